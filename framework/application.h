@@ -1,0 +1,87 @@
+// The application object: owns the settings read from Game.ini, the frame pacer, the two
+// input controls and the current scene, and runs the main loop.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "framework/frame_pacer.h"
+#include "framework/input_control.h"
+
+namespace Framework {
+
+class SceneBase;
+
+class Application {
+ public:
+  Application();
+  virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  static Application& GetInstance();
+
+  virtual int LoadSettings();
+  virtual int PreInitLibrary();
+  virtual int InitLibrary();
+
+  // The main loop; returns when running is false, a scene returned none, the window was
+  // closed or Escape was down.
+  void RunMainLoop();
+  // Destroys the current scene and shuts the platform down.
+  void Shutdown();
+
+  // Puts every field back to its constructor default and drops the owned objects
+  // (used between runs in tests and by the harness).
+  void ResetToDefaults();
+
+  // Settings writers: each writes one key of Game.ini.
+  void SaveBgmVolume(int volume);
+  void SaveSeVolume(int volume);
+  void SaveFullScreen(bool fullScreen);
+  void SaveHardware(bool hardware);
+  void SaveFpsControl(int mode);
+  void SaveHighScore(int score);
+
+  // Full path of Game.ini: the executable's directory, a slash and appName + ".ini".
+  std::string GetIniPath() const;
+  // Overrides the directory taken as the executable's (the harness's --exe-dir).
+  void SetExecutableDirectory(std::string directory);
+
+  int highScore = 0;
+  bool hardwareDraw = true;
+  bool fullScreen = false;
+  bool halfDraw = false;
+  int graphicDevice = 0;
+  bool defaultPosition = true;
+  int positionX = 0;
+  int positionY = 0;
+  int fpsControl = 3;
+  bool timerPacing = true;
+  bool waitVSync = true;
+  bool bgmEnabled = true;
+  bool seEnabled = true;
+  int bgmVolume = 255;
+  int seVolume = 255;
+  bool logOutput = false;
+  bool showInfo = false;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  int colorDepth = 32;
+  std::string appName = "Game";
+  bool running = true;
+  int measuredFps = 0;
+  int frameCount = 0;
+  std::unique_ptr<SceneBase> currentScene;
+  std::unique_ptr<FramePacer> pacer;
+  std::unique_ptr<std::array<InputControl, 2>> inputs;
+
+ private:
+  std::string executableDirectory;  // empty: ask the platform
+};
+
+// The program's entry point behind main(): 0 after a normal end, -1 after a start-up failure.
+int RunGame();
+
+}  // namespace Framework

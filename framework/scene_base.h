@@ -1,0 +1,46 @@
+// Scene base: the shared per-frame update (input, logic, drawing, fade overlay) and the
+// hand-over protocol between screens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace Framework {
+
+class SceneBase;
+
+// What a scene's Process (and Update) hands back to the main loop: stay current, switch to
+// a newly created scene (owned here until the main loop takes it), or end the program.
+struct NextScene {
+  enum class Kind { Stay, Switch, End };
+  Kind kind = Kind::Stay;
+  std::unique_ptr<SceneBase> scene;
+
+  static NextScene Stay() { return {}; }
+  static NextScene End() { return {Kind::End, nullptr}; }
+  static NextScene SwitchTo(std::unique_ptr<SceneBase> next) {
+    return {Kind::Switch, std::move(next)};
+  }
+};
+
+class SceneBase {
+ public:
+  SceneBase() = default;
+  virtual ~SceneBase() = default;
+  SceneBase(const SceneBase&) = delete;
+  SceneBase& operator=(const SceneBase&) = delete;
+
+  // Polls both inputs, runs Process, draws with the fade overlay on drawn frames, clamps
+  // fade and counts the frame. Returns what Process returned.
+  virtual NextScene Update();
+  virtual void OnEnter() {}
+  virtual void Draw() {}
+  virtual NextScene Process() { return NextScene::Stay(); }
+
+  std::int32_t sceneFrames = 0;
+  std::int32_t fade = 0;
+  bool leaving = false;
+};
+
+}  // namespace Framework

@@ -1,0 +1,125 @@
+// The platform layer: every operation the game needs from the machine (window, drawing,
+// images, fonts, sound, music, input, clock, files beside the executable, message boxes,
+// random numbers) behind one interface. Game code calls only this; the SDL2 implementation
+// is the real one, the recording stand-in serves tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// Blend modes of SetBlendMode. The parameter is clamped to 0..255.
+enum class BlendMode : int { None = 0, Alpha = 1, Additive = 2 };
+
+// A colour value as returned by GetColor (0x00RRGGBB).
+using Color = std::uint32_t;
+
+// Pad-state request codes: joypad number in the low bits, KeyboardBit adds the keyboard.
+inline constexpr int KeyboardBit = 0x1000;
+
+// Play types of PlaySound / PlayMusic.
+inline constexpr int PlayBackground = 1;
+inline constexpr int PlayLoop = 3;
+
+using GraphicsRestoreCallback = void (*)();
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // ---- Set-up before Start (recorded, applied when the window is created) ----
+  virtual void SetWindowCaption(std::string_view caption) = 0;
+  virtual void SetWindowed(bool windowed) = 0;
+  virtual void SetHardwareDrawing(bool hardware) = 0;
+  virtual void SetVSyncWait(bool wait) = 0;
+  virtual int SetScreenMode(int width, int height, int bitsPerPixel, int refreshRate) = 0;
+  virtual void SetLogOutput(bool enabled) = 0;
+  virtual void SetWindowPosition(int x, int y) = 0;
+  virtual void SelectDisplay(int index) = 0;
+
+  // ---- Life cycle ----
+  // 0 on success, -1 on failure (window, renderer, audio or input could not start).
+  virtual int Start() = 0;
+  virtual void Shutdown() = 0;
+  // 0 while the window lives; nonzero once it was closed. Waits while the window is inactive.
+  virtual int ProcessMessages() = 0;
+  // Writes one line to the log file (only when log output is on).
+  virtual void Log(std::string_view line) = 0;
+
+  // ---- Screen ----
+  virtual void SetDrawTargetBackBuffer() = 0;
+  virtual void SetTransparentColor(int r, int g, int b) = 0;
+  virtual void ClearDrawTarget() = 0;
+  virtual void Present() = 0;
+  virtual void SetDrawBrightness(int r, int g, int b) = 0;
+  virtual void SetBlendMode(BlendMode mode, int parameter) = 0;
+  virtual Color GetColor(int r, int g, int b) = 0;
+  // Fills (or outlines) the rectangle from (x1, y1) up to but not including (x2, y2).
+  virtual void DrawBox(int x1, int y1, int x2, int y2, Color color, bool filled) = 0;
+  // Draws UTF-8 text with its top-left at (x, y) in the default font.
+  virtual void DrawString(int x, int y, std::string_view text, Color color) = 0;
+
+  // ---- Default font ----
+  virtual int SetFontSize(int size) = 0;  // -1 means 16
+  virtual int SetFontType(int type) = 0;  // -1 means 0; bit 0 edge, bit 1 anti-aliased
+  virtual int GetFontSize() = 0;          // -1 when there is no default font
+  virtual void DrawEdgedString(int x, int y, std::string_view text, Color color,
+                               Color edgeColor) = 0;
+
+  // ---- Images: handles >= 0, one per cell of a divided picture ----
+  // 0 when the picture was decoded and is at least across*cellW by down*cellH; handles then
+  // holds totalCells handles, row-major. Any other result is failure with nothing kept.
+  virtual int LoadDividedImage(const std::string& path, int totalCells, int across, int down,
+                               int cellWidth, int cellHeight, int* handles) = 0;
+  // The same from a buffer in memory; the format is recognised from the data itself.
+  virtual int CreateDividedImageFromMemory(const void* data, std::size_t size, int totalCells,
+                                           int across, int down, int cellWidth, int cellHeight,
+                                           int* handles) = 0;
+  virtual void DeleteAllImages() = 0;
+  // Called after the drawing device was recreated and every image is gone.
+  virtual void SetGraphicsRestoreCallback(GraphicsRestoreCallback callback) = 0;
+  virtual int GetImageSize(int handle, int* width, int* height) = 0;
+  virtual int DrawRotated(int x, int y, double scale, double angle, int handle, bool transparent,
+                          bool mirror) = 0;
+  virtual int DrawRotatedAbout(int x, int y, int cx, int cy, double scale, double angle,
+                               int handle, bool transparent, bool mirror) = 0;
+  virtual int DrawStretched(int x1, int y1, int x2, int y2, int handle, bool transparent) = 0;
+
+  // ---- Sound effects (WAV, MP3) and music (MIDI) ----
+  virtual int LoadSound(const std::string& path, int bufferCount) = 0;  // handle or -1
+  virtual int LoadMusic(const std::string& path) = 0;                    // handle or -1
+  virtual int SetSoundVolume(int level, int handle) = 0;
+  virtual int PlaySound(int handle, int playType, bool fromTop) = 0;
+  virtual int StopSound(int handle) = 0;
+  virtual void SelectMidiMode(int mode) = 0;
+  virtual int SetMusicVolume(int level) = 0;
+  virtual int PlayMusic(int handle, int playType) = 0;
+  virtual int StopMusic(int handle) = 0;
+
+  // ---- Input, time, randomness ----
+  virtual int GetPadState(int code) = 0;
+  virtual bool IsEscapeDown() = 0;
+  // Milliseconds since some start, top bit cleared (never negative).
+  virtual std::int32_t GetMilliseconds() = 0;
+  virtual void SleepMilliseconds(int ms) = 0;
+  // Uniform integer in 0..n inclusive.
+  virtual int Random(int n) = 0;
+
+  // ---- System ----
+  // Modal error box (title, text); returns when the player closed it.
+  virtual void ShowErrorBox(std::string_view title, std::string_view text) = 0;
+  // Full path of the running executable.
+  virtual std::string ExecutablePath() = 0;
+};
+
+// The platform the game runs on. Installed once by the entry point (or a test).
+Platform& Get();
+void Install(std::unique_ptr<Platform> platform);
+// Removes and returns the installed platform (tests swap stand-ins).
+std::unique_ptr<Platform> Uninstall();
+
+}  // namespace Platform

@@ -1,0 +1,33 @@
+// The menu cursor shared by the title and settings menus: chosen item, smooth travel at a
+// fixed rate, wrap-around, weighted item spacing and a move sound.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "framework/rc/resources.h"
+
+struct MenuItem {
+  double weight = 1.0;
+  const char* label = nullptr;
+  const char* help = nullptr;
+  std::array<const char*, 8> values{};
+};
+
+class MenuSelector {
+ public:
+  void Setup(int count);
+  void SetWeight(int index, double weight);
+  double PositionOf(int index) const;
+  bool IsAtRest() const;
+  void Move(int step);
+  void Advance(double rate);
+
+  int itemCount = 1;
+  int current = 0;
+  int target = 0;
+  double shown = 0.0;
+  bool wrap = true;
+  std::vector<double> weights = {1.0};
+  SoundSlot* moveSound = nullptr;
+};
