@@ -27,7 +27,8 @@ enum ButtonIndex : int {
 inline constexpr int ButtonCount = 14;
 
 // Bit of the pad-state word that feeds each button index.
-inline constexpr std::array<int, ButtonCount> ButtonBits = {3, 0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+inline constexpr std::array<int, ButtonCount> ButtonBits = {3, 0, 1, 2,  4,  5,  6,
+                                                            7, 8, 9, 10, 11, 12, 13};
 
 struct ButtonState {
   bool held = false;

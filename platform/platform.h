@@ -85,13 +85,13 @@ class Platform {
   virtual int GetImageSize(int handle, int* width, int* height) = 0;
   virtual int DrawRotated(int x, int y, double scale, double angle, int handle, bool transparent,
                           bool mirror) = 0;
-  virtual int DrawRotatedAbout(int x, int y, int cx, int cy, double scale, double angle,
-                               int handle, bool transparent, bool mirror) = 0;
+  virtual int DrawRotatedAbout(int x, int y, int cx, int cy, double scale, double angle, int handle,
+                               bool transparent, bool mirror) = 0;
   virtual int DrawStretched(int x1, int y1, int x2, int y2, int handle, bool transparent) = 0;
 
   // ---- Sound effects (WAV, MP3) and music (MIDI) ----
   virtual int LoadSound(const std::string& path, int bufferCount) = 0;  // handle or -1
-  virtual int LoadMusic(const std::string& path) = 0;                    // handle or -1
+  virtual int LoadMusic(const std::string& path) = 0;                   // handle or -1
   virtual int SetSoundVolume(int level, int handle) = 0;
   virtual int PlaySound(int handle, int playType, bool fromTop) = 0;
   virtual int StopSound(int handle) = 0;
