@@ -1,0 +1,177 @@
+// Drawing of the puzzle screen: background, board with turning and falling cards, cursor
+// bars, target panels, figures, counters, score panel, high score and countdown.
+// Draw only reads the scene's state.
+#include "framework/application.h"
+#include "framework/rc/resources.h"
+#include "platform/platform.h"
+#include "scene/game_play.h"
+#include "ui/bitmap_text.h"
+#include "ui/sprite.h"
+
+namespace Scene {
+namespace {
+
+constexpr int CellPitch = 66;
+constexpr int BoardOffsetX = 132;  // board origin: screen centre minus these
+constexpr int BoardOffsetY = 265;
+constexpr int CellFrameAlpha = 32;
+constexpr int CursorAlpha = 192;
+constexpr int CursorBarReach = 48;  // bars reach 16 pixels beyond the outer cells
+constexpr int CursorBarHalf = 32;
+constexpr int CountdownStart = 60;
+constexpr int CountdownBandHeight = 96;
+constexpr int CountdownBandAlpha = 128;
+constexpr int CountdownDigitHeight = 64;
+
+// card2 cells
+constexpr int SeenBackCell = 0;
+constexpr int UnseenBackCell = 1;
+constexpr int CellFrameCell = 2;
+constexpr int CursorCell = 3;
+// cardTarget cells: date faces 0-4 and back 5, colour faces 6-10 and back 11
+constexpr int AnyTargetFace = 4;
+constexpr int ColorFaceOffset = 6;
+constexpr int DatePanelBack = 5;
+constexpr int ColorPanelBack = 11;
+
+Platform::Platform& Screen() { return Platform::Get(); }
+
+void SetBlend(Platform::BlendMode mode, int parameter) { Screen().SetBlendMode(mode, parameter); }
+
+// The additive strength of the cursor bars: a sawtooth from 48 down to 17 over 64 frames.
+int CursorBarStrength(int sceneFrames) { return 48 - ((sceneFrames / 2) % 32); }
+
+}  // namespace
+
+void GamePlay::Draw() {
+  const Framework::Application& app = Framework::Application::GetInstance();
+  const int width = app.screenWidth;
+  const int height = app.screenHeight;
+  const int bx = width / 2 - BoardOffsetX;
+  const int by = height / 2 - BoardOffsetY;
+
+  SetBlend(Platform::BlendMode::None, 0);
+  Screen().DrawRotated(width / 2, height / 2, 2.0, 0.0, background[0].handle, false, false);
+
+  DrawBoard(bx, by);
+  if (started && !gameOver) DrawCursor(bx, by);
+  SetBlend(Platform::BlendMode::None, 0);
+  DrawTargetPanels();
+
+  Screen().DrawRotated(width / 2 - 256, height - 128, 4.0, 0.0, player[0].handle, true, false);
+  Screen().DrawRotated(width / 2 + 256, height - 128, 4.0, 0.0, player[1].handle, true, false);
+
+  DrawTextFormat(width - 41, 4, 11, 0, 2.0, ascii8.data(), "%3d", app.measuredFps);
+  DrawScorePanel(width);
+  if (app.highScore > 0) {
+    DrawTextCentered(width / 2, 16, 11, 0, 2.0, ascii8.data(), "HIGH SCORE: %6d", app.highScore);
+  }
+  if (!started && sceneFrames >= CountdownStart && sceneFrames < CountdownFrames) {
+    DrawCountdown(width, height);
+  }
+}
+
+void GamePlay::DrawBoard(int bx, int by) const {
+  for (int row = 0; row < Rows; ++row) {
+    for (int column = 0; column < Columns; ++column) {
+      const int x = bx + CellPitch * column;
+      const int y = by + CellPitch * row;
+      SetBlend(Platform::BlendMode::Alpha, CellFrameAlpha);
+      Screen().DrawRotated(x, y, 1.0, 0.0, card2[CellFrameCell].handle, true, false);
+      SetBlend(Platform::BlendMode::None, 0);
+      const int index = board[CellIndex(row, column)].cardIndex;
+      if (IsPoolIndex(index)) DrawCard(cards[index], x, y);
+    }
+  }
+}
+
+// A turn narrows the side opposite to faceUp to nothing over its first half and widens
+// the faceUp side over its second half; a turn of 2.0 does this twice.
+void GamePlay::DrawCard(const Card& entry, int x, int y) const {
+  double f = entry.flip;
+  bool faceSide = entry.faceUp;
+  while (f >= 1.0) {
+    f -= 1.0;
+    faceSide = !faceSide;
+  }
+  if (f > 0.5) faceSide = !faceSide;
+  const double scaleX = f <= 0.5 ? 1.0 - 2.0 * f : 2.0 * f - 1.0;
+
+  int image = 0;
+  if (faceSide) {
+    image = card[entry.color + 4 * entry.date].handle;
+  } else {
+    image = card2[entry.seen ? SeenBackCell : UnseenBackCell].handle;
+  }
+  const int fallPixels = static_cast<int>(CellPitch * entry.fall);
+  DrawSprite(x, y - fallPixels, scaleX, 1.0, image);
+}
+
+void GamePlay::DrawCursor(int bx, int by) const {
+  SetBlend(Platform::BlendMode::Additive, CursorBarStrength(sceneFrames));
+  const Platform::Color white = Screen().GetColor(255, 255, 255);
+  const int columnX = bx + CellPitch * cursorColumn;
+  const int rowY = by + CellPitch * cursorRow;
+  const int boardRight = bx + CellPitch * (Columns - 1);
+  const int boardBottom = by + CellPitch * (Rows - 1);
+  Screen().DrawBox(columnX - CursorBarHalf, by - CursorBarReach, columnX + CursorBarHalf,
+                   boardBottom + CursorBarReach, white, true);
+  Screen().DrawBox(bx - CursorBarReach, rowY - CursorBarHalf, boardRight + CursorBarReach,
+                   rowY + CursorBarHalf, white, true);
+  SetBlend(Platform::BlendMode::Alpha, CursorAlpha);
+  Screen().DrawRotated(columnX, rowY, 1.0, 0.0, card2[CursorCell].handle, true, false);
+}
+
+// Each panel turns from the previous target (t 1.0 to 0.75) through its back (0.75 to
+// 0.25) to the new target (0.25 to 0); t = 0.5 shows the back at full width.
+void GamePlay::DrawTargetPanels() const {
+  for (int i = 0; i < 2; ++i) {
+    const double t = targetTurn[i];
+    bool show = true;
+    double e = t;
+    while (e >= 0.5) {
+      e -= 0.5;
+      show = !show;
+    }
+    if (e > 0.25) show = !show;
+    const double s = e <= 0.25 ? 1.0 - 4.0 * e : 4.0 * (e - 0.25);
+    const bool colorPanel = i == ColorPanel;
+
+    DrawTextFormat(128, 176 + 160 * i, 12, 0, 2.0, ascii8.data(),
+                   "%s:", colorPanel ? "COLOR" : "DATE");
+    int cell = 0;
+    if (show) {
+      int value = 0;
+      if (colorPanel) {
+        value = t > 0.5 ? previousColorTarget : colorTarget;
+      } else {
+        value = t > 0.5 ? previousDateTarget : dateTarget;
+      }
+      if (value < 0) value = AnyTargetFace;
+      cell = colorPanel ? value + ColorFaceOffset : value;
+    } else {
+      cell = colorPanel ? ColorPanelBack : DatePanelBack;
+    }
+    DrawSprite(192, 256 + 160 * i, 2.0 * s, 2.0, cardTarget[cell].handle);
+  }
+}
+
+void GamePlay::DrawScorePanel(int width) const {
+  const int x = width / 2 + 192;
+  DrawTextFormat(x, 176, 12, 0, 2.0, ascii8.data(), "SCORE:");
+  DrawTextFormat(x, 216, 24, 0, 4.0, ascii8.data(), "%6d", shownScore);
+  DrawTextFormat(x, 296, 12, 0, 2.0, ascii8.data(), "LIMIT OF DROP:");
+  DrawTextFormat(x, 336, 24, 0, 4.0, ascii8.data(), "%6d", MissesPerDrop - misses);
+}
+
+void GamePlay::DrawCountdown(int width, int height) const {
+  const int bandTop = (height - CountdownBandHeight) / 2;
+  SetBlend(Platform::BlendMode::Alpha, CountdownBandAlpha);
+  Screen().DrawBox(0, bandTop, width, bandTop + CountdownBandHeight, Screen().GetColor(0, 0, 0),
+                   true);
+  SetBlend(Platform::BlendMode::None, 0);
+  DrawTextCentered(width / 2, (height - CountdownDigitHeight) / 2, 48, 0, 8.0, ascii8.data(), "%d",
+                   4 - sceneFrames / CountdownStart);
+}
+
+}  // namespace Scene
