@@ -1,16 +1,32 @@
 // Scene::Title: the title menu: play, settings, quit.
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "framework/scene_base.h"
+#include "ui/menu_selector.h"
 
 namespace Scene {
 
+// The three title items: start playing, settings, quit (the labels are shown as they stand).
+extern const std::array<MenuItem, 3> TitleItems;
+
 class Title : public Framework::SceneBase {
  public:
+  // Index of the quit item: Button2 jumps here and choosing it ends the program.
+  static constexpr int QuitItem = 2;
+
   Title();
   ~Title() override;
   void Draw() override;
   Framework::NextScene Process() override;
+
+  std::unique_ptr<MenuSelector> selector;
+
+ private:
+  void HandleInput();
+  Framework::NextScene Leave();
 };
 
 }  // namespace Scene
