@@ -1,0 +1,24 @@
+// The program's entry point behind main(): prepares and starts the platform, runs the main
+// loop and shuts down.
+#include "framework/application.h"
+#include "platform/platform.h"
+
+namespace Framework {
+
+int RunGame() {
+  Application& app = Application::GetInstance();
+  if (app.PreInitLibrary() != 0) {
+    Platform::Get().ShowErrorBox("Init Error",
+                                 "フレームワークの初期化に失敗しました(PreInitLibrary)");
+    return -1;
+  }
+  if (app.InitLibrary() != 0) {
+    Platform::Get().ShowErrorBox("Init Error", "DirectXの初期化に失敗しました");
+    return -1;
+  }
+  app.RunMainLoop();
+  app.Shutdown();
+  return 0;
+}
+
+}  // namespace Framework
