@@ -1,10 +1,98 @@
+// The loading screen: fades in, loads the music, the sound effects and then the pictures, one
+// table entry per frame so the bar can move between files, and hands over to the title once
+// everything is in. A file that cannot be loaded is named in an error box and ends the run.
 #include "scene/load_resource.h"
 
-namespace Scene {
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
 
-LoadResource::LoadResource() = default;
+#include "framework/application.h"
+#include "framework/rc/resources.h"
+#include "platform/platform.h"
+#include "scene/title.h"
+
+namespace Scene {
+namespace {
+
+constexpr int kFadeStep = 64;
+constexpr int kFadeMax = 255;
+constexpr int kProgressClimb = 8;
+constexpr int kProgressFull = 100;
+
+}  // namespace
+
+LoadResource::LoadResource() {
+  auto& loader = Framework::Rc::RcLoader::GetInstance();
+  loader.imageList = Framework::Rc::ImageTable.data();
+  loader.imageCount = static_cast<std::int32_t>(Framework::Rc::ImageTable.size());
+  loader.soundList = Framework::Rc::SeTable.data();
+  loader.soundCount = static_cast<std::int32_t>(Framework::Rc::SeTable.size());
+  loader.musicList = Framework::Rc::BgmTable.data();
+  loader.musicCount = static_cast<std::int32_t>(Framework::Rc::BgmTable.size());
+}
+
 LoadResource::~LoadResource() = default;
-void LoadResource::Draw() {}
-Framework::NextScene LoadResource::Process() { return Framework::NextScene::Stay(); }
+
+// Exactly one step per frame: music, then sound effects, then pictures, then the decision to
+// leave once the bar shows everything.
+void LoadResource::LoadNextEntry() {
+  auto& loader = Framework::Rc::RcLoader::GetInstance();
+  if (!musicDone) {
+    if (loader.LoadMusicStep() < 0) musicDone = true;
+  } else if (!soundsDone) {
+    if (loader.LoadSoundStep() < 0) soundsDone = true;
+  } else if (!imagesDone) {
+    if (loader.LoadImageStep(-1) < 0) imagesDone = true;
+  } else if (progress >= kProgressFull) {
+    leaving = true;
+  }
+}
+
+void LoadResource::ReportLoadError() {
+  const auto& loader = Framework::Rc::RcLoader::GetInstance();
+  std::array<char, 516> text{};
+  // The line break is kept as CR LF, as the message has always been written; message boxes
+  // on Linux show it as one line break.
+  std::snprintf(text.data(), text.size(), "以下のファイルを開けませんでした。\r\n-> %s",
+                loader.errorName.data());
+  Platform::Get().ShowErrorBox("Error", text.data());
+  Framework::Application::GetInstance().running = false;
+}
+
+// The bar climbs by at most 8 per frame and never passes the share of entries loaded.
+void LoadResource::UpdateProgress() {
+  const auto& loader = Framework::Rc::RcLoader::GetInstance();
+  const int total = loader.imageCount + loader.soundCount + loader.musicCount;
+  int target = kProgressFull;
+  if (total >= 1) {
+    target = (loader.imageCursor + loader.soundCursor + loader.musicCursor) * kProgressFull / total;
+  }
+  progress = std::min(progress + kProgressClimb, target);
+}
+
+Framework::NextScene LoadResource::Process() {
+  if (fade >= kFadeMax) LoadNextEntry();
+  if (Framework::Rc::RcLoader::GetInstance().hasError) ReportLoadError();
+  UpdateProgress();
+
+  // The fade is judged as it was at the start of the frame.
+  auto next = Framework::NextScene::Stay();
+  if (leaving && fade <= 0) next = Framework::NextScene::SwitchTo(std::make_unique<Title>());
+
+  fade = std::clamp(leaving ? fade - kFadeStep : fade + kFadeStep, 0, kFadeMax);
+  return next;
+}
+
+void LoadResource::Draw() {
+  auto& platform = Platform::Get();
+  platform.SetBlendMode(Platform::BlendMode::None, 0);
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "Now Loading... %3d%%", progress);
+  platform.DrawString(10, 10, text.data(), platform.GetColor(255, 255, 255));
+  platform.DrawBox(10, 30, 210, 32, platform.GetColor(255, 0, 0), true);
+  platform.DrawBox(10, 30, 10 + 2 * progress, 32, platform.GetColor(0, 255, 0), true);
+}
 
 }  // namespace Scene
