@@ -1,0 +1,286 @@
+// The SDL platform's drawing: back buffer, clearing and presenting, brightness and blend
+// modes, boxes, the default font's strings, and pictures (loading, cells, placed draws).
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "platform/sdl_platform.h"
+
+namespace Platform {
+namespace {
+
+Uint8 ClampChannel(int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
+
+Uint8 Scaled(Color color, int shift, Uint8 brightness) {
+  return static_cast<Uint8>(((color >> shift) & 0xFFu) * brightness / 255u);
+}
+
+// Picture files this large cannot hold a picture the size limit lets through.
+constexpr long MaxPictureFileBytes =
+    static_cast<long>(MaxPictureSide) * MaxPictureSide * 4 + (1L << 20);
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file.get());
+  if (size <= 0 || size > MaxPictureFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    return false;
+  }
+  bytes->resize(static_cast<std::size_t>(size));
+  return std::fread(bytes->data(), 1, bytes->size(), file.get()) == bytes->size();
+}
+
+}  // namespace
+
+SDL_Rect LetterboxRect(int outputWidth, int outputHeight) {
+  constexpr int W = SdlPlatform::BackBufferWidth;
+  constexpr int H = SdlPlatform::BackBufferHeight;
+  if (outputWidth <= 0 || outputHeight <= 0) return SDL_Rect{0, 0, W, H};
+  // Compare outputWidth / W with outputHeight / H without rounding.
+  if (static_cast<long long>(outputWidth) * H <= static_cast<long long>(outputHeight) * W) {
+    const int height = static_cast<int>(static_cast<long long>(outputWidth) * H / W);
+    return SDL_Rect{0, (outputHeight - height) / 2, outputWidth, height};
+  }
+  const int width = static_cast<int>(static_cast<long long>(outputHeight) * W / H);
+  return SDL_Rect{(outputWidth - width) / 2, 0, width, outputHeight};
+}
+
+// ---- Screen ----
+
+void SdlPlatform::SetDrawTargetBackBuffer() {
+  if (renderer_ && backBuffer_) SDL_SetRenderTarget(renderer_.get(), backBuffer_.get());
+}
+
+void SdlPlatform::SetTransparentColor(int r, int g, int b) {
+  transparentRgb_ =
+      static_cast<Uint32>(ClampChannel(r) << 16 | ClampChannel(g) << 8 | ClampChannel(b));
+}
+
+void SdlPlatform::ClearDrawTarget() {
+  if (!renderer_) return;
+  SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+}
+
+void SdlPlatform::Present() {
+  if (!renderer_ || !backBuffer_) return;
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_SetRenderTarget(renderer, nullptr);
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+  const SDL_Rect target = LetterboxRect(outputWidth, outputHeight);
+  if (target.w != outputWidth || target.h != outputHeight) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  }
+  SDL_RenderCopy(renderer, backBuffer_.get(), nullptr, &target);
+  SDL_RenderPresent(renderer);
+  SDL_SetRenderTarget(renderer, backBuffer_.get());
+}
+
+void SdlPlatform::SetDrawBrightness(int r, int g, int b) {
+  brightRed_ = ClampChannel(r);
+  brightGreen_ = ClampChannel(g);
+  brightBlue_ = ClampChannel(b);
+}
+
+void SdlPlatform::SetBlendMode(BlendMode mode, int parameter) {
+  blendMode_ = mode;
+  blendParameter_ = ClampChannel(parameter);
+}
+
+Color SdlPlatform::GetColor(int r, int g, int b) {
+  return static_cast<Color>(ClampChannel(r) << 16 | ClampChannel(g) << 8 | ClampChannel(b));
+}
+
+// Alpha blending uses the parameter as opacity, additive blending as strength; without
+// blending a transparent draw still honours the picture's transparent pixels.
+DrawStyle SdlPlatform::TextureStyle(bool transparent) const {
+  DrawStyle style;
+  style.red = brightRed_;
+  style.green = brightGreen_;
+  style.blue = brightBlue_;
+  switch (blendMode_) {
+    case BlendMode::Alpha:
+      style.blend = SDL_BLENDMODE_BLEND;
+      style.alpha = blendParameter_;
+      break;
+    case BlendMode::Additive:
+      style.blend = SDL_BLENDMODE_ADD;
+      style.alpha = blendParameter_;
+      break;
+    default:
+      style.blend = transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+      style.alpha = 255;
+      break;
+  }
+  return style;
+}
+
+void SdlPlatform::ApplyDrawColor(Color color) {
+  const DrawStyle style = TextureStyle(false);
+  SDL_SetRenderDrawBlendMode(renderer_.get(), style.blend);
+  SDL_SetRenderDrawColor(renderer_.get(), Scaled(color, 16, style.red),
+                         Scaled(color, 8, style.green), Scaled(color, 0, style.blue), style.alpha);
+}
+
+void SdlPlatform::DrawBox(int x1, int y1, int x2, int y2, Color color, bool filled) {
+  if (!renderer_) return;
+  const SDL_Rect box{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+  if (box.w == 0 || box.h == 0) return;
+  ApplyDrawColor(color);
+  if (filled) {
+    SDL_RenderFillRect(renderer_.get(), &box);
+  } else {
+    SDL_RenderDrawRect(renderer_.get(), &box);
+  }
+}
+
+// A plain string with the default font; an edged font type draws a black edge.
+void SdlPlatform::DrawString(int x, int y, std::string_view text, Color color) {
+  if (renderer_) font_.Draw(renderer_.get(), x, y, text, color, 0x000000, TextureStyle(true));
+}
+
+// ---- Default font ----
+
+int SdlPlatform::SetFontSize(int size) { return font_.SetSize(size); }
+int SdlPlatform::SetFontType(int type) { return font_.SetType(type); }
+int SdlPlatform::GetFontSize() { return font_.Size(); }
+
+void SdlPlatform::DrawEdgedString(int x, int y, std::string_view text, Color color,
+                                  Color edgeColor) {
+  if (renderer_) font_.Draw(renderer_.get(), x, y, text, color, edgeColor, TextureStyle(true));
+}
+
+// ---- Pictures ----
+
+int SdlPlatform::LoadDividedImage(const std::string& path, int totalCells, int across, int down,
+                                  int cellWidth, int cellHeight, int* handles) {
+  if (!renderer_) return -1;
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(path, &bytes)) return -1;
+  return images_.Load(renderer_.get(), bytes.data(), bytes.size(),
+                      CellGrid{totalCells, across, down, cellWidth, cellHeight}, transparentRgb_,
+                      handles);
+}
+
+int SdlPlatform::CreateDividedImageFromMemory(const void* data, std::size_t size, int totalCells,
+                                              int across, int down, int cellWidth, int cellHeight,
+                                              int* handles) {
+  if (!renderer_) return -1;
+  return images_.Load(renderer_.get(), static_cast<const unsigned char*>(data), size,
+                      CellGrid{totalCells, across, down, cellWidth, cellHeight}, transparentRgb_,
+                      handles);
+}
+
+void SdlPlatform::DeleteAllImages() { images_.DeleteAll(); }
+
+void SdlPlatform::SetGraphicsRestoreCallback(GraphicsRestoreCallback callback) {
+  restoreCallback_ = callback;
+}
+
+int SdlPlatform::GetImageSize(int handle, int* width, int* height) {
+  const SdlImages::Cell* cell = images_.Find(handle);
+  if (cell == nullptr) return -1;
+  if (width != nullptr) *width = cell->source.w;
+  if (height != nullptr) *height = cell->source.h;
+  return 0;
+}
+
+int SdlPlatform::DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint* pivot,
+                          double angle, bool transparent, bool mirror) {
+  const SdlImages::Cell* cell = images_.Find(handle);
+  if (cell == nullptr || !renderer_) return -1;
+  const DrawStyle style = TextureStyle(transparent);
+  SDL_SetTextureBlendMode(cell->texture, style.blend);
+  SDL_SetTextureAlphaMod(cell->texture, style.alpha);
+  SDL_SetTextureColorMod(cell->texture, style.red, style.green, style.blue);
+  // The plain copy keeps the software renderer off its rotating path when nothing turns.
+  if (angle == 0.0 && !mirror) {
+    SDL_RenderCopyF(renderer_.get(), cell->texture, &cell->source, &target);
+  } else {
+    SDL_RenderCopyExF(renderer_.get(), cell->texture, &cell->source, &target,
+                      angle * 180.0 / std::numbers::pi, pivot,
+                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  }
+  return 0;
+}
+
+int SdlPlatform::DrawRotated(int x, int y, double scale, double angle, int handle, bool transparent,
+                             bool mirror) {
+  const SdlImages::Cell* cell = images_.Find(handle);
+  if (cell == nullptr) return -1;
+  const double width = cell->source.w * scale;
+  const double height = cell->source.h * scale;
+  const SDL_FRect target{static_cast<float>(x - width / 2), static_cast<float>(y - height / 2),
+                         static_cast<float>(width), static_cast<float>(height)};
+  return DrawCell(handle, target, nullptr, angle, transparent, mirror);
+}
+
+int SdlPlatform::DrawRotatedAbout(int x, int y, int cx, int cy, double scale, double angle,
+                                  int handle, bool transparent, bool mirror) {
+  const SdlImages::Cell* cell = images_.Find(handle);
+  if (cell == nullptr) return -1;
+  const SDL_FPoint pivot{static_cast<float>(cx * scale), static_cast<float>(cy * scale)};
+  const SDL_FRect target{static_cast<float>(x - cx * scale), static_cast<float>(y - cy * scale),
+                         static_cast<float>(cell->source.w * scale),
+                         static_cast<float>(cell->source.h * scale)};
+  return DrawCell(handle, target, &pivot, angle, transparent, mirror);
+}
+
+int SdlPlatform::DrawStretched(int x1, int y1, int x2, int y2, int handle, bool transparent) {
+  const SdlImages::Cell* cell = images_.Find(handle);
+  if (cell == nullptr) return -1;
+  if (x1 == x2 || y1 == y2) return 0;  // a rectangle without area shows nothing
+  const SDL_FRect target{static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
+                         static_cast<float>(std::abs(x2 - x1)),
+                         static_cast<float>(std::abs(y2 - y1))};
+  if (x2 > x1 && y2 > y1) return DrawCell(handle, target, nullptr, 0.0, transparent, false);
+  // A reversed rectangle mirrors the picture on that axis.
+  const DrawStyle style = TextureStyle(transparent);
+  SDL_SetTextureBlendMode(cell->texture, style.blend);
+  SDL_SetTextureAlphaMod(cell->texture, style.alpha);
+  SDL_SetTextureColorMod(cell->texture, style.red, style.green, style.blue);
+  const int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(renderer_.get(), cell->texture, &cell->source, &target, 0.0, nullptr,
+                    static_cast<SDL_RendererFlip>(flip));
+  return 0;
+}
+
+// ---- Screenshots ----
+
+bool SdlPlatform::SaveBackBufferPng(const std::string& path) {
+  if (!renderer_ || !backBuffer_) return false;
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  SDL_SetRenderTarget(renderer, backBuffer_.get());
+  SdlPtr<SDL_Surface> shot(SDL_CreateRGBSurfaceWithFormat(0, BackBufferWidth, BackBufferHeight, 24,
+                                                          SDL_PIXELFORMAT_RGB24));
+  bool saved = shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                            shot->pitch) == 0;
+  SDL_SetRenderTarget(renderer, previous);
+  saved = saved && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+  if (!saved) Log("cannot save the screenshot " + path + ": " + SDL_GetError());
+  return saved;
+}
+
+std::uint32_t SdlPlatform::ReadBackBufferPixel(int x, int y) {
+  if (!renderer_ || !backBuffer_) return 0;
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  SDL_SetRenderTarget(renderer, backBuffer_.get());
+  const SDL_Rect one{x, y, 1, 1};
+  Uint32 pixel = 0;
+  SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+  SDL_SetRenderTarget(renderer, previous);
+  return pixel & 0x00FFFFFFu;
+}
+
+}  // namespace Platform

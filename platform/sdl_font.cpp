@@ -1,0 +1,186 @@
+// The default font on SDL2_ttf with a cache of rendered strings (see sdl_font.h).
+#include "platform/sdl_font.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace Platform {
+namespace {
+
+constexpr int EdgeBit = 1;
+constexpr int AntiAliasBit = 2;
+
+// The scalable fonts matching the pattern, as (file, family), sorted by file for a stable choice.
+std::vector<FontChoice> ListFonts(FcPattern* pattern) {
+  std::vector<FontChoice> found;
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (fonts == nullptr) return found;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family);
+    found.push_back(
+        {reinterpret_cast<const char*>(file), family ? reinterpret_cast<const char*>(family) : ""});
+  }
+  FcFontSetDestroy(fonts);
+  std::sort(found.begin(), found.end(),
+            [](const FontChoice& a, const FontChoice& b) { return a.file < b.file; });
+  return found;
+}
+
+std::vector<FontChoice> ListFamily(const char* family) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  return ListFonts(pattern);
+}
+
+std::vector<FontChoice> ListJapanese() {
+  FcPattern* pattern = FcPatternCreate();
+  FcLangSet* languages = FcLangSetCreate();
+  FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddLangSet(pattern, FC_LANG, languages);
+  FcLangSetDestroy(languages);
+  return ListFonts(pattern);
+}
+
+Uint8 Channel(std::uint32_t rgb, int shift, Uint8 brightness) {
+  return static_cast<Uint8>(((rgb >> shift) & 0xFFu) * brightness / 255u);
+}
+
+void DrawTexture(SDL_Renderer* renderer, SDL_Texture* texture, int x, int y, int w, int h,
+                 std::uint32_t rgb, const DrawStyle& style) {
+  SDL_SetTextureBlendMode(texture, style.blend);
+  SDL_SetTextureAlphaMod(texture, style.alpha);
+  SDL_SetTextureColorMod(texture, Channel(rgb, 16, style.red), Channel(rgb, 8, style.green),
+                         Channel(rgb, 0, style.blue));
+  const SDL_Rect target{x, y, w, h};
+  SDL_RenderCopy(renderer, texture, nullptr, &target);
+}
+
+}  // namespace
+
+std::optional<FontChoice> FindDefaultFont() {
+  if (FcInit() == FcFalse) return std::nullopt;
+  for (const char* family : {"VL Gothic", "VL PGothic"}) {
+    auto fonts = ListFamily(family);
+    if (!fonts.empty()) return fonts.front();
+  }
+  auto fonts = ListJapanese();
+  if (!fonts.empty()) return fonts.front();
+  return std::nullopt;
+}
+
+std::size_t SdlFont::KeyHash::operator()(const Key& key) const {
+  const std::size_t text = std::hash<std::string_view>{}(key.text);
+  return text ^ (static_cast<std::size_t>(key.size) * 0x9E3779B97F4A7C15ull) ^
+         (static_cast<std::size_t>(key.type) << 1);
+}
+
+void SdlFont::SetFile(std::string file) {
+  Close();
+  file_ = std::move(file);
+  fontFailed_ = false;
+}
+
+int SdlFont::SetSize(int size) {
+  size_ = size <= 0 ? DefaultSize : std::min(size, MaxSize);
+  return 0;
+}
+
+int SdlFont::SetType(int type) {
+  type_ = type < 0 ? 0 : (type & (EdgeBit | AntiAliasBit));
+  return 0;
+}
+
+int SdlFont::Size() const { return file_.empty() ? -1 : size_; }
+
+TTF_Font* SdlFont::FontFor(int size, bool outlined) {
+  for (auto& open : fonts_) {
+    if (open.size == size && open.outlined == outlined) return open.font.get();
+  }
+  if (file_.empty() || fontFailed_) return nullptr;
+  SdlPtr<TTF_Font> font(TTF_OpenFont(file_.c_str(), size));
+  if (!font) {
+    std::fprintf(stderr, "lumivesk: cannot open font %s: %s\n", file_.c_str(), TTF_GetError());
+    fontFailed_ = true;
+    return nullptr;
+  }
+  if (outlined) TTF_SetFontOutline(font.get(), EdgeWidth);
+  TTF_Font* raw = font.get();
+  fonts_.push_back({size, outlined, std::move(font)});
+  return raw;
+}
+
+SdlFont::Rendered SdlFont::Rasterise(SDL_Renderer* renderer, TTF_Font* font,
+                                     const std::string& text) {
+  Rendered rendered;
+  if (font == nullptr) return rendered;
+  ++rasterizations_;
+  constexpr SDL_Color White{255, 255, 255, 255};
+  SdlPtr<SDL_Surface> surface((type_ & AntiAliasBit)
+                                  ? TTF_RenderUTF8_Blended(font, text.c_str(), White)
+                                  : TTF_RenderUTF8_Solid(font, text.c_str(), White));
+  if (!surface) return rendered;
+  rendered.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
+  if (rendered.texture) {
+    rendered.width = surface->w;
+    rendered.height = surface->h;
+  }
+  return rendered;
+}
+
+const SdlFont::Entry* SdlFont::Lookup(SDL_Renderer* renderer, std::string_view text) {
+  if (auto found = index_.find(Key{text, size_, type_}); found != index_.end()) {
+    lru_.splice(lru_.begin(), lru_, found->second);
+    return &*found->second;
+  }
+  TTF_Font* font = FontFor(size_, false);
+  if (font == nullptr) return nullptr;
+  if (lru_.size() >= CacheCapacity) {
+    const Entry& oldest = lru_.back();
+    index_.erase(Key{oldest.text, oldest.size, oldest.type});
+    lru_.pop_back();
+  }
+  lru_.push_front(Entry{std::string(text), size_, type_, {}, {}});
+  Entry& entry = lru_.front();
+  entry.glyphs = Rasterise(renderer, font, entry.text);
+  if (type_ & EdgeBit) entry.edge = Rasterise(renderer, FontFor(size_, true), entry.text);
+  index_.emplace(Key{entry.text, entry.size, entry.type}, lru_.begin());
+  return &entry;
+}
+
+void SdlFont::Draw(SDL_Renderer* renderer, int x, int y, std::string_view text,
+                   std::uint32_t textRgb, std::uint32_t edgeRgb, const DrawStyle& style) {
+  if (renderer == nullptr || text.empty()) return;
+  const Entry* entry = Lookup(renderer, text);
+  if (entry == nullptr) return;
+  if (entry->edge.texture) {
+    DrawTexture(renderer, entry->edge.texture.get(), x - EdgeWidth, y - EdgeWidth,
+                entry->edge.width, entry->edge.height, edgeRgb, style);
+  }
+  if (entry->glyphs.texture) {
+    DrawTexture(renderer, entry->glyphs.texture.get(), x, y, entry->glyphs.width,
+                entry->glyphs.height, textRgb, style);
+  }
+}
+
+void SdlFont::ClearCache() {
+  index_.clear();
+  lru_.clear();
+}
+
+void SdlFont::Close() {
+  ClearCache();
+  fonts_.clear();
+}
+
+}  // namespace Platform

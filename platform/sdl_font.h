@@ -1,0 +1,98 @@
+// The platform's default font on SDL2_ttf: finding a Japanese-capable font through
+// fontconfig, its size and type, and a bounded cache of rendered strings so that a steady
+// frame rasterises nothing.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl_handles.h"
+
+namespace Platform {
+
+struct FontChoice {
+  std::string file;
+  std::string family;
+};
+
+// VL Gothic, then VL PGothic, then any font that covers Japanese; nothing when none is found.
+std::optional<FontChoice> FindDefaultFont();
+
+class SdlFont {
+ public:
+  static constexpr int DefaultSize = 16;
+  static constexpr int MaxSize = 256;
+  static constexpr std::size_t CacheCapacity = 256;
+  static constexpr int EdgeWidth = 1;
+
+  // An empty file means there is no font: the size query gives -1 and drawing draws nothing.
+  void SetFile(std::string file);
+  const std::string& File() const { return file_; }
+  int SetSize(int size);
+  int SetType(int type);
+  int Size() const;
+  int Type() const { return type_; }
+
+  // Draws the text with its top-left at (x, y) in textRgb (0xRRGGBB), and around it the edge
+  // in edgeRgb when the type has an edge.
+  void Draw(SDL_Renderer* renderer, int x, int y, std::string_view text, std::uint32_t textRgb,
+            std::uint32_t edgeRgb, const DrawStyle& style);
+  // Frees every rendered string (their textures die with a lost drawing device).
+  void ClearCache();
+  // Frees the fonts and the rendered strings.
+  void Close();
+
+  // Strings rasterised so far (cache misses).
+  std::uint64_t Rasterizations() const { return rasterizations_; }
+  std::size_t CachedStrings() const { return lru_.size(); }
+
+ private:
+  struct Key {
+    std::string_view text;  // views the owning entry's text
+    int size;
+    int type;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+  struct Rendered {
+    SdlPtr<SDL_Texture> texture;
+    int width = 0;
+    int height = 0;
+  };
+  struct Entry {
+    std::string text;
+    int size = 0;
+    int type = 0;
+    Rendered glyphs;
+    Rendered edge;
+  };
+  struct OpenFont {
+    int size;
+    bool outlined;
+    SdlPtr<TTF_Font> font;
+  };
+
+  TTF_Font* FontFor(int size, bool outlined);
+  const Entry* Lookup(SDL_Renderer* renderer, std::string_view text);
+  Rendered Rasterise(SDL_Renderer* renderer, TTF_Font* font, const std::string& text);
+
+  std::string file_;
+  int size_ = DefaultSize;
+  int type_ = 0;
+  bool fontFailed_ = false;  // reported once
+  std::vector<OpenFont> fonts_;
+  std::list<Entry> lru_;  // most recently used first
+  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  std::uint64_t rasterizations_ = 0;
+};
+
+}  // namespace Platform

@@ -1,0 +1,218 @@
+// Pictures on the SDL renderer: header checks, decoding through SDL2_image, one texture per
+// picture with its cells as source rectangles, and the handle table.
+#include "platform/sdl_images.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace Platform {
+namespace {
+
+std::uint32_t ReadBe16(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0] << 8 | p[1]);
+}
+std::uint32_t ReadLe16(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[1] << 8 | p[0]);
+}
+std::uint32_t ReadBe32(const unsigned char* p) { return ReadBe16(p) << 16 | ReadBe16(p + 2); }
+std::uint32_t ReadLe32(const unsigned char* p) { return ReadLe16(p + 2) << 16 | ReadLe16(p); }
+
+int ClampToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 0, INT_MAX));
+}
+
+enum class PictureType { Unknown, Png, Bmp, Gif, Jpeg };
+
+PictureType TypeOf(const unsigned char* data, std::size_t size) {
+  static constexpr unsigned char PngSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (size >= 8 && std::memcmp(data, PngSignature, 8) == 0) return PictureType::Png;
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return PictureType::Bmp;
+  if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0)) {
+    return PictureType::Gif;
+  }
+  if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) return PictureType::Jpeg;
+  return PictureType::Unknown;
+}
+
+const char* DecoderName(PictureType type) {
+  switch (type) {
+    case PictureType::Png:
+      return "PNG";
+    case PictureType::Bmp:
+      return "BMP";
+    case PictureType::Gif:
+      return "GIF";
+    case PictureType::Jpeg:
+      return "JPG";
+    case PictureType::Unknown:
+      break;
+  }
+  return "";
+}
+
+bool PeekPng(const unsigned char* data, std::size_t size, int* width, int* height) {
+  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  *width = ClampToInt(ReadBe32(data + 16));
+  *height = ClampToInt(ReadBe32(data + 20));
+  return true;
+}
+
+bool PeekBmp(const unsigned char* data, std::size_t size, int* width, int* height) {
+  if (size < 26) return false;
+  const std::uint32_t headerSize = ReadLe32(data + 14);
+  if (headerSize == 12) {  // OS/2 core header: 16-bit sizes
+    *width = static_cast<int>(ReadLe16(data + 18));
+    *height = static_cast<int>(ReadLe16(data + 20));
+    return true;
+  }
+  if (headerSize < 16) return false;
+  const auto w = static_cast<std::int32_t>(ReadLe32(data + 18));
+  const auto h = static_cast<std::int32_t>(ReadLe32(data + 22));
+  *width = w < 0 ? INT_MAX : w;
+  // A negative height marks a top-down picture.
+  *height = ClampToInt(h < 0 ? -static_cast<std::int64_t>(h) : h);
+  return true;
+}
+
+// The decoder makes a surface of the first frame's size, which may exceed the screen size.
+bool PeekGif(const unsigned char* data, std::size_t size, int* width, int* height) {
+  if (size < 13) return false;
+  const std::uint32_t screenWidth = ReadLe16(data + 6);
+  const std::uint32_t screenHeight = ReadLe16(data + 8);
+  std::size_t pos = 13;
+  if (data[10] & 0x80) pos += 3u * (1u << ((data[10] & 7) + 1));
+  while (pos < size) {
+    if (data[pos] == 0x21) {  // extension: label, then data sub-blocks up to an empty one
+      pos += 2;
+      while (pos < size && data[pos] != 0) pos += data[pos] + 1u;
+      ++pos;
+    } else if (data[pos] == 0x2C) {  // image descriptor
+      if (pos + 9 > size) return false;
+      *width = static_cast<int>(std::max(screenWidth, ReadLe16(data + pos + 5)));
+      *height = static_cast<int>(std::max(screenHeight, ReadLe16(data + pos + 7)));
+      return true;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+bool IsStartOfFrame(unsigned char marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool PeekJpeg(const unsigned char* data, std::size_t size, int* width, int* height) {
+  std::size_t pos = 2;
+  while (pos < size) {
+    if (data[pos] != 0xFF) return false;
+    while (pos < size && data[pos] == 0xFF) ++pos;
+    if (pos >= size) return false;
+    const unsigned char marker = data[pos++];
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length field
+    if (marker == 0xD9 || marker == 0xDA || pos + 2 > size) return false;
+    const std::uint32_t length = ReadBe16(data + pos);
+    if (length < 2) return false;
+    if (IsStartOfFrame(marker)) {
+      if (pos + 7 > size) return false;
+      *height = static_cast<int>(ReadBe16(data + pos + 3));
+      *width = static_cast<int>(ReadBe16(data + pos + 5));
+      return true;
+    }
+    pos += length;
+  }
+  return false;
+}
+
+// Turns pixels of the transparent colour into fully transparent ones.
+void KeyOutColor(SDL_Surface* surface, Uint32 transparentRgb) {
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & 0x00FFFFFFu) == transparentRgb) row[x] &= 0x00FFFFFFu;
+    }
+  }
+}
+
+bool GridIsSane(const CellGrid& grid, int* handles) {
+  return handles != nullptr && grid.across > 0 && grid.down > 0 && grid.cellWidth > 0 &&
+         grid.cellHeight > 0 && grid.totalCells > 0 &&
+         static_cast<std::int64_t>(grid.totalCells) <=
+             static_cast<std::int64_t>(grid.across) * grid.down;
+}
+
+}  // namespace
+
+bool PeekPictureSize(const unsigned char* data, std::size_t size, int* width, int* height) {
+  if (data == nullptr) return false;
+  switch (TypeOf(data, size)) {
+    case PictureType::Png:
+      return PeekPng(data, size, width, height);
+    case PictureType::Bmp:
+      return PeekBmp(data, size, width, height);
+    case PictureType::Gif:
+      return PeekGif(data, size, width, height);
+    case PictureType::Jpeg:
+      return PeekJpeg(data, size, width, height);
+    case PictureType::Unknown:
+      break;
+  }
+  return false;
+}
+
+int SdlImages::Load(SDL_Renderer* renderer, const unsigned char* data, std::size_t size,
+                    const CellGrid& grid, Uint32 transparentRgb, int* handles) {
+  if (renderer == nullptr || !GridIsSane(grid, handles) || size > INT_MAX) return -1;
+  int declaredWidth = 0;
+  int declaredHeight = 0;
+  if (!PeekPictureSize(data, size, &declaredWidth, &declaredHeight)) return -1;
+  if (declaredWidth <= 0 || declaredHeight <= 0 || declaredWidth > MaxPictureSide ||
+      declaredHeight > MaxPictureSide) {
+    return -1;
+  }
+  if (handleBase_ + static_cast<std::int64_t>(cells_.size()) + grid.totalCells > INT_MAX) {
+    return -1;
+  }
+
+  SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (stream == nullptr) return -1;
+  SdlPtr<SDL_Surface> decoded(IMG_LoadTyped_RW(stream, 1, DecoderName(TypeOf(data, size))));
+  if (!decoded) return -1;
+  if (decoded->w > MaxPictureSide || decoded->h > MaxPictureSide ||
+      decoded->w < static_cast<std::int64_t>(grid.across) * grid.cellWidth ||
+      decoded->h < static_cast<std::int64_t>(grid.down) * grid.cellHeight) {
+    return -1;
+  }
+  SdlPtr<SDL_Surface> pixels(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!pixels) return -1;
+  KeyOutColor(pixels.get(), transparentRgb & 0x00FFFFFFu);
+  SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer, pixels.get()));
+  if (!texture) return -1;
+
+  for (int i = 0; i < grid.totalCells; ++i) {
+    const SDL_Rect source{(i % grid.across) * grid.cellWidth, (i / grid.across) * grid.cellHeight,
+                          grid.cellWidth, grid.cellHeight};
+    handles[i] = static_cast<int>(handleBase_ + static_cast<std::int64_t>(cells_.size()));
+    cells_.push_back(Cell{texture.get(), source});
+  }
+  textures_.push_back(std::move(texture));
+  return 0;
+}
+
+const SdlImages::Cell* SdlImages::Find(int handle) const {
+  const std::int64_t index = static_cast<std::int64_t>(handle) - handleBase_;
+  if (index < 0 || index >= static_cast<std::int64_t>(cells_.size())) return nullptr;
+  return &cells_[static_cast<std::size_t>(index)];
+}
+
+void SdlImages::DeleteAll() {
+  handleBase_ += static_cast<std::int64_t>(cells_.size());
+  cells_.clear();
+  textures_.clear();
+}
+
+}  // namespace Platform

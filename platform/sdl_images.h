@@ -1,0 +1,56 @@
+// Pictures on the SDL renderer: header checks before decoding, one texture per picture and
+// handles that name a cell (a source rectangle) of a picture.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl_handles.h"
+
+namespace Platform {
+
+// Largest picture side accepted; bigger pictures are refused before decoding.
+inline constexpr int MaxPictureSide = 8192;
+
+// Reads the width and height a PNG, BMP, GIF or JPEG file declares in its header (for a GIF
+// the larger of the screen and the first frame). False for any other data or a header cut short.
+bool PeekPictureSize(const unsigned char* data, std::size_t size, int* width, int* height);
+
+// The layout of a divided picture: cells across and down, each cellWidth by cellHeight.
+struct CellGrid {
+  int totalCells = 0;
+  int across = 0;
+  int down = 0;
+  int cellWidth = 0;
+  int cellHeight = 0;
+};
+
+class SdlImages {
+ public:
+  struct Cell {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{};
+  };
+
+  // Decodes a picture from memory and makes its cells; writes grid.totalCells handles.
+  // 0 on success, -1 on any failure (nothing is kept then).
+  int Load(SDL_Renderer* renderer, const unsigned char* data, std::size_t size,
+           const CellGrid& grid, Uint32 transparentRgb, int* handles);
+  // The cell a handle names, or null when the handle is not valid.
+  const Cell* Find(int handle) const;
+  // Frees every texture; every handle given out so far becomes invalid for good.
+  void DeleteAll();
+  std::size_t PictureCount() const { return textures_.size(); }
+
+ private:
+  std::vector<SdlPtr<SDL_Texture>> textures_;
+  std::vector<Cell> cells_;
+  // Handle of cells_[0]. Raised past every handle given out when all images are deleted, so
+  // a stale handle never names a later picture.
+  std::int64_t handleBase_ = 0;
+};
+
+}  // namespace Platform

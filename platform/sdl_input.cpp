@@ -1,0 +1,102 @@
+// The pad-state word from the keyboard and SDL game controllers (see sdl_input.h).
+#include "platform/sdl_input.h"
+
+#include <algorithm>
+
+namespace Platform {
+namespace {
+
+struct KeyBit {
+  int bit;
+  std::array<SDL_Scancode, 2> keys;
+};
+
+// The default assignment of joypad 1: directions on the numeric keypad and the arrow keys.
+constexpr std::array<KeyBit, 14> KeyboardAssignment = {{
+    {0, {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN}},
+    {1, {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT}},
+    {2, {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT}},
+    {3, {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP}},
+    {4, {SDL_SCANCODE_Z, SDL_SCANCODE_UNKNOWN}},
+    {5, {SDL_SCANCODE_X, SDL_SCANCODE_UNKNOWN}},
+    {6, {SDL_SCANCODE_C, SDL_SCANCODE_UNKNOWN}},
+    {7, {SDL_SCANCODE_A, SDL_SCANCODE_UNKNOWN}},
+    {8, {SDL_SCANCODE_S, SDL_SCANCODE_UNKNOWN}},
+    {9, {SDL_SCANCODE_D, SDL_SCANCODE_UNKNOWN}},
+    {10, {SDL_SCANCODE_Q, SDL_SCANCODE_UNKNOWN}},
+    {11, {SDL_SCANCODE_W, SDL_SCANCODE_UNKNOWN}},
+    {12, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_UNKNOWN}},
+    {13, {SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN}},
+}};
+
+constexpr int DownBit = 1 << 0;
+constexpr int LeftBit = 1 << 1;
+constexpr int RightBit = 1 << 2;
+constexpr int UpBit = 1 << 3;
+constexpr int FirstButtonBit = 4;
+
+bool IsDpad(int button) {
+  return button == SDL_CONTROLLER_BUTTON_DPAD_UP || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN ||
+         button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+}
+
+}  // namespace
+
+int KeyboardPadWord(const Uint8* keys, int keyCount) {
+  if (keys == nullptr) return 0;
+  int word = 0;
+  for (const auto& [bit, scancodes] : KeyboardAssignment) {
+    for (SDL_Scancode key : scancodes) {
+      if (key != SDL_SCANCODE_UNKNOWN && key < keyCount && keys[key]) word |= 1 << bit;
+    }
+  }
+  return word;
+}
+
+int ControllerPadWord(const ControllerSnapshot& snapshot) {
+  int word = 0;
+  const auto& pressed = snapshot.buttons;
+  if (snapshot.stickX < -StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_LEFT]) {
+    word |= LeftBit;
+  }
+  if (snapshot.stickX > StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_RIGHT]) {
+    word |= RightBit;
+  }
+  if (snapshot.stickY < -StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_UP]) word |= UpBit;
+  if (snapshot.stickY > StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_DOWN]) word |= DownBit;
+  for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+    if (pressed[button] && !IsDpad(button)) word |= 1 << (FirstButtonBit + button);
+  }
+  return word;
+}
+
+void SdlControllers::HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_CONTROLLERDEVICEADDED) {
+    SdlPtr<SDL_GameController> controller(SDL_GameControllerOpen(event.cdevice.which));
+    if (!controller) return;
+    const SDL_JoystickID id =
+        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
+    const bool known = std::any_of(controllers_.begin(), controllers_.end(),
+                                   [id](const Connected& c) { return c.id == id; });
+    if (!known) controllers_.push_back({id, std::move(controller)});
+  } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+    std::erase_if(controllers_,
+                  [&event](const Connected& c) { return c.id == event.cdevice.which; });
+  }
+}
+
+int SdlControllers::PadWord(int number) const {
+  if (number < 1 || static_cast<std::size_t>(number) > controllers_.size()) return 0;
+  SDL_GameController* controller =
+      controllers_[static_cast<std::size_t>(number - 1)].controller.get();
+  ControllerSnapshot snapshot;
+  snapshot.stickX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+  snapshot.stickY = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+  for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+    snapshot.buttons[static_cast<std::size_t>(button)] =
+        SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button)) != 0;
+  }
+  return ControllerPadWord(snapshot);
+}
+
+}  // namespace Platform

@@ -1,0 +1,352 @@
+// The SDL platform's life cycle, message processing, input, clock, randomness, log file,
+// message boxes and the forwarding of sound and music to SdlAudio.
+#include "platform/sdl_platform.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/sdl_audio.h"
+
+namespace Platform {
+namespace {
+
+constexpr const char* LogFileName = "Log.txt";
+
+// The font chosen for this process (looked up once: fontconfig's listing takes a while).
+const std::optional<FontChoice>& DefaultFont() {
+  static const std::optional<FontChoice> choice = FindDefaultFont();
+  return choice;
+}
+
+bool IsHeadlessDriver(const char* driver) {
+  return driver != nullptr &&
+         (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
+}
+
+// Whether a message box can be shown: a display server is there and SDL is not headless.
+bool HasDisplay() {
+  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (driver == nullptr) driver = std::getenv("SDL_VIDEODRIVER");
+  if (IsHeadlessDriver(driver)) return false;
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform()
+    : audio_(std::make_unique<SdlAudio>()),
+      random_(
+          static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
+}
+
+SdlPlatform::~SdlPlatform() { Shutdown(); }
+
+// ---- Set-up ----
+
+void SdlPlatform::SetWindowCaption(std::string_view caption) {
+  caption_ = caption;
+  if (window_) SDL_SetWindowTitle(window_.get(), caption_.c_str());
+}
+
+void SdlPlatform::SetWindowed(bool windowed) {
+  windowed_ = windowed;
+  if (window_) {
+    SDL_SetWindowFullscreen(window_.get(), windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
+// Takes effect at start-up only; the renderer is not replaced while running.
+void SdlPlatform::SetHardwareDrawing(bool hardware) {
+  if (!started_) hardware_ = hardware;
+}
+
+void SdlPlatform::SetVSyncWait(bool wait) {
+  vsync_ = wait;
+  if (renderer_) SDL_RenderSetVSync(renderer_.get(), wait ? 1 : 0);
+}
+
+// The back buffer is always 1024 x 768 x 32; the requested mode is accepted and not used.
+int SdlPlatform::SetScreenMode(int, int, int, int) { return 0; }
+
+void SdlPlatform::SetLogOutput(bool enabled) {
+  logOutput_ = enabled;
+  if (!enabled) logFile_.reset();
+}
+
+void SdlPlatform::SetWindowPosition(int x, int y) {
+  defaultPosition_ = false;
+  windowX_ = x;
+  windowY_ = y;
+  if (window_) SDL_SetWindowPosition(window_.get(), x, y);
+}
+
+void SdlPlatform::SelectDisplay(int index) {
+  if (!started_) displayIndex_ = index;
+}
+
+// ---- Life cycle ----
+
+int SdlPlatform::Start() {
+  if (started_) return 0;
+  if (logOutput_) OpenLogFile();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log(std::string("SDL_Init failed: ") + SDL_GetError());
+    return -1;
+  }
+  sdlInitialised_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log(std::string("game controllers unavailable: ") + SDL_GetError());
+  }
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  if (TTF_Init() != 0) {
+    Log(std::string("TTF_Init failed: ") + TTF_GetError());
+    Shutdown();
+    return -1;
+  }
+  if (!CreateWindowAndRenderer() || !CreateBackBuffer()) {
+    Shutdown();
+    return -1;
+  }
+  if (audio_->Open() != 0) Log("sound unavailable: the game runs silently");
+  ChooseFont();
+  started_ = true;
+  closed_ = false;
+  focusLost_ = false;
+  SetDrawTargetBackBuffer();
+  ClearDrawTarget();
+  return 0;
+}
+
+bool SdlPlatform::CreateWindowAndRenderer() {
+  const int displays = SDL_GetNumVideoDisplays();
+  const int display = displayIndex_ >= 0 && displayIndex_ < displays ? displayIndex_ : 0;
+  int x = defaultPosition_ ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)) : windowX_;
+  int y = defaultPosition_ ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)) : windowY_;
+  Uint32 flags = 0;
+  if (!windowed_) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+  window_.reset(SDL_CreateWindow(caption_.c_str(), x, y, BackBufferWidth, BackBufferHeight, flags));
+  if (!window_) {
+    Log(std::string("cannot create the window: ") + SDL_GetError());
+    return false;
+  }
+  const Uint32 common =
+      SDL_RENDERER_TARGETTEXTURE | (vsync_ ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
+  softwareRenderer_ = !hardware_;
+  if (hardware_) {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, common | SDL_RENDERER_ACCELERATED));
+    if (!renderer_) {
+      Log(std::string("hardware drawing unavailable, drawing in software: ") + SDL_GetError());
+      softwareRenderer_ = true;
+    }
+  }
+  if (!renderer_) {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, common | SDL_RENDERER_SOFTWARE));
+  }
+  if (!renderer_) {
+    Log(std::string("cannot create the renderer: ") + SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
+    Log(std::string("renderer: ") + info.name);
+  }
+  return true;
+}
+
+bool SdlPlatform::CreateBackBuffer() {
+  backBuffer_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_TARGET, BackBufferWidth, BackBufferHeight));
+  if (!backBuffer_) {
+    Log(std::string("cannot create the back buffer: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(backBuffer_.get(), SDL_BLENDMODE_NONE);
+  // Full screen scales the picture; smooth scaling looks better than doubled pixels.
+  SDL_SetTextureScaleMode(backBuffer_.get(), SDL_ScaleModeLinear);
+  return true;
+}
+
+void SdlPlatform::ChooseFont() {
+  static bool reported = false;
+  const auto& choice = DefaultFont();
+  font_.SetFile(choice ? choice->file : std::string());
+  const std::string message = choice ? "font: " + choice->family + " (" + choice->file + ")"
+                                     : std::string(
+                                           "font: no Japanese-capable font was found; "
+                                           "texts drawn with the font are not shown");
+  Log(message);
+  if (!reported) {
+    std::fprintf(stderr, "lumivesk: %s\n", message.c_str());
+    reported = true;
+  }
+}
+
+void SdlPlatform::Shutdown() {
+  images_.DeleteAll();
+  font_.Close();
+  backBuffer_.reset();
+  controllers_.CloseAll();
+  renderer_.reset();
+  window_.reset();
+  if (started_) audio_->Close();
+  if (TTF_WasInit() > 0) TTF_Quit();
+  if (sdlInitialised_) {
+    IMG_Quit();
+    SDL_Quit();
+  }
+  sdlInitialised_ = false;
+  started_ = false;
+  logFile_.reset();
+}
+
+int SdlPlatform::ProcessMessages() {
+  if (!sdlInitialised_) return closed_ ? 1 : 0;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  if (pauseWhenInactive_ && focusLost_ && !closed_) WaitForFocus();
+  return closed_ ? 1 : 0;
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusLost_ = false;
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      controllers_.HandleEvent(event);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      RestoreGraphics();
+      break;
+    default:
+      break;
+  }
+}
+
+// The game stands still while another window has the focus.
+void SdlPlatform::WaitForFocus() {
+  SDL_Event event;
+  while (focusLost_ && !closed_ && SDL_WaitEvent(&event) != 0) HandleEvent(event);
+}
+
+// After a lost drawing device every texture is gone: the images are dropped (their handles
+// become invalid), the back buffer is made anew and the game's callback reloads the images.
+void SdlPlatform::RestoreGraphics() {
+  if (!renderer_) return;
+  Log("drawing device reset: restoring graphics");
+  images_.DeleteAll();
+  font_.ClearCache();
+  if (!CreateBackBuffer()) return;
+  SetDrawTargetBackBuffer();
+  ClearDrawTarget();
+  if (restoreCallback_ != nullptr) restoreCallback_();
+}
+
+void SdlPlatform::OpenLogFile() {
+  if (!logFile_) logFile_.reset(std::fopen(LogFileName, "w"));
+}
+
+void SdlPlatform::Log(std::string_view line) {
+  if (!logOutput_) return;
+  OpenLogFile();
+  if (!logFile_) return;
+  std::fwrite(line.data(), 1, line.size(), logFile_.get());
+  std::fputc('\n', logFile_.get());
+  std::fflush(logFile_.get());
+}
+
+// ---- Sound and music: SdlAudio does the work ----
+
+int SdlPlatform::LoadSound(const std::string& path, int bufferCount) {
+  return audio_->LoadSound(path, bufferCount);
+}
+int SdlPlatform::LoadMusic(const std::string& path) { return audio_->LoadMusic(path); }
+int SdlPlatform::SetSoundVolume(int level, int handle) {
+  return audio_->SetSoundVolume(level, handle);
+}
+int SdlPlatform::PlaySound(int handle, int playType, bool fromTop) {
+  return audio_->PlaySound(handle, playType, fromTop);
+}
+int SdlPlatform::StopSound(int handle) { return audio_->StopSound(handle); }
+// MIDI always plays through SDL2_mixer; the mode has no counterpart.
+void SdlPlatform::SelectMidiMode(int) {}
+int SdlPlatform::SetMusicVolume(int level) { return audio_->SetMusicVolume(level); }
+int SdlPlatform::PlayMusic(int handle, int playType) { return audio_->PlayMusic(handle, playType); }
+int SdlPlatform::StopMusic(int handle) { return audio_->StopMusic(handle); }
+
+// ---- Input, time, randomness ----
+
+int SdlPlatform::GetPadState(int code) {
+  const int joypad = code & 0xFFF;
+  int word = controllers_.PadWord(joypad);
+  // Only joypad 1 has a keyboard assignment (joypad 0 borrows it).
+  if ((code & KeyboardBit) != 0 && joypad <= 1) {
+    int keyCount = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&keyCount);
+    word |= KeyboardPadWord(keys, keyCount);
+  }
+  return word;
+}
+
+bool SdlPlatform::IsEscapeDown() {
+  if (sdlInitialised_) SDL_PumpEvents();
+  int keyCount = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&keyCount);
+  return keys != nullptr && SDL_SCANCODE_ESCAPE < keyCount && keys[SDL_SCANCODE_ESCAPE] != 0;
+}
+
+std::int32_t SdlPlatform::GetMilliseconds() {
+  return static_cast<std::int32_t>(SDL_GetTicks64() & 0x7FFFFFFFu);
+}
+
+void SdlPlatform::SleepMilliseconds(int ms) {
+  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+int SdlPlatform::Random(int n) {
+  if (n <= 0) return 0;
+  std::uniform_int_distribution<int> range(0, n);
+  return range(random_);
+}
+
+void SdlPlatform::SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
+
+// ---- System ----
+
+void SdlPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
+  const std::string titleText(title);
+  const std::string bodyText(text);
+  Log(titleText + ": " + bodyText);
+  if (HasDisplay() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(),
+                                               bodyText.c_str(), nullptr) == 0) {
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", titleText.c_str(), bodyText.c_str());
+}
+
+std::string SdlPlatform::ExecutablePath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return path.string();
+  // SDL gives the directory (with its trailing separator), which is what callers cut to.
+  std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
+  return base ? std::string(base.get()) : std::string();
+}
+
+}  // namespace Platform

@@ -1,0 +1,170 @@
+// The real platform on SDL2: window and renderer with a 1024 x 768 back buffer, pictures,
+// the default font, input from the keyboard and game controllers, the clock, sound and music
+// (through SdlAudio), message boxes and the log file.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/sdl_font.h"
+#include "platform/sdl_handles.h"
+#include "platform/sdl_images.h"
+#include "platform/sdl_input.h"
+
+namespace Platform {
+
+class SdlAudio;
+
+// Where the back buffer lands in an output of the given size: scaled with its aspect kept
+// and centred, black bars filling the rest.
+SDL_Rect LetterboxRect(int outputWidth, int outputHeight);
+
+class SdlPlatform : public Platform {
+ public:
+  static constexpr int BackBufferWidth = 1024;
+  static constexpr int BackBufferHeight = 768;
+
+  SdlPlatform();
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  void SetWindowCaption(std::string_view caption) override;
+  void SetWindowed(bool windowed) override;
+  void SetHardwareDrawing(bool hardware) override;
+  void SetVSyncWait(bool wait) override;
+  int SetScreenMode(int width, int height, int bitsPerPixel, int refreshRate) override;
+  void SetLogOutput(bool enabled) override;
+  void SetWindowPosition(int x, int y) override;
+  void SelectDisplay(int index) override;
+
+  int Start() override;
+  void Shutdown() override;
+  int ProcessMessages() override;
+  void Log(std::string_view line) override;
+
+  void SetDrawTargetBackBuffer() override;
+  void SetTransparentColor(int r, int g, int b) override;
+  void ClearDrawTarget() override;
+  void Present() override;
+  void SetDrawBrightness(int r, int g, int b) override;
+  void SetBlendMode(BlendMode mode, int parameter) override;
+  Color GetColor(int r, int g, int b) override;
+  void DrawBox(int x1, int y1, int x2, int y2, Color color, bool filled) override;
+  void DrawString(int x, int y, std::string_view text, Color color) override;
+
+  int SetFontSize(int size) override;
+  int SetFontType(int type) override;
+  int GetFontSize() override;
+  void DrawEdgedString(int x, int y, std::string_view text, Color color, Color edgeColor) override;
+
+  int LoadDividedImage(const std::string& path, int totalCells, int across, int down, int cellWidth,
+                       int cellHeight, int* handles) override;
+  int CreateDividedImageFromMemory(const void* data, std::size_t size, int totalCells, int across,
+                                   int down, int cellWidth, int cellHeight, int* handles) override;
+  void DeleteAllImages() override;
+  void SetGraphicsRestoreCallback(GraphicsRestoreCallback callback) override;
+  int GetImageSize(int handle, int* width, int* height) override;
+  int DrawRotated(int x, int y, double scale, double angle, int handle, bool transparent,
+                  bool mirror) override;
+  int DrawRotatedAbout(int x, int y, int cx, int cy, double scale, double angle, int handle,
+                       bool transparent, bool mirror) override;
+  int DrawStretched(int x1, int y1, int x2, int y2, int handle, bool transparent) override;
+
+  int LoadSound(const std::string& path, int bufferCount) override;
+  int LoadMusic(const std::string& path) override;
+  int SetSoundVolume(int level, int handle) override;
+  int PlaySound(int handle, int playType, bool fromTop) override;
+  int StopSound(int handle) override;
+  void SelectMidiMode(int mode) override;
+  int SetMusicVolume(int level) override;
+  int PlayMusic(int handle, int playType) override;
+  int StopMusic(int handle) override;
+
+  int GetPadState(int code) override;
+  bool IsEscapeDown() override;
+  std::int32_t GetMilliseconds() override;
+  void SleepMilliseconds(int ms) override;
+  int Random(int n) override;
+
+  void ShowErrorBox(std::string_view title, std::string_view text) override;
+  std::string ExecutablePath() override;
+
+  // ---- Beyond the interface: screenshots, seeding, inspection ----
+  // Writes the back buffer as it stands to a PNG file; false on failure.
+  bool SaveBackBufferPng(const std::string& path);
+  // One pixel of the back buffer as 0xRRGGBB (0 when there is no back buffer).
+  std::uint32_t ReadBackBufferPixel(int x, int y);
+  void SetRandomSeed(std::uint32_t seed);
+  // Strings the font has rasterised so far; a steady frame adds none.
+  std::uint64_t TextRasterizations() const { return font_.Rasterizations(); }
+  // The default font's file, empty when none was found (valid after Start).
+  const std::string& FontFile() const { return font_.File(); }
+  bool IsStarted() const { return started_; }
+  bool UsesSoftwareRenderer() const { return softwareRenderer_; }
+
+ protected:
+  // Handles one event; the window's close sets closed_.
+  void HandleEvent(const SDL_Event& event);
+  // Whether losing the focus pauses ProcessMessages until the focus returns.
+  void SetPauseWhenInactive(bool pause) { pauseWhenInactive_ = pause; }
+  bool windowed_ = true;
+  bool hardware_ = true;
+
+ private:
+  bool CreateWindowAndRenderer();
+  bool CreateBackBuffer();
+  void RestoreGraphics();
+  void ChooseFont();
+  DrawStyle TextureStyle(bool transparent) const;
+  void ApplyDrawColor(Color color);
+  int DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint* pivot, double angle,
+               bool transparent, bool mirror);
+  void WaitForFocus();
+  void OpenLogFile();
+
+  // Set-up recorded before Start.
+  std::string caption_ = "Lumivesk";
+  bool vsync_ = false;
+  bool logOutput_ = false;
+  bool defaultPosition_ = true;
+  int windowX_ = 0;
+  int windowY_ = 0;
+  int displayIndex_ = 0;
+
+  // Running state.
+  bool started_ = false;
+  bool sdlInitialised_ = false;
+  bool softwareRenderer_ = false;
+  bool closed_ = false;
+  bool pauseWhenInactive_ = true;
+  bool focusLost_ = false;
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  SdlPtr<SDL_Texture> backBuffer_;
+  SdlImages images_;
+  SdlFont font_;
+  SdlControllers controllers_;
+  std::unique_ptr<SdlAudio> audio_;
+  GraphicsRestoreCallback restoreCallback_ = nullptr;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile_{nullptr, &std::fclose};
+
+  // Drawing state.
+  Uint32 transparentRgb_ = 0xFF00FF;
+  Uint8 brightRed_ = 255;
+  Uint8 brightGreen_ = 255;
+  Uint8 brightBlue_ = 255;
+  BlendMode blendMode_ = BlendMode::None;
+  Uint8 blendParameter_ = 255;
+
+  std::mt19937 random_;
+};
+
+}  // namespace Platform
