@@ -103,8 +103,16 @@ ParsedLine Parse(std::string_view content) {
   return parsed;
 }
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// A line's content; a UTF-8 byte order mark that an editor put before the first line is
+// not part of it.
 std::string_view Content(std::string_view text, const Line& line) {
-  return text.substr(line.begin, line.contentEnd - line.begin);
+  std::string_view content = text.substr(line.begin, line.contentEnd - line.begin);
+  if (line.begin == 0 && content.starts_with(ByteOrderMark)) {
+    content.remove_prefix(ByteOrderMark.size());
+  }
+  return content;
 }
 
 // Where a section was found: its header line and the index just past its last line.
@@ -300,8 +308,12 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
       continue;
     }
     if (EqualsIgnoreCase(parsed.name, key)) {
-      // Keep the line's own spelling of the key and its spacing up to '='.
-      const std::size_t valueStart = lines[i].begin + content.find('=') + 1;
+      // Keep the line's own spelling of the key and its spacing around '='.
+      std::size_t valueStart =
+          static_cast<std::size_t>(content.data() - text.data()) + content.find('=') + 1;
+      while (valueStart < lines[i].contentEnd && IsBlank(result[valueStart])) {
+        ++valueStart;
+      }
       result.replace(valueStart, lines[i].contentEnd - valueStart, value);
       return result;
     }

@@ -1,0 +1,154 @@
+// Tests of the application object: the platform set-up before and after start, the entry
+// point's results and error boxes, the settings file's location, and the teardown order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scene/load_resource.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using ShellTest::WriteText;
+
+class AppTest : public ShellTest::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    app.SetExecutableDirectory(dir.Path().string());
+  }
+
+  ShellTest::ScratchDir dir;
+};
+
+TEST_F(AppTest, PreInitLibraryHandsTheDefaultsToThePlatformInOrder) {
+  EXPECT_EQ(app.PreInitLibrary(), 0);
+  const std::vector<std::string> expected = {
+      "SetWindowCaption \"Lumivesk\"", "SetWindowed 1",  "SetHardwareDrawing 1", "SetVSyncWait 1",
+      "SetScreenMode 1024 768 32 60",  "SetLogOutput 0", "SelectDisplay 0"};
+  EXPECT_EQ(rec->calls, expected);
+  EXPECT_EQ(app.screenWidth, 1024);
+  EXPECT_EQ(app.screenHeight, 768);
+}
+
+TEST_F(AppTest, PreInitLibraryHandsTheSettingsFileToThePlatform) {
+  WriteText(dir.Ini(),
+            "[Window]\nFullScreen=1\nGraphicDevice=2\nDefaultPosition=0\nPositionX=40\n"
+            "PositionY=-8\n[Draw]\nHardware=0\nFpsControl=0\n[Debug]\nLog=1\n");
+  EXPECT_EQ(app.PreInitLibrary(), 0);
+  const std::vector<std::string> expected = {"SetWindowCaption \"Lumivesk\"", "SetWindowed 0",
+                                             "SetHardwareDrawing 0",          "SetVSyncWait 0",
+                                             "SetScreenMode 1024 768 32 60",  "SetLogOutput 1",
+                                             "SetWindowPosition 40 -8",       "SelectDisplay 2"};
+  EXPECT_EQ(rec->calls, expected);
+  EXPECT_TRUE(app.timerPacing);
+}
+
+TEST_F(AppTest, InitLibraryStartsThePlatformAndMakesTheLoadingSceneCurrent) {
+  app.bgmVolume = 200;
+  EXPECT_EQ(app.InitLibrary(), 0);
+  const std::vector<std::string> expected = {"Start",
+                                             "SetDrawTargetBackBuffer",
+                                             "SetTransparentColor 255 0 255",
+                                             "SelectMidiMode 1",
+                                             "SetMusicVolume 200",
+                                             "SetFontSize 16"};
+  ASSERT_GE(rec->calls.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(rec->calls.begin(), rec->calls.begin() + 6), expected);
+
+  ASSERT_NE(app.pacer, nullptr);
+  EXPECT_EQ(app.pacer->periodMs, 16);
+  EXPECT_EQ(app.pacer->framesThisSecond, 0);
+  EXPECT_EQ(app.pacer->lastFps, 0);
+  EXPECT_EQ(app.pacer->secondStart, 0);
+  EXPECT_EQ(app.pacer->lastFrame, 0);
+  ASSERT_NE(app.inputs, nullptr);
+  EXPECT_EQ((*app.inputs)[0].padId, 0x1001);
+  EXPECT_EQ((*app.inputs)[1].padId, 0x1002);
+  EXPECT_EQ((*app.inputs)[0].rawState, 0);
+  EXPECT_NE(dynamic_cast<Scene::LoadResource*>(app.currentScene.get()), nullptr);
+}
+
+TEST_F(AppTest, PlatformThatDoesNotStartFailsWithTheInitErrorBox) {
+  rec->startResult = -1;
+  EXPECT_EQ(app.InitLibrary(), -1);
+  EXPECT_EQ(app.currentScene, nullptr);
+
+  app.ResetToDefaults();
+  app.SetExecutableDirectory(dir.Path().string());
+  rec->ClearCalls();
+  EXPECT_EQ(Framework::RunGame(), -1);
+  EXPECT_EQ(rec->errorBoxes, std::vector<std::string>{"Init Error: DirectXの初期化に失敗しました"});
+  EXPECT_EQ(rec->CountCalls("Shutdown"), 0);  // not shut down on this path
+  EXPECT_EQ(rec->CountCalls("SleepMilliseconds"), 0);
+}
+
+TEST_F(AppTest, RunGameRunsUntilEscapeAndShutsDownCleanly) {
+  rec->escapeDown = true;
+  rec->clock = 100000;
+  EXPECT_EQ(Framework::RunGame(), 0);
+  EXPECT_EQ(app.frameCount, 1);
+  EXPECT_EQ(app.currentScene, nullptr);
+  EXPECT_EQ(rec->calls.back(), "Shutdown");
+  EXPECT_EQ(rec->calls.front(), "SetWindowCaption \"Lumivesk\"");
+}
+
+TEST_F(AppTest, IniPathIsTheExecutablesDirectoryAndTheAppName) {
+  struct Case {
+    std::string executable;
+    std::string override;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"/opt/lumivesk/bin/lumivesk", "", "/opt/lumivesk/bin/Game.ini"},
+      {"/lumivesk", "", "/Game.ini"},
+      {"lumivesk", "", "Game.ini"},
+      {"/opt/x/lumivesk", "/srv/game", "/srv/game/Game.ini"},
+      {"/opt/x/lumivesk", "/srv/game/", "/srv/game/Game.ini"},
+  };
+  for (const auto& c : cases) {
+    rec->executablePath = c.executable;
+    app.SetExecutableDirectory(c.override);
+    EXPECT_EQ(app.GetIniPath(), c.expected) << c.executable << " " << c.override;
+  }
+}
+
+TEST_F(AppTest, DestructionEndsTheSceneWhileThePacerAndInputsStillExist) {
+  struct Observer : Framework::SceneBase {
+    explicit Observer(Framework::Application& owner, std::vector<std::string>& seen)
+        : app(owner), log(seen) {}
+    ~Observer() override {
+      log.push_back(std::string(app.pacer ? "pacer" : "no pacer") + ", " +
+                    (app.inputs ? "inputs" : "no inputs"));
+    }
+    Framework::Application& app;
+    std::vector<std::string>& log;
+  };
+  std::vector<std::string> seen;
+  {
+    Framework::Application local;
+    local.pacer = std::make_unique<Framework::FramePacer>();
+    local.inputs = std::make_unique<std::array<Framework::InputControl, 2>>();
+    local.currentScene = std::make_unique<Observer>(local, seen);
+  }
+  EXPECT_EQ(seen, std::vector<std::string>{"pacer, inputs"});
+}
+
+TEST_F(AppTest, ResetToDefaultsRestoresTheConstructorState) {
+  app.screenWidth = 1024;
+  app.running = false;
+  app.frameCount = 99;
+  app.appName = "Other";
+  app.pacer = std::make_unique<Framework::FramePacer>();
+  app.ResetToDefaults();
+  const Framework::Application fresh;
+  EXPECT_EQ(app.screenWidth, fresh.screenWidth);
+  EXPECT_EQ(app.running, fresh.running);
+  EXPECT_EQ(app.frameCount, fresh.frameCount);
+  EXPECT_EQ(app.appName, "Game");
+  EXPECT_EQ(app.colorDepth, 32);
+  EXPECT_EQ(app.pacer, nullptr);
+}
+
+}  // namespace

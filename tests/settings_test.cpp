@@ -1,0 +1,371 @@
+// Tests of Game.ini: reading with defaults, clamping and odd content; the six writers; and
+// writes that keep every other byte, create what is missing and never lose the old file.
+#include "framework/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "shell_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Framework::Application;
+using ShellTest::ReadText;
+using ShellTest::WriteText;
+using namespace std::string_literals;
+
+class SettingsTest : public ShellTest::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    app.SetExecutableDirectory(dir.Path().string());
+  }
+
+  void LoadFrom(const std::string& text) {
+    WriteText(dir.Ini(), text);
+    app.LoadSettings();
+  }
+
+  ShellTest::ScratchDir dir;
+};
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
+  // Start from values that differ from every default.
+  app.highScore = 9;
+  app.fullScreen = true;
+  app.hardwareDraw = false;
+  app.fpsControl = 0;
+  app.halfDraw = true;
+  app.bgmVolume = app.seVolume = 1;
+  app.bgmEnabled = app.seEnabled = false;
+  app.logOutput = app.showInfo = true;
+  app.defaultPosition = false;
+  app.graphicDevice = app.positionX = app.positionY = 5;
+
+  EXPECT_EQ(app.LoadSettings(), 0);
+  EXPECT_EQ(app.highScore, 0);
+  EXPECT_FALSE(app.fullScreen);
+  EXPECT_EQ(app.graphicDevice, 0);
+  EXPECT_TRUE(app.defaultPosition);
+  EXPECT_EQ(app.positionX, 0);
+  EXPECT_EQ(app.positionY, 0);
+  EXPECT_TRUE(app.hardwareDraw);
+  EXPECT_EQ(app.fpsControl, 3);
+  EXPECT_FALSE(app.timerPacing);
+  EXPECT_TRUE(app.waitVSync);
+  EXPECT_FALSE(app.halfDraw);
+  EXPECT_TRUE(app.bgmEnabled);
+  EXPECT_TRUE(app.seEnabled);
+  EXPECT_EQ(app.seVolume, 255);
+  EXPECT_EQ(app.bgmVolume, 255);
+  EXPECT_FALSE(app.logOutput);
+  EXPECT_FALSE(app.showInfo);
+  EXPECT_FALSE(fs::exists(dir.Ini()));  // reading creates nothing
+}
+
+struct ReadCase {
+  const char* text;
+  std::function<int(const Application&)> field;
+  int expected;
+};
+
+int BgmVolume(const Application& a) { return a.bgmVolume; }
+int SeVolume(const Application& a) { return a.seVolume; }
+int HighScore(const Application& a) { return a.highScore; }
+int FullScreen(const Application& a) { return a.fullScreen; }
+int FpsControl(const Application& a) { return a.fpsControl; }
+int Pacing(const Application& a) { return (a.timerPacing ? 10 : 0) + (a.waitVSync ? 1 : 0); }
+int PositionX(const Application& a) { return a.positionX; }
+
+TEST_F(SettingsTest, KeysReadWithClampingCaseAndOddText) {
+  const std::vector<ReadCase> cases = {
+      {"[Sound]\nBgmVolume=300\n", BgmVolume, 255},
+      {"[Sound]\nSeVolume=-20\n", SeVolume, 0},
+      {"[Sound]\nSeVolume=128\n", SeVolume, 128},
+      {"[Window]\nFullScreen=2\n", FullScreen, 1},
+      {"[Window]\nFullScreen=0\n", FullScreen, 0},
+      {"[Draw]\nFpsControl=7\n", FpsControl, 7},
+      {"[Draw]\nFpsControl=7\n", Pacing, 1},  // acts like 3
+      {"[Draw]\nFpsControl=0\n", Pacing, 10},
+      {"[Draw]\nFpsControl=1\n", Pacing, 11},
+      {"[Draw]\nFpsControl=2\n", Pacing, 0},
+      {"[Draw]\nFpsControl=3\n", Pacing, 1},
+      {"[Draw]\nFpsControl=-4\n", Pacing, 1},
+      {"[Game]\nHighScore=-5\n", HighScore, -5},  // not clamped
+      {"[Game]\nHighScore=99999999999999999999\n", HighScore, INT_MAX},
+      {"[Game]\nHighScore=-99999999999999999999\n", HighScore, INT_MIN},
+      {"[game]\nHIGHSCORE=42\n", HighScore, 42},
+      {"  [ Sound ]  \r\n\tbgmVOLUME  =  77  \r\n", BgmVolume, 77},
+      {"[Sound]\nBgmVolume=+12\n", BgmVolume, 12},
+      {"[Sound]\nBgmVolume=12abc\n", BgmVolume, 12},  // leading digits count
+      {"[Sound]\nBgmVolume=abc\n", BgmVolume, 255},   // no digits: the default
+      {"[Sound]\nBgmVolume=\n", BgmVolume, 255},
+      {"[Sound]\nBgmVolume=- 5\n", BgmVolume, 255},
+      {"[Sound]\nBgmVolume\n", BgmVolume, 255},               // no '='
+      {"BgmVolume=9\n[Sound]\n", BgmVolume, 255},             // before any section
+      {"[Draw]\nBgmVolume=9\n", BgmVolume, 255},              // other section
+      {"[Sound]\nBgmVolume=9\nBgmVolume=8\n", BgmVolume, 9},  // first one counts
+      {"[Sound]\n[Window]\nPositionX=-640\n", PositionX, -640},
+      {"[Sound\nBgmVolume=33", BgmVolume, 33},                 // unclosed bracket, no final newline
+      {"\xEF\xBB\xBF[Sound]\nBgmVolume=44\n", BgmVolume, 44},  // byte order mark
+      {"; [Sound]\n; BgmVolume=1\n[Sound]\n;BgmVolume=1\n", BgmVolume, 255},
+  };
+  for (const auto& c : cases) {
+    app.ResetToDefaults();
+    app.SetExecutableDirectory(dir.Path().string());
+    LoadFrom(c.text);
+    EXPECT_EQ(c.field(app), c.expected) << c.text;
+  }
+}
+
+TEST_F(SettingsTest, GarbageLongLinesAndNulBytesNeverCrash) {
+  std::string text = "\xEF\xBB\xBF garbage without equals\n";
+  text += std::string(20000, 'x') + "=" + std::string(20000, '9') + "\n";
+  text += "[Sou\0nd]\nBgmVolume=1\n"s;
+  text += "[Sound]\nSeVolume=" + std::string(5000, '7') + "\n";
+  text += "[Sound]\nBgmVolume=64\n";
+  text += "\0\0\0\xff\xfe[]=\n=\n[\n]\n"s;
+  LoadFrom(text);
+  EXPECT_EQ(app.seVolume, 255);   // a huge number clamps
+  EXPECT_EQ(app.bgmVolume, 255);  // the second [Sound] is not looked at
+
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 20; ++round) {
+    std::string noise(4096, '\0');
+    for (auto& c : noise) c = static_cast<char>(byte(random));
+    LoadFrom(noise);
+    EXPECT_GE(app.bgmVolume, 0);
+    EXPECT_LE(app.bgmVolume, 255);
+    EXPECT_GE(app.seVolume, 0);
+    EXPECT_LE(app.seVolume, 255);
+  }
+}
+
+TEST_F(SettingsTest, GameIniThatIsADirectoryReadsAsDefaultsAndIsNotReplaced) {
+  fs::create_directory(dir.Ini());
+  app.bgmVolume = 3;
+  EXPECT_EQ(app.LoadSettings(), 0);
+  EXPECT_EQ(app.bgmVolume, 255);
+
+  rec->ClearCalls();
+  app.SaveSeVolume(10);
+  EXPECT_EQ(app.seVolume, 10);  // memory is updated all the same
+  EXPECT_TRUE(fs::is_directory(dir.Ini()));
+  EXPECT_EQ(rec->CountCalls("Log"), 1);
+  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+}
+
+TEST_F(SettingsTest, OversizedFileReadsAsDefaultsAndIsNeverRewritten) {
+  const std::string text =
+      "[Sound]\nBgmVolume=7\n" + std::string(Framework::Ini::MaxFileSize, ';') + "\n";
+  LoadFrom(text);
+  EXPECT_EQ(app.bgmVolume, 255);
+  app.SaveBgmVolume(9);
+  EXPECT_EQ(ReadText(dir.Ini()), text);
+  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+}
+
+struct WriterCase {
+  std::function<void(Application&)> call;
+  const char* section;
+  const char* key;
+  const char* written;
+  std::function<int(const Application&)> field;  // null: nothing changes in memory
+  int inMemory;
+};
+
+TEST_F(SettingsTest, WritersClampAndStoreTheirValues) {
+  const std::vector<WriterCase> cases = {
+      {[](Application& a) { a.SaveFpsControl(7); }, "Draw", "FpsControl", "3", nullptr, 0},
+      {[](Application& a) { a.SaveFpsControl(-1); }, "Draw", "FpsControl", "0", nullptr, 0},
+      {[](Application& a) { a.SaveFpsControl(2); }, "Draw", "FpsControl", "2", nullptr, 0},
+      {[](Application& a) { a.SaveSeVolume(256); }, "Sound", "SeVolume", "255", SeVolume, 255},
+      {[](Application& a) { a.SaveSeVolume(-3); }, "Sound", "SeVolume", "0", SeVolume, 0},
+      {[](Application& a) { a.SaveBgmVolume(300); }, "Sound", "BgmVolume", "255", BgmVolume, 255},
+      {[](Application& a) { a.SaveBgmVolume(64); }, "Sound", "BgmVolume", "64", BgmVolume, 64},
+      {[](Application& a) { a.SaveFullScreen(true); }, "Window", "FullScreen", "1", nullptr, 0},
+      {[](Application& a) { a.SaveFullScreen(false); }, "Window", "FullScreen", "0", nullptr, 0},
+      {[](Application& a) { a.SaveHardware(false); }, "Draw", "Hardware", "0", nullptr, 0},
+      {[](Application& a) { a.SaveHardware(true); }, "Draw", "Hardware", "1", nullptr, 0},
+      {[](Application& a) { a.SaveHighScore(-12345); }, "Game", "HighScore", "-12345", HighScore,
+       -12345},
+      {[](Application& a) { a.SaveHighScore(INT_MAX); }, "Game", "HighScore", "2147483647",
+       HighScore, INT_MAX},
+  };
+  for (const auto& c : cases) {
+    const bool fullScreen = app.fullScreen;
+    const bool hardware = app.hardwareDraw;
+    const int fps = app.fpsControl;
+    c.call(app);
+    const std::string text = ReadText(dir.Ini());
+    const auto value = Framework::Ini::FindValue(text, c.section, c.key);
+    ASSERT_TRUE(value.has_value()) << c.key;
+    EXPECT_EQ(*value, c.written) << c.key;
+    if (c.field) {
+      EXPECT_EQ(c.field(app), c.inMemory) << c.key;
+    }
+    // Start-up settings only take effect at the next start.
+    EXPECT_EQ(app.fullScreen, fullScreen);
+    EXPECT_EQ(app.hardwareDraw, hardware);
+    EXPECT_EQ(app.fpsControl, fps);
+  }
+}
+
+TEST_F(SettingsTest, FirstWriteCreatesTheFileAndLaterReadsSeeIt) {
+  app.SaveSeVolume(256);
+  EXPECT_EQ(ReadText(dir.Ini()), "[Sound]\nSeVolume=255\n");
+  app.SaveHighScore(1200);
+  app.SaveBgmVolume(10);
+  EXPECT_EQ(ReadText(dir.Ini()), "[Sound]\nSeVolume=255\nBgmVolume=10\n[Game]\nHighScore=1200\n");
+
+  app.ResetToDefaults();
+  app.SetExecutableDirectory(dir.Path().string());
+  app.LoadSettings();
+  EXPECT_EQ(app.highScore, 1200);
+  EXPECT_EQ(app.bgmVolume, 10);
+  EXPECT_EQ(app.seVolume, 255);
+}
+
+TEST_F(SettingsTest, WriteKeepsEveryOtherByteIncludingCrLf) {
+  const std::string before =
+      "; Lumivesk settings\r\n\r\n[Sound]\r\nBgm=1\r\n  seVOLUME = 10   \r\n# tail\r\n"
+      "[Draw]\r\nHardware=1\r\n";
+  WriteText(dir.Ini(), before);
+  app.SaveSeVolume(20);
+  EXPECT_EQ(ReadText(dir.Ini()),
+            "; Lumivesk settings\r\n\r\n[Sound]\r\nBgm=1\r\n  seVOLUME = 20\r\n# tail\r\n"
+            "[Draw]\r\nHardware=1\r\n");
+}
+
+TEST(SettingsTextTest, SetValueCreatesWhatIsMissingWhereItBelongs) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const std::vector<Case> cases = {
+      {"", "[Sound]\nSeVolume=5\n"},
+      {"[Game]\r\nHighScore=1\r\n", "[Game]\r\nHighScore=1\r\n[Sound]\r\nSeVolume=5\r\n"},
+      {"[Game]\nHighScore=1", "[Game]\nHighScore=1\n[Sound]\nSeVolume=5\n"},
+      {"[Sound]\nBgm=1\n\n; next\n[Draw]\nHardware=1\n",
+       "[Sound]\nBgm=1\nSeVolume=5\n\n; next\n[Draw]\nHardware=1\n"},
+      {"[Sound]", "[Sound]\nSeVolume=5\n"},
+      {"[Sound]\n[Draw]\n", "[Sound]\nSeVolume=5\n[Draw]\n"},
+      {"[Sound]\nBgm=1", "[Sound]\nBgm=1\nSeVolume=5\n"},
+      {"[SOUND]\n  sevolume = 10 \n", "[SOUND]\n  sevolume = 5\n"},
+      {"[Sound]\nSeVolume=1\nSeVolume=2\n", "[Sound]\nSeVolume=5\nSeVolume=2\n"},
+      {"[Sound]\nSeVolume=\n", "[Sound]\nSeVolume=5\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Framework::Ini::SetValue(c.before, "Sound", "SeVolume", "5"), c.after) << c.before;
+  }
+}
+
+TEST_F(SettingsTest, WriteIntoAMissingDirectoryFailsAndTheGameGoesOn) {
+  // A directory that does not exist: nothing can be created.
+  app.SetExecutableDirectory((dir.Path() / "missing").string());
+  app.SaveHighScore(5);
+  EXPECT_EQ(app.highScore, 5);
+  EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
+  EXPECT_EQ(rec->logLines.size(), 1u);
+}
+
+TEST_F(SettingsTest, WriteIntoAReadOnlyDirectoryLeavesTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  const std::string before = "[Game]\nHighScore=100\n";
+  WriteText(dir.Ini(), before);
+  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  app.SaveHighScore(200);
+  fs::permissions(dir.Path(), fs::perms::owner_all);
+  EXPECT_EQ(ReadText(dir.Ini()), before);
+  EXPECT_EQ(app.highScore, 200);
+  EXPECT_EQ(rec->logLines.size(), 1u);
+  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+}
+
+TEST_F(SettingsTest, WriteThatRunsOutOfSpaceLeavesTheOldFile) {
+  // A file size limit makes the write of the temporary file fail part way, as a full disk
+  // does; unlike permissions it also holds for root.
+  const std::string before = "[Game]\nHighScore=100\n; " + std::string(200, '-') + "\n";
+  WriteText(dir.Ini(), before);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  app.SaveHighScore(200);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(ReadText(dir.Ini()), before);
+  EXPECT_EQ(app.highScore, 200);
+  EXPECT_EQ(rec->logLines.size(), 1u);
+  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+}
+
+TEST_F(SettingsTest, SuccessfulWriteLeavesNoTemporaryFileAndKeepsPermissions) {
+  WriteText(dir.Ini(), "[Game]\nHighScore=1\n");
+  fs::permissions(dir.Ini(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  app.SaveHighScore(2);
+  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+  EXPECT_EQ(fs::status(dir.Ini()).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(rec->logLines.empty());
+}
+
+TEST_F(SettingsTest, SymbolicLinkIsKeptAndItsTargetWritten) {
+  fs::create_directory(dir.Path() / "real");
+  const fs::path target = dir.Path() / "real" / "settings.ini";
+  WriteText(target.string(), "[Game]\nHighScore=1\n");
+  fs::create_symlink("real/settings.ini", dir.Ini());
+  app.SaveHighScore(2);
+  EXPECT_TRUE(fs::is_symlink(dir.Ini()));
+  EXPECT_EQ(ReadText(target.string()), "[Game]\nHighScore=2\n");
+
+  // A dangling link gets its target created.
+  fs::remove(target);
+  app.SaveHighScore(3);
+  EXPECT_TRUE(fs::is_symlink(dir.Ini()));
+  EXPECT_EQ(ReadText(target.string()), "[Game]\nHighScore=3\n");
+}
+
+TEST(SettingsTextTest, ParseIntTakesSignAndLeadingDigits) {
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"0", 0},
+      {"255", 255},
+      {"-1", -1},
+      {"+7", 7},
+      {" 12 ", 12},
+      {"12abc", 12},
+      {"abc", -99},
+      {"", -99},
+      {"-", -99},
+      {"0x10", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-2147483649", INT_MIN},
+      {"000000000000000000042", 42},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Framework::Ini::ParseInt(c.text, -99), c.expected) << c.text;
+  }
+}
+
+}  // namespace
