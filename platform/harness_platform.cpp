@@ -1,0 +1,294 @@
+// The harness platform (headless, reproducible) and the harness's option and input-script
+// parsers; see harness_platform.h.
+#include "platform/harness_platform.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace Platform {
+namespace {
+
+constexpr int EscapeBit = 1 << 12;
+
+struct ScriptKey {
+  std::string_view name;
+  int bit;
+};
+
+constexpr std::array<ScriptKey, 14> ScriptKeys = {{
+    {"down", 0},
+    {"left", 1},
+    {"right", 2},
+    {"up", 3},
+    {"z", 4},
+    {"x", 5},
+    {"c", 6},
+    {"a", 7},
+    {"s", 8},
+    {"d", 9},
+    {"q", 10},
+    {"w", 11},
+    {"esc", 12},
+    {"space", 13},
+}};
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    const std::size_t start = line.find_first_not_of(" \t\r", pos);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = line.find_first_of(" \t\r", start);
+    words.push_back(line.substr(start, end == std::string_view::npos ? end : end - start));
+    pos = end == std::string_view::npos ? line.size() : end;
+  }
+  return words;
+}
+
+// A whole non-negative decimal number that fits the type.
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+  T value{};
+  if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<int> KeyBit(std::string_view name) {
+  for (const auto& key : ScriptKeys) {
+    if (key.name == name) return key.bit;
+  }
+  return std::nullopt;
+}
+
+bool Fail(std::string* error, const std::string& message) {
+  if (error != nullptr) *error = message;
+  return false;
+}
+
+// One non-empty line into the script; false with *error on a malformed line.
+bool ParseScriptLine(const std::vector<std::string_view>& words, int lineNumber,
+                     InputScript* script, int* lastFrame, std::string* error) {
+  const std::string where = "input script line " + std::to_string(lineNumber) + ": ";
+  const auto frame = ParseNumber<int>(words[0]);
+  if (!frame) return Fail(error, where + "'" + std::string(words[0]) + "' is not a frame number");
+  if (*frame < *lastFrame) {
+    return Fail(error, where + "frame " + std::to_string(*frame) + " comes after frame " +
+                           std::to_string(*lastFrame));
+  }
+  *lastFrame = *frame;
+  if (words.size() == 1) return Fail(error, where + "no keys (write - for none)");
+  const bool single = words.size() == 2;
+  if (words[1] == "close" || words[1] == "-") {
+    if (!single) return Fail(error, where + "'" + std::string(words[1]) + "' must stand alone");
+    if (words[1] == "close") {
+      if (!script->closeFrame) script->closeFrame = *frame;
+    } else {
+      script->steps.push_back(InputStep{*frame, 0, false});
+    }
+    return true;
+  }
+  InputStep step{*frame, 0, false};
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const auto bit = KeyBit(words[i]);
+    if (!bit) {
+      return Fail(error, where + "unknown key '" + std::string(words[i]) +
+                             "' (keys: up down left right z x c a s d q w space esc, - for "
+                             "none, or close)");
+    }
+    step.padWord |= 1 << *bit;
+  }
+  step.escape = (step.padWord & EscapeBit) != 0;
+  script->steps.push_back(step);
+  return true;
+}
+
+}  // namespace
+
+// ---- Input script ----
+
+const InputStep* InputScript::StepAt(int frame) const {
+  const auto after = std::upper_bound(steps.begin(), steps.end(), frame,
+                                      [](int f, const InputStep& step) { return f < step.frame; });
+  return after == steps.begin() ? nullptr : &*(after - 1);
+}
+
+int InputScript::PadWordAt(int frame) const {
+  const InputStep* step = StepAt(frame);
+  return step != nullptr ? step->padWord : 0;
+}
+
+bool InputScript::EscapeAt(int frame) const {
+  const InputStep* step = StepAt(frame);
+  return step != nullptr && step->escape;
+}
+
+std::optional<InputScript> ParseInputScript(std::string_view text, std::string* error) {
+  InputScript script;
+  int lastFrame = 0;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+    ++lineNumber;
+    line = line.substr(0, line.find('#'));
+    const auto words = Words(line);
+    if (words.empty()) continue;
+    if (!ParseScriptLine(words, lineNumber, &script, &lastFrame, error)) return std::nullopt;
+  }
+  return script;
+}
+
+// ---- Options ----
+
+const char* const HarnessUsage =
+    "usage: lumivesk-harness [options]\n"
+    "Runs Lumivesk headless (offscreen video, software drawing, no sound device) with a\n"
+    "virtual clock and scripted input.\n"
+    "  --frames N          stop after N frames (as on Escape)\n"
+    "  --input FILE        scripted input: lines 'FRAME KEY...' (keys up down left right\n"
+    "                      z x c a s d q w space esc, or - for none) and 'FRAME close'\n"
+    "  --seed N            seed of the random numbers\n"
+    "  --shot FRAME:PATH   save frame FRAME as a PNG (repeatable)\n"
+    "  --trace PATH        write one line per platform call\n"
+    "  --exe-dir DIR       directory taken as the executable's (where Game.ini is)\n"
+    "  --real-time         real clock and sleep instead of the virtual clock\n"
+    "  --help              show this text\n";
+
+std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>& args,
+                                                  std::string* error) {
+  HarnessOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    const bool takesValue = option == "--frames" || option == "--input" || option == "--seed" ||
+                            option == "--shot" || option == "--trace" || option == "--exe-dir";
+    if (takesValue && i + 1 >= args.size()) {
+      Fail(error, option + " needs a value");
+      return std::nullopt;
+    }
+    const std::string value = takesValue ? args[++i] : std::string();
+    if (option == "--frames") {
+      options.frames = ParseNumber<int>(value);
+      if (!options.frames || *options.frames < 1) {
+        Fail(error, "--frames needs a positive number, not '" + value + "'");
+        return std::nullopt;
+      }
+    } else if (option == "--seed") {
+      options.seed = ParseNumber<std::uint32_t>(value);
+      if (!options.seed) {
+        Fail(error, "--seed needs a number from 0 to 4294967295, not '" + value + "'");
+        return std::nullopt;
+      }
+    } else if (option == "--shot") {
+      const std::size_t colon = value.find(':');
+      const auto frame =
+          colon == std::string::npos ? std::nullopt : ParseNumber<int>(value.substr(0, colon));
+      if (!frame || colon + 1 >= value.size()) {
+        Fail(error, "--shot needs FRAME:PATH, not '" + value + "'");
+        return std::nullopt;
+      }
+      options.shots[*frame].push_back(value.substr(colon + 1));
+    } else if (option == "--input") {
+      options.inputFile = value;
+    } else if (option == "--trace") {
+      options.tracePath = value;
+    } else if (option == "--exe-dir") {
+      options.exeDir = value;
+    } else if (option == "--real-time") {
+      options.realTime = true;
+    } else if (option == "--help" || option == "-h") {
+      options.help = true;
+    } else {
+      Fail(error, "unknown option '" + option + "'");
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// ---- The platform ----
+
+HarnessPlatform::HarnessPlatform() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The software renderer presents without an extra copy per frame.
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  hardware_ = false;
+  windowed_ = true;
+  SetPauseWhenInactive(false);
+}
+
+// A headless run is always a software-drawn window, whatever Game.ini says.
+void HarnessPlatform::SetWindowed(bool) {}
+void HarnessPlatform::SetHardwareDrawing(bool) {}
+
+int HarnessPlatform::ProcessMessages() {
+  int result = SdlPlatform::ProcessMessages();
+  if (script_.ClosedAt(frameIndex_)) result = 1;
+  ++frameIndex_;
+  return result;
+}
+
+// The screenshot is the back buffer as it is about to be presented.
+void HarnessPlatform::Present() {
+  if (const auto shot = shots_.find(frameIndex_); shot != shots_.end()) {
+    for (const std::string& path : shot->second) {
+      if (!SaveBackBufferPng(path)) {
+        std::fprintf(stderr, "lumivesk-harness: cannot write the screenshot %s\n", path.c_str());
+        ++failedShots_;
+      }
+    }
+    shots_.erase(shot);
+  }
+  SdlPlatform::Present();
+}
+
+std::vector<std::string> HarnessPlatform::PendingShots() const {
+  std::vector<std::string> pending;
+  for (const auto& [frame, paths] : shots_) {
+    for (const auto& path : paths) pending.push_back(std::to_string(frame) + ":" + path);
+  }
+  return pending;
+}
+
+// The script stands for the keyboard and the first joypad; the second joypad is idle.
+int HarnessPlatform::GetPadState(int code) {
+  const int joypad = code & 0xFFF;
+  const bool first = joypad == 1 || (joypad == 0 && (code & KeyboardBit) != 0);
+  return first ? script_.PadWordAt(frameIndex_) : 0;
+}
+
+// Asked at the end of a frame, after ProcessMessages has counted it: the keys of the frame
+// just finished count.
+bool HarnessPlatform::IsEscapeDown() {
+  if (frameLimit_ && frameIndex_ >= *frameLimit_) return true;
+  return script_.EscapeAt(std::max(frameIndex_ - 1, 0));
+}
+
+std::int32_t HarnessPlatform::GetMilliseconds() {
+  if (realTime_) return SdlPlatform::GetMilliseconds();
+  return static_cast<std::int32_t>(virtualClock_ & 0x7FFFFFFF);
+}
+
+void HarnessPlatform::SleepMilliseconds(int ms) {
+  if (realTime_) {
+    SdlPlatform::SleepMilliseconds(ms);
+  } else if (ms > 0) {
+    virtualClock_ += ms;
+  }
+}
+
+void HarnessPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
+  Log(std::string(title) + ": " + std::string(text));
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+               static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace Platform

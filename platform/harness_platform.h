@@ -1,0 +1,97 @@
+// The harness platform: the SDL platform run headless and reproducibly. It uses the offscreen
+// video driver, the software renderer and the dummy audio driver, and replaces only the clock
+// and sleep (a virtual clock), the pad word (a script), the random seed, the message box
+// (standard error) and adds frame limits and screenshots. Also the harness's option and
+// input-script parsers.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdl_platform.h"
+
+namespace Platform {
+
+// Scripted input: from each step's frame on, exactly its keys are held.
+struct InputStep {
+  int frame = 0;
+  int padWord = 0;
+  bool escape = false;
+};
+
+struct InputScript {
+  std::vector<InputStep> steps;  // frames never decrease
+  std::optional<int> closeFrame;
+
+  // The step in force at a frame, or null before the first.
+  const InputStep* StepAt(int frame) const;
+  int PadWordAt(int frame) const;
+  bool EscapeAt(int frame) const;
+  bool ClosedAt(int frame) const { return closeFrame && frame >= *closeFrame; }
+};
+
+// Reads lines "FRAME KEY..." (keys: up down left right z x c a s d q w space esc, or - for
+// none) and "FRAME close"; '#' starts a comment. Nothing on a malformed line, with *error
+// naming the line and what is wrong.
+std::optional<InputScript> ParseInputScript(std::string_view text, std::string* error);
+
+struct HarnessOptions {
+  std::optional<int> frames;
+  std::string inputFile;
+  std::optional<std::uint32_t> seed;
+  std::map<int, std::vector<std::string>> shots;  // frame -> paths
+  std::string tracePath;
+  std::string exeDir;
+  bool realTime = false;
+  bool help = false;
+};
+
+// Parses the harness's command line (without the program name). Nothing on a bad option,
+// with *error saying what is wrong.
+std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>& args,
+                                                  std::string* error);
+extern const char* const HarnessUsage;
+
+class HarnessPlatform : public SdlPlatform {
+ public:
+  // Where the virtual clock starts: well past zero, as a machine's uptime would be.
+  static constexpr std::int32_t VirtualClockStart = 100000;
+
+  HarnessPlatform();
+
+  void SetScript(InputScript script) { script_ = std::move(script); }
+  // After this many frames Escape reads as down.
+  void SetFrameLimit(int frames) { frameLimit_ = frames; }
+  void SetRealTime(bool realTime) { realTime_ = realTime; }
+  void AddShot(int frame, std::string path) { shots_[frame].push_back(std::move(path)); }
+  // Screenshots that could not be written, and those whose frame never came.
+  int FailedShots() const { return failedShots_; }
+  std::vector<std::string> PendingShots() const;
+  // Frames finished so far (ProcessMessages calls).
+  int FrameIndex() const { return frameIndex_; }
+
+  void SetWindowed(bool windowed) override;
+  void SetHardwareDrawing(bool hardware) override;
+  int ProcessMessages() override;
+  void Present() override;
+  int GetPadState(int code) override;
+  bool IsEscapeDown() override;
+  std::int32_t GetMilliseconds() override;
+  void SleepMilliseconds(int ms) override;
+  void ShowErrorBox(std::string_view title, std::string_view text) override;
+
+ private:
+  InputScript script_;
+  std::optional<int> frameLimit_;
+  bool realTime_ = false;
+  std::int64_t virtualClock_ = VirtualClockStart;
+  int frameIndex_ = 0;
+  int failedShots_ = 0;
+  std::map<int, std::vector<std::string>> shots_;
+};
+
+}  // namespace Platform

@@ -1,0 +1,637 @@
+// Tests of the SDL platform on the offscreen driver with the software renderer: pictures and
+// their cells, refusing bad picture files, transparency, blend modes, boxes, deleting and
+// restoring images, the font cache, the pad word and the letterbox.
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_font.h"
+#include "platform/sdl_images.h"
+#include "platform/sdl_input.h"
+
+namespace fs = std::filesystem;
+using Platform::BlendMode;
+using Platform::SdlPlatform;
+
+namespace {
+
+constexpr std::uint32_t Magenta = 0xFFFF00FF;
+constexpr std::uint32_t Green = 0xFF00FF00;
+
+void UseHeadlessDrivers() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
+std::vector<unsigned char> ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// A surface of the given size whose pixels (0xAARRGGBB) come from a function of x and y.
+Platform::SdlPtr<SDL_Surface> MakeSurface(int w, int h,
+                                          const std::function<std::uint32_t(int, int)>& argb) {
+  Platform::SdlPtr<SDL_Surface> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface->pixels) +
+                                                 y * surface->pitch);
+    for (int x = 0; x < w; ++x) row[x] = argb(x, y);
+  }
+  return surface;
+}
+
+// Each channel within tolerance.
+::testing::AssertionResult ColorNear(std::uint32_t actual, std::uint32_t expected,
+                                     int tolerance = 2) {
+  for (int shift : {16, 8, 0}) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF);
+    const int e = static_cast<int>((expected >> shift) & 0xFF);
+    if (std::abs(a - e) > tolerance) {
+      return ::testing::AssertionFailure()
+             << std::hex << "got 0x" << actual << ", expected 0x" << expected;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class SdlPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseHeadlessDrivers();
+    dir = fs::temp_directory_path() / ("lumivesk_sdl_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    platform = std::make_unique<SdlPlatform>();
+    platform->SetHardwareDrawing(false);
+    ASSERT_EQ(platform->Start(), 0);
+    platform->SetDrawTargetBackBuffer();
+    platform->SetTransparentColor(255, 0, 255);
+  }
+  void TearDown() override {
+    platform->Shutdown();
+    fs::remove_all(dir);
+  }
+
+  std::string SavePng(const std::string& name, const Platform::SdlPtr<SDL_Surface>& surface) {
+    const fs::path path = dir / name;
+    EXPECT_EQ(IMG_SavePNG(surface.get(), path.c_str()), 0) << IMG_GetError();
+    return path.string();
+  }
+
+  // A 64 x 32 picture of 16 x 16 cells, each cell one flat colour telling its index.
+  static std::uint32_t CellColor(int index) {
+    return 0xFF000000u | static_cast<std::uint32_t>(index * 30 + 10) << 16 | 0x4080u;
+  }
+  std::string GridPicture() {
+    return SavePng("grid.png", MakeSurface(64, 32, [](int x, int y) {
+                     return CellColor(y / 16 * 4 + x / 16);
+                   }));
+  }
+
+  std::uint32_t Pixel(int x, int y) { return platform->ReadBackBufferPixel(x, y); }
+
+  fs::path dir;
+  std::unique_ptr<SdlPlatform> platform;
+};
+
+TEST_F(SdlPlatformTest, DividedPictureGivesOneHandlePerCellRowMajor) {
+  const std::string path = GridPicture();
+  std::array<int, 8> handles{};
+  ASSERT_EQ(platform->LoadDividedImage(path, 8, 4, 2, 16, 16, handles.data()), 0);
+  for (int i = 0; i < 8; ++i) {
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(platform->GetImageSize(handles[i], &w, &h), 0);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+    // Drawn centred at (100 + 20 i, 100): its centre pixel shows the cell's own colour.
+    EXPECT_EQ(platform->DrawRotated(100 + 20 * i, 100, 1.0, 0.0, handles[i], true, false), 0);
+    EXPECT_TRUE(ColorNear(Pixel(100 + 20 * i, 100), CellColor(i) & 0xFFFFFF, 0)) << "cell " << i;
+  }
+}
+
+TEST_F(SdlPlatformTest, PictureFromMemoryIsRecognisedByItsContent) {
+  const auto bytes = ReadBytes(GridPicture());
+  std::array<int, 2> handles{};
+  ASSERT_EQ(platform->CreateDividedImageFromMemory(bytes.data(), bytes.size(), 2, 2, 1, 32, 32,
+                                                   handles.data()),
+            0);
+  int w = 0;
+  int h = 0;
+  ASSERT_EQ(platform->GetImageSize(handles[1], &w, &h), 0);
+  EXPECT_EQ(w, 32);
+  EXPECT_EQ(h, 32);
+}
+
+// Bytes of a PNG that declares the given size and holds nothing else.
+std::vector<unsigned char> PngHeader(std::uint32_t w, std::uint32_t h) {
+  std::vector<unsigned char> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  for (std::uint32_t v : {w, h}) {
+    for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<unsigned char>(v >> shift));
+  }
+  for (int b : {8, 6, 0, 0, 0, 0, 0, 0, 0}) bytes.push_back(static_cast<unsigned char>(b));  // depth.., CRC
+  for (int i = 0; i < 64; ++i) bytes.push_back(0);
+  return bytes;
+}
+
+TEST_F(SdlPlatformTest, BadPictureFilesAreRefusedWithoutHandles) {
+  const auto good = ReadBytes(GridPicture());
+  const std::string tooWide =
+      SavePng("wide.png", MakeSurface(8193, 1, [](int, int) { return Green; }));
+  std::vector<unsigned char> bmpHuge(54, 0);
+  bmpHuge[0] = 'B';
+  bmpHuge[1] = 'M';
+  bmpHuge[14] = 40;
+  for (int i : {18, 22}) bmpHuge[i + 2] = 0x10;  // 0x100000 pixels each way
+  std::vector<unsigned char> gifHugeFrame = {'G',  'I',  'F',  '8',  '9',  'a', 16, 0, 16,
+                                             0,    0,    0,    0,    0x2C, 0,   0,  0, 0,
+                                             0xFF, 0xFF, 0xFF, 0xFF, 0,    2,   0};
+  std::vector<unsigned char> jpegHuge = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11,   8, 0xEA,
+                                         0x60, 0xEA, 0x60, 1,    1, 0x11, 0};
+  std::vector<unsigned char> corrupt = good;
+  for (std::size_t i = 40; i < corrupt.size(); ++i) corrupt[i] = static_cast<unsigned char>(i * 7);
+
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"huge declared PNG", PngHeader(100000, 100000)},
+      {"huge declared BMP", bmpHuge},
+      {"huge GIF frame", gifHugeFrame},
+      {"huge declared JPEG", jpegHuge},
+      {"wider than 8192", ReadBytes(tooWide)},
+      {"truncated PNG", std::vector<unsigned char>(good.begin(), good.begin() + 60)},
+      {"corrupt PNG data", corrupt},
+      {"PNG header only", std::vector<unsigned char>(good.begin(), good.begin() + 8)},
+      {"empty", {}},
+      {"one byte", {0x42}},
+      {"text", {'h', 'e', 'l', 'l', 'o', '\n'}},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = dir / "bad.bin";
+    WriteBytes(path, c.bytes);
+    std::array<int, 4> handles = {-7, -7, -7, -7};
+    EXPECT_EQ(platform->LoadDividedImage(path.string(), 4, 2, 2, 4, 4, handles.data()), -1)
+        << c.name;
+    EXPECT_EQ(platform->CreateDividedImageFromMemory(c.bytes.data(), c.bytes.size(), 4, 2, 2, 4, 4,
+                                                     handles.data()),
+              -1)
+        << c.name;
+    EXPECT_EQ(handles[0], -7) << c.name;
+  }
+  std::array<int, 1> handle{};
+  EXPECT_EQ(
+      platform->LoadDividedImage((dir / "missing.png").string(), 1, 1, 1, 4, 4, handle.data()), -1);
+}
+
+TEST_F(SdlPlatformTest, PictureSmallerThanItsGridIsRefused) {
+  const std::string path = GridPicture();  // 64 x 32
+  std::array<int, 8> handles{};
+  EXPECT_EQ(platform->LoadDividedImage(path, 8, 4, 2, 16, 17, handles.data()), -1);
+  EXPECT_EQ(platform->LoadDividedImage(path, 5, 5, 1, 16, 16, handles.data()), -1);
+  EXPECT_EQ(platform->LoadDividedImage(path, 9, 4, 2, 16, 16, handles.data()), -1);  // > grid
+  EXPECT_EQ(platform->LoadDividedImage(path, 8, 4, 2, 16, 16, nullptr), -1);
+  EXPECT_EQ(platform->LoadDividedImage(path, 1, 1, 1, 64, 32, handles.data()), 0);  // exact fit
+}
+
+TEST(SdlImagesPeek, ReadsTheDeclaredSizeOfEachFormat) {
+  UseHeadlessDrivers();
+  const fs::path dir = fs::temp_directory_path() / ("lumivesk_peek_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  auto surface = MakeSurface(37, 21, [](int x, int) { return x % 2 ? Green : Magenta; });
+  ASSERT_EQ(IMG_SavePNG(surface.get(), (dir / "p.png").c_str()), 0);
+  ASSERT_EQ(SDL_SaveBMP(surface.get(), (dir / "p.bmp").c_str()), 0);
+  ASSERT_EQ(IMG_SaveJPG(surface.get(), (dir / "p.jpg").c_str(), 90), 0);
+  const std::vector<unsigned char> gif = {
+      'G',  'I',  'F', '8', '7', 'a', 37, 0, 21,   0, 0x80, 0, 0, 0,  0, 0,  255, 255, 255,
+      0x21, 0xF9, 4,   1,   0,   0,   0,  0, 0x2C, 0, 0,    0, 0, 37, 0, 21, 0,   0};
+  for (const char* name : {"p.png", "p.bmp", "p.jpg"}) {
+    const auto bytes = ReadBytes(dir / name);
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(Platform::PeekPictureSize(bytes.data(), bytes.size(), &w, &h)) << name;
+    EXPECT_EQ(w, 37) << name;
+    EXPECT_EQ(h, 21) << name;
+  }
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(Platform::PeekPictureSize(gif.data(), gif.size(), &w, &h));
+  EXPECT_EQ(w, 37);
+  EXPECT_EQ(h, 21);
+  const std::vector<unsigned char> cutGif(gif.begin(), gif.begin() + 20);
+  EXPECT_FALSE(Platform::PeekPictureSize(cutGif.data(), cutGif.size(), &w, &h));
+  fs::remove_all(dir);
+}
+
+TEST_F(SdlPlatformTest, MagentaAndOwnAlphaAreTransparentInTransparentDraws) {
+  // Columns: magenta, green, fully transparent red.
+  const std::string path =
+      SavePng("keyed.png", MakeSurface(3, 1, [](int x, int) {
+                return std::array<std::uint32_t, 3>{Magenta, Green, 0x00FF0000}[x];
+              }));
+  std::array<int, 1> handle{};
+  ASSERT_EQ(platform->LoadDividedImage(path, 1, 1, 1, 3, 1, handle.data()), 0);
+  platform->DrawBox(0, 0, 100, 100, platform->GetColor(0, 0, 255), true);
+  // Scale 2 centred at (10, 10): columns at x 7-8, 9-10, 11-12.
+  platform->DrawRotated(10, 10, 2.0, 0.0, handle[0], true, false);
+  EXPECT_TRUE(ColorNear(Pixel(7, 9), 0x0000FF, 0));
+  EXPECT_TRUE(ColorNear(Pixel(9, 9), 0x00FF00, 0));
+  EXPECT_TRUE(ColorNear(Pixel(11, 9), 0x0000FF, 0));
+  // Without transparency the key colour is drawn as it is.
+  platform->DrawRotated(10, 30, 2.0, 0.0, handle[0], false, false);
+  EXPECT_TRUE(ColorNear(Pixel(7, 29), 0xFF00FF, 0));
+}
+
+TEST_F(SdlPlatformTest, BlendModesAndBrightnessMixBoxes) {
+  struct Case {
+    const char* name;
+    std::uint32_t background;
+    BlendMode mode;
+    int parameter;
+    std::array<int, 3> brightness;
+    std::uint32_t box;
+    std::uint32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"none ignores the parameter",
+       0x000000,
+       BlendMode::None,
+       10,
+       {255, 255, 255},
+       0xFFFFFF,
+       0xFFFFFF},
+      {"alpha half", 0x000000, BlendMode::Alpha, 128, {255, 255, 255}, 0xFFFFFF, 0x808080},
+      {"alpha clamped to opaque",
+       0x0000FF,
+       BlendMode::Alpha,
+       400,
+       {255, 255, 255},
+       0xFF0000,
+       0xFF0000},
+      {"alpha clamped to nothing",
+       0x0000FF,
+       BlendMode::Alpha,
+       -5,
+       {255, 255, 255},
+       0xFF0000,
+       0x0000FF},
+      {"additive full", 0x640A0A, BlendMode::Additive, 255, {255, 255, 255}, 0x640000, 0xC80A0A},
+      {"additive half strength",
+       0x0A0A0A,
+       BlendMode::Additive,
+       128,
+       {255, 255, 255},
+       0xC80000,
+       0x6E0A0A},
+      {"brightness scales colour",
+       0x000000,
+       BlendMode::None,
+       0,
+       {128, 255, 300},
+       0xFFFFFF,
+       0x80FFFF},
+  };
+  for (const auto& c : cases) {
+    platform->SetBlendMode(BlendMode::None, 0);
+    platform->SetDrawBrightness(255, 255, 255);
+    platform->DrawBox(0, 0, 50, 50, c.background, true);
+    platform->SetBlendMode(c.mode, c.parameter);
+    platform->SetDrawBrightness(c.brightness[0], c.brightness[1], c.brightness[2]);
+    platform->DrawBox(10, 10, 40, 40, c.box, true);
+    EXPECT_TRUE(ColorNear(Pixel(20, 20), c.expected)) << c.name;
+  }
+}
+
+TEST_F(SdlPlatformTest, BoxesEndBeforeTheirSecondCorner) {
+  const auto white = platform->GetColor(255, 255, 255);
+  EXPECT_EQ(white, 0xFFFFFFu);
+  EXPECT_EQ(platform->GetColor(300, -4, 0x12), 0xFF0012u);
+  platform->DrawBox(10, 10, 20, 20, white, true);
+  EXPECT_EQ(Pixel(10, 10), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(19, 19), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(20, 19), 0u);
+  EXPECT_EQ(Pixel(19, 20), 0u);
+  EXPECT_EQ(Pixel(9, 9), 0u);
+  platform->DrawBox(100, 100, 110, 120, white, false);
+  EXPECT_EQ(Pixel(100, 110), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(109, 119), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(105, 110), 0u);  // inside the outline
+  EXPECT_EQ(Pixel(110, 110), 0u);
+  EXPECT_EQ(Pixel(105, 120), 0u);
+  platform->ClearDrawTarget();
+  EXPECT_EQ(Pixel(15, 15), 0u);
+}
+
+TEST_F(SdlPlatformTest, StretchedAndAboutAPointDrawsPlaceTheCellExactly) {
+  const std::string path = SavePng("green.png", MakeSurface(8, 8, [](int, int) { return Green; }));
+  std::array<int, 1> handle{};
+  ASSERT_EQ(platform->LoadDividedImage(path, 1, 1, 1, 8, 8, handle.data()), 0);
+  ASSERT_EQ(platform->DrawStretched(100, 50, 132, 54, handle[0], true), 0);
+  EXPECT_EQ(Pixel(100, 50), 0x00FF00u);
+  EXPECT_EQ(Pixel(131, 53), 0x00FF00u);
+  EXPECT_EQ(Pixel(132, 53), 0u);
+  EXPECT_EQ(Pixel(99, 50), 0u);
+  // The cell's point (2, 2) lands on (200, 200) at scale 2: it covers 196..211.
+  ASSERT_EQ(platform->DrawRotatedAbout(200, 200, 2, 2, 2.0, 0.0, handle[0], true, false), 0);
+  EXPECT_EQ(Pixel(196, 196), 0x00FF00u);
+  EXPECT_EQ(Pixel(211, 211), 0x00FF00u);
+  EXPECT_EQ(Pixel(195, 200), 0u);
+  EXPECT_EQ(Pixel(212, 200), 0u);
+}
+
+TEST_F(SdlPlatformTest, DeletingAllImagesInvalidatesEveryHandleForGood) {
+  const std::string path = GridPicture();
+  std::array<int, 8> first{};
+  ASSERT_EQ(platform->LoadDividedImage(path, 8, 4, 2, 16, 16, first.data()), 0);
+  platform->DeleteAllImages();
+  for (int handle : first) {
+    int w = 0;
+    int h = 0;
+    EXPECT_EQ(platform->GetImageSize(handle, &w, &h), -1);
+    EXPECT_EQ(platform->DrawRotated(50, 50, 1.0, 0.0, handle, true, false), -1);
+    EXPECT_EQ(platform->DrawRotatedAbout(50, 50, 0, 0, 1.0, 0.0, handle, true, false), -1);
+    EXPECT_EQ(platform->DrawStretched(0, 0, 10, 10, handle, true), -1);
+  }
+  EXPECT_EQ(Pixel(50, 50), 0u);
+  std::array<int, 8> second{};
+  ASSERT_EQ(platform->LoadDividedImage(path, 8, 4, 2, 16, 16, second.data()), 0);
+  for (int handle : first) {
+    EXPECT_EQ(platform->GetImageSize(handle, nullptr, nullptr), -1) << "stale handle " << handle;
+  }
+  EXPECT_EQ(platform->GetImageSize(second[7], nullptr, nullptr), 0);
+}
+
+// What the restore callback sees; a plain function, as the interface takes.
+struct RestoreProbe {
+  SdlPlatform* platform = nullptr;
+  std::string path;
+  int calls = 0;
+  int handle = -1;
+  bool oldHandleGone = false;
+  int oldHandle = -1;
+};
+RestoreProbe probe;
+
+void ReloadForProbe() {
+  ++probe.calls;
+  probe.oldHandleGone = probe.platform->GetImageSize(probe.oldHandle, nullptr, nullptr) == -1;
+  probe.platform->LoadDividedImage(probe.path, 1, 1, 1, 8, 8, &probe.handle);
+}
+
+TEST_F(SdlPlatformTest, DeviceResetDropsImagesAndCallsTheRestoreCallback) {
+  const std::string path = SavePng("green.png", MakeSurface(8, 8, [](int, int) { return Green; }));
+  probe = RestoreProbe{platform.get(), path};
+  ASSERT_EQ(platform->LoadDividedImage(path, 1, 1, 1, 8, 8, &probe.oldHandle), 0);
+  platform->SetGraphicsRestoreCallback(&ReloadForProbe);
+  for (Uint32 type : {SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET}) {
+    SDL_Event event{};
+    event.type = type;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    EXPECT_EQ(platform->ProcessMessages(), 0);
+    EXPECT_TRUE(probe.oldHandleGone);
+    probe.oldHandle = probe.handle;
+  }
+  EXPECT_EQ(probe.calls, 2);
+  ASSERT_EQ(platform->DrawRotated(20, 20, 1.0, 0.0, probe.handle, true, false), 0);
+  EXPECT_EQ(Pixel(20, 20), 0x00FF00u);
+  platform->SetGraphicsRestoreCallback(nullptr);
+}
+
+TEST_F(SdlPlatformTest, ClosingTheWindowEndsMessageProcessing) {
+  EXPECT_EQ(platform->ProcessMessages(), 0);
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+  EXPECT_NE(platform->ProcessMessages(), 0);
+  EXPECT_NE(platform->ProcessMessages(), 0);  // stays closed
+}
+
+TEST_F(SdlPlatformTest, ScreenshotHoldsTheBackBuffer) {
+  platform->DrawBox(0, 0, 1024, 768, platform->GetColor(10, 20, 30), true);
+  platform->DrawBox(1000, 700, 1024, 768, platform->GetColor(200, 100, 0), true);
+  const std::string path = (dir / "shot.png").string();
+  ASSERT_TRUE(platform->SaveBackBufferPng(path));
+  platform->Present();
+  Platform::SdlPtr<SDL_Surface> shot(IMG_Load(path.c_str()));
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->w, 1024);
+  EXPECT_EQ(shot->h, 768);
+  Platform::SdlPtr<SDL_Surface> argb(
+      SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  const auto* pixels = static_cast<const std::uint32_t*>(argb->pixels);
+  EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x0A141Eu);
+  EXPECT_EQ(pixels[767 * (argb->pitch / 4) + 1023] & 0xFFFFFF, 0xC86400u);
+}
+
+TEST_F(SdlPlatformTest, EdgedStringsAreRasterisedOnceAndDrawnFromTheCache) {
+  if (platform->FontFile().empty()) GTEST_SKIP() << "no Japanese-capable font installed";
+  EXPECT_EQ(platform->GetFontSize(), 16);
+  platform->SetFontSize(24);
+  platform->SetFontType(3);
+  EXPECT_EQ(platform->GetFontSize(), 24);
+  const auto before = platform->TextRasterizations();
+  platform->DrawEdgedString(100, 100, "設定", 0xFFFFFF, 0xFF0000);
+  EXPECT_EQ(platform->TextRasterizations(), before + 2);  // text and edge
+  // A steady frame, even in other colours, rasterises nothing.
+  platform->ClearDrawTarget();
+  platform->DrawEdgedString(100, 100, "設定", 0xFFFFFF, 0xFF0000);
+  platform->DrawEdgedString(100, 100, "設定", 0x7F7F7F, 0x7F0000);
+  EXPECT_EQ(platform->TextRasterizations(), before + 2);
+  platform->ClearDrawTarget();
+  platform->DrawEdgedString(100, 100, "設定", 0xFFFFFF, 0xFF0000);
+  bool sawText = false;
+  bool sawEdge = false;
+  for (int y = 98; y < 130; ++y) {
+    for (int x = 98; x < 150; ++x) {
+      const std::uint32_t p = Pixel(x, y);
+      sawText = sawText || p == 0xFFFFFF;
+      sawEdge = sawEdge || p == 0xFF0000;
+    }
+  }
+  EXPECT_TRUE(sawText);
+  EXPECT_TRUE(sawEdge);
+  platform->SetFontSize(-1);
+  EXPECT_EQ(platform->GetFontSize(), 16);
+  platform->DrawString(0, 0, "FPS", 0xFF0000);
+  EXPECT_EQ(platform->TextRasterizations(), before + 4);  // new size: text and black edge
+  platform->DrawString(0, 0, "", 0xFF0000);
+  EXPECT_EQ(platform->TextRasterizations(), before + 4);
+}
+
+TEST(SdlFontTest, WithoutAFontNothingIsDrawnAndTheSizeIsUnknown) {
+  UseHeadlessDrivers();
+  ASSERT_EQ(TTF_Init(), 0);
+  Platform::SdlPtr<SDL_Surface> target(
+      SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+  Platform::SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+  ASSERT_TRUE(renderer);
+  Platform::SdlFont font;
+  EXPECT_EQ(font.Size(), -1);
+  font.Draw(renderer.get(), 0, 0, "text", 0xFFFFFF, 0, Platform::DrawStyle{});
+  font.SetFile("/nonexistent/font.ttf");
+  EXPECT_EQ(font.SetType(-1), 0);
+  EXPECT_EQ(font.Type(), 0);
+  font.Draw(renderer.get(), 0, 0, "text", 0xFFFFFF, 0, Platform::DrawStyle{});
+  EXPECT_EQ(font.CachedStrings(), 0u);
+  font.Close();
+  renderer.reset();
+  TTF_Quit();
+}
+
+TEST(SdlInputTest, KeyboardTableSetsOneBitPerKey) {
+  struct Case {
+    SDL_Scancode key;
+    int word;
+  };
+  const std::vector<Case> cases = {
+      {SDL_SCANCODE_KP_2, 0x0001}, {SDL_SCANCODE_DOWN, 0x0001},   {SDL_SCANCODE_KP_4, 0x0002},
+      {SDL_SCANCODE_LEFT, 0x0002}, {SDL_SCANCODE_KP_6, 0x0004},   {SDL_SCANCODE_RIGHT, 0x0004},
+      {SDL_SCANCODE_KP_8, 0x0008}, {SDL_SCANCODE_UP, 0x0008},     {SDL_SCANCODE_Z, 0x0010},
+      {SDL_SCANCODE_X, 0x0020},    {SDL_SCANCODE_C, 0x0040},      {SDL_SCANCODE_A, 0x0080},
+      {SDL_SCANCODE_S, 0x0100},    {SDL_SCANCODE_D, 0x0200},      {SDL_SCANCODE_Q, 0x0400},
+      {SDL_SCANCODE_W, 0x0800},    {SDL_SCANCODE_ESCAPE, 0x1000}, {SDL_SCANCODE_SPACE, 0x2000},
+      {SDL_SCANCODE_RETURN, 0},    {SDL_SCANCODE_KP_5, 0},
+  };
+  std::array<Uint8, SDL_NUM_SCANCODES> keys{};
+  EXPECT_EQ(Platform::KeyboardPadWord(keys.data(), SDL_NUM_SCANCODES), 0);
+  for (const auto& c : cases) {
+    keys.fill(0);
+    keys[c.key] = 1;
+    EXPECT_EQ(Platform::KeyboardPadWord(keys.data(), SDL_NUM_SCANCODES), c.word)
+        << SDL_GetScancodeName(c.key);
+  }
+  keys.fill(0);
+  keys[SDL_SCANCODE_DOWN] = keys[SDL_SCANCODE_KP_2] = keys[SDL_SCANCODE_Z] = 1;
+  EXPECT_EQ(Platform::KeyboardPadWord(keys.data(), SDL_NUM_SCANCODES), 0x0011);
+  // A short state array (an older SDL) is read only as far as it goes.
+  EXPECT_EQ(Platform::KeyboardPadWord(keys.data(), SDL_SCANCODE_DOWN), 0x0010);
+  EXPECT_EQ(Platform::KeyboardPadWord(nullptr, 0), 0);
+}
+
+TEST(SdlInputTest, ControllerStickDpadAndButtons) {
+  using Snapshot = Platform::ControllerSnapshot;
+  auto with = [](std::int16_t x, std::int16_t y, std::vector<SDL_GameControllerButton> pressed) {
+    Snapshot s;
+    s.stickX = x;
+    s.stickY = y;
+    for (auto b : pressed) s.buttons[static_cast<std::size_t>(b)] = true;
+    return s;
+  };
+  struct Case {
+    const char* name;
+    Snapshot snapshot;
+    int word;
+  };
+  const std::vector<Case> cases = {
+      {"centred", with(0, 0, {}), 0},
+      {"inside the dead zone", with(11000, -11000, {}), 0},
+      {"stick left", with(-20000, 0, {}), 0x2},
+      {"stick right", with(32767, 0, {}), 0x4},
+      {"stick up", with(0, -32768, {}), 0x8},
+      {"stick down", with(0, 12000, {}), 0x1},
+      {"d-pad up and left",
+       with(0, 0, {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT}), 0xA},
+      {"A decides", with(0, 0, {SDL_CONTROLLER_BUTTON_A}), 0x10},
+      {"B cancels", with(0, 0, {SDL_CONTROLLER_BUTTON_B}), 0x20},
+      {"start", with(0, 0, {SDL_CONTROLLER_BUTTON_START}), 1 << 10},
+      {"left shoulder", with(0, 0, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER}), 1 << 13},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Platform::ControllerPadWord(c.snapshot), c.word) << c.name;
+}
+
+TEST_F(SdlPlatformTest, PadStateWithoutKeysOrControllersIsZero) {
+  for (int code : {0x1001, 0x1002, 0x1000, 1, 2, 0}) EXPECT_EQ(platform->GetPadState(code), 0);
+  EXPECT_FALSE(platform->IsEscapeDown());
+}
+
+TEST(SdlPlatformLetterbox, KeepsTheAspectAndCentres) {
+  struct Case {
+    int w, h;
+    SDL_Rect expected;
+  };
+  const std::vector<Case> cases = {
+      {1024, 768, {0, 0, 1024, 768}},   {1920, 1080, {240, 0, 1440, 1080}},
+      {1280, 1024, {0, 32, 1280, 960}}, {800, 600, {0, 0, 800, 600}},
+      {0, 0, {0, 0, 1024, 768}},
+  };
+  for (const auto& c : cases) {
+    const SDL_Rect r = Platform::LetterboxRect(c.w, c.h);
+    EXPECT_EQ(r.x, c.expected.x) << c.w << "x" << c.h;
+    EXPECT_EQ(r.y, c.expected.y) << c.w << "x" << c.h;
+    EXPECT_EQ(r.w, c.expected.w) << c.w << "x" << c.h;
+    EXPECT_EQ(r.h, c.expected.h) << c.w << "x" << c.h;
+  }
+}
+
+TEST(SdlPlatformRandom, UniformOverTheWholeRangeAndRepeatableBySeed) {
+  SdlPlatform a;
+  SdlPlatform b;
+  a.SetRandomSeed(42);
+  b.SetRandomSeed(42);
+  std::array<int, 4> seen{};
+  for (int i = 0; i < 400; ++i) {
+    const int value = a.Random(3);
+    ASSERT_GE(value, 0);
+    ASSERT_LE(value, 3);
+    ++seen[static_cast<std::size_t>(value)];
+    EXPECT_EQ(b.Random(3), value);
+  }
+  for (int count : seen) EXPECT_GT(count, 50);
+  EXPECT_EQ(a.Random(0), 0);
+  EXPECT_EQ(a.Random(-5), 0);
+}
+
+TEST(SdlPlatformSystem, HeadlessErrorBoxGoesToStandardError) {
+  UseHeadlessDrivers();
+  SdlPlatform platform;
+  ::testing::internal::CaptureStderr();
+  platform.ShowErrorBox("Init Error", "DirectXの初期化に失敗しました");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Init Error: DirectXの初期化に失敗しました\n");
+  EXPECT_NE(platform.ExecutablePath().find("lumivesk-tests"), std::string::npos);
+  EXPECT_GE(platform.GetMilliseconds(), 0);
+}
+
+TEST(SdlPlatformSystem, LogLinesGoToLogTxtOnlyWhenSwitchedOn) {
+  const fs::path dir = fs::temp_directory_path() / ("lumivesk_log_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  {
+    SdlPlatform platform;
+    platform.Log("not written");
+    EXPECT_FALSE(fs::exists("Log.txt"));
+    platform.SetLogOutput(true);
+    platform.Log("first line");
+    platform.Log("second line");
+  }
+  std::ifstream log("Log.txt");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  fs::current_path(previous);
+  fs::remove_all(dir);
+  EXPECT_EQ(text, "first line\nsecond line\n");
+}
+
+}  // namespace
