@@ -421,7 +421,7 @@ def title():
     defs_extra = ('<linearGradient id="tsky" x1="0" y1="0" x2="0" y2="1">'
                   '<stop offset="0" stop-color="#0b0a2a"/><stop offset="0.55" stop-color="#2a1f5e"/>'
                   '<stop offset="1" stop-color="#4b2c6c"/></linearGradient>'
-                  '<linearGradient id="gold" x1="0" y1="0" x2="0" y2="1">'
+                  '<linearGradient id="gold" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="100">'
                   '<stop offset="0" stop-color="#fff4c4"/><stop offset="0.6" stop-color="#f7c85a"/>'
                   '<stop offset="1" stop-color="#e0962e"/></linearGradient>'
                   '<filter id="titleglow" x="-20%" y="-50%" width="140%" height="200%">'
