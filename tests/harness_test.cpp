@@ -1,0 +1,244 @@
+// Tests of the harness: the input-script and option parsers, the harness platform's virtual
+// clock, scripted pad word and frame limit, and the lumivesk-harness program end to end.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/harness_platform.h"
+
+namespace fs = std::filesystem;
+using Platform::HarnessPlatform;
+using Platform::ParseHarnessOptions;
+using Platform::ParseInputScript;
+
+namespace {
+
+TEST(HarnessScript, GoodScriptsHoldExactlyTheirKeysFromTheirFrameOn) {
+  std::string error;
+  const auto script = ParseInputScript(
+      "# walk down, choose, quit\n"
+      "\n"
+      "0 -\n"
+      "3 down   # held from frame 3\n"
+      "5 z up\r\n"
+      "5 x\n"
+      "8 esc space\n"
+      "9 -\n"
+      "12 close\n"
+      "14 c a s d q w left right\n",
+      &error);
+  ASSERT_TRUE(script) << error;
+  struct Case {
+    int frame;
+    int padWord;
+    bool escape;
+    bool closed;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, false, false},    {2, 0, false, false},     {3, 0x1, false, false},
+      {4, 0x1, false, false},  {5, 0x20, false, false},  // the later line of a frame wins
+      {7, 0x20, false, false}, {8, 0x3000, true, false}, {9, 0, false, false},
+      {12, 0, false, true},    {14, 0xFC6, false, true}, {1000, 0xFC6, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(script->PadWordAt(c.frame), c.padWord) << "frame " << c.frame;
+    EXPECT_EQ(script->EscapeAt(c.frame), c.escape) << "frame " << c.frame;
+    EXPECT_EQ(script->ClosedAt(c.frame), c.closed) << "frame " << c.frame;
+  }
+  const auto late = ParseInputScript("10 z\n", &error);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->PadWordAt(9), 0);
+  EXPECT_EQ(late->PadWordAt(10), 0x10);
+  EXPECT_TRUE(ParseInputScript("", &error));
+}
+
+TEST(HarnessScript, MalformedLinesAreNamedInTheError) {
+  struct Case {
+    const char* text;
+    const char* mentions;
+  };
+  const std::vector<Case> cases = {
+      {"x up\n", "line 1: 'x' is not a frame number"},
+      {"0 -\n-3 up\n", "line 2: '-3' is not a frame number"},
+      {"+3 up\n", "line 1"},
+      {"99999999999 up\n", "line 1"},
+      {"5\n", "line 1: no keys"},
+      {"# header\n5 jump\n", "line 2: unknown key 'jump'"},
+      {"5 Z\n", "unknown key 'Z'"},
+      {"5 - up\n", "'-' must stand alone"},
+      {"5 close up\n", "'close' must stand alone"},
+      {"5 up close\n", "unknown key 'close'"},
+      {"10 up\n5 down\n", "line 2: frame 5 comes after frame 10"},
+      {"3x up\n", "'3x' is not a frame number"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(c.text, &error)) << c.text;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+TEST(HarnessOptions, AcceptsEveryOptionAndRefusesBadOnes) {
+  std::string error;
+  const auto options =
+      ParseHarnessOptions({"--frames", "30", "--input", "in.txt", "--seed", "4294967295", "--shot",
+                           "5:/tmp/a.png", "--shot", "5:b.png", "--shot", "0:c:d.png", "--trace",
+                           "t.txt", "--exe-dir", "/tmp/x", "--real-time"},
+                          &error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->frames, 30);
+  EXPECT_EQ(options->inputFile, "in.txt");
+  EXPECT_EQ(options->seed, 4294967295u);
+  EXPECT_EQ(options->shots.at(5), (std::vector<std::string>{"/tmp/a.png", "b.png"}));
+  EXPECT_EQ(options->shots.at(0), (std::vector<std::string>{"c:d.png"}));
+  EXPECT_EQ(options->tracePath, "t.txt");
+  EXPECT_EQ(options->exeDir, "/tmp/x");
+  EXPECT_TRUE(options->realTime);
+  EXPECT_FALSE(options->help);
+  EXPECT_TRUE(ParseHarnessOptions({"--help"}, &error)->help);
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames"},
+      {"--frames", "0"},
+      {"--frames", "ten"},
+      {"--seed", "-1"},
+      {"--seed", "4294967296"},
+      {"--shot", "5"},
+      {"--shot", "x:a.png"},
+      {"--shot", "5:"},
+      {"--bogus"},
+      {"frames"},
+  };
+  for (const auto& args : bad) {
+    error.clear();
+    EXPECT_FALSE(ParseHarnessOptions(args, &error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+TEST(HarnessPlatformTest, VirtualClockAdvancesOnlyBySleeping) {
+  HarnessPlatform platform;
+  const auto start = platform.GetMilliseconds();
+  EXPECT_EQ(start, HarnessPlatform::VirtualClockStart);
+  platform.SleepMilliseconds(1);
+  platform.SleepMilliseconds(16);
+  platform.SleepMilliseconds(-5);
+  EXPECT_EQ(platform.GetMilliseconds(), start + 17);
+  EXPECT_EQ(platform.GetMilliseconds(), start + 17);
+}
+
+TEST(HarnessPlatformTest, ScriptDrivesJoypadOneFrameByFrame) {
+  std::string error;
+  auto script = ParseInputScript("1 z\n2 esc\n3 -\n4 close\n", &error);
+  ASSERT_TRUE(script) << error;
+  HarnessPlatform platform;
+  platform.SetScript(*script);
+  // Frame 0.
+  EXPECT_EQ(platform.GetPadState(0x1001), 0);
+  EXPECT_EQ(platform.ProcessMessages(), 0);
+  EXPECT_FALSE(platform.IsEscapeDown());
+  // Frame 1: Z on joypad 1 (with or without the keyboard bit), nothing on joypad 2.
+  EXPECT_EQ(platform.GetPadState(0x1001), 0x10);
+  EXPECT_EQ(platform.GetPadState(1), 0x10);
+  EXPECT_EQ(platform.GetPadState(0x1002), 0);
+  EXPECT_EQ(platform.ProcessMessages(), 0);
+  EXPECT_FALSE(platform.IsEscapeDown());
+  // Frame 2: Escape is held, in the word and as the key.
+  EXPECT_EQ(platform.GetPadState(0x1001), 0x1000);
+  EXPECT_EQ(platform.ProcessMessages(), 0);
+  EXPECT_TRUE(platform.IsEscapeDown());
+  // Frame 3: released. Frame 4: the window closes.
+  EXPECT_EQ(platform.ProcessMessages(), 0);
+  EXPECT_FALSE(platform.IsEscapeDown());
+  EXPECT_NE(platform.ProcessMessages(), 0);
+  EXPECT_EQ(platform.FrameIndex(), 5);
+}
+
+TEST(HarnessPlatformTest, FrameLimitReadsAsEscape) {
+  HarnessPlatform platform;
+  platform.SetFrameLimit(2);
+  platform.ProcessMessages();
+  EXPECT_FALSE(platform.IsEscapeDown());
+  platform.ProcessMessages();
+  EXPECT_TRUE(platform.IsEscapeDown());
+}
+
+TEST(HarnessPlatformTest, ErrorBoxIsWrittenToStandardError) {
+  HarnessPlatform platform;
+  ::testing::internal::CaptureStderr();
+  platform.ShowErrorBox("Error", "card.img");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: card.img\n");
+}
+
+// ---- The program ----
+
+class HarnessProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("lumivesk_harness_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the harness from the repository root with its Game.ini in the test's directory.
+  int Run(const std::string& arguments) {
+    const std::string command =
+        "cd '" LUMIVESK_SOURCE_DIR "' && '" LUMIVESK_HARNESS "' --exe-dir '" + dir.string() + "' " +
+        arguments + " 2>'" + (dir / "stderr.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Stderr() {
+    std::ifstream file(dir / "stderr.txt");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(HarnessProgramTest, RunsTheGameForSomeFramesAndExitsZero) {
+  const fs::path shot = dir / "frame40.png";
+  const fs::path trace = dir / "trace.txt";
+  ASSERT_EQ(Run("--frames 60 --seed 7 --shot 40:" + shot.string() + " --trace " + trace.string()),
+            0)
+      << Stderr();
+  SDL_Surface* picture = IMG_Load(shot.c_str());
+  ASSERT_NE(picture, nullptr) << IMG_GetError();
+  EXPECT_EQ(picture->w, 1024);
+  EXPECT_EQ(picture->h, 768);
+  SDL_FreeSurface(picture);
+  std::ifstream lines(trace);
+  std::string first;
+  std::getline(lines, first);
+  EXPECT_FALSE(first.empty());
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(lines), {}).find("Present"),
+            std::string::npos);
+}
+
+TEST_F(HarnessProgramTest, ScriptedCloseEndsTheRunCleanly) {
+  Write("close.txt", "0 -\n3 close\n");
+  EXPECT_EQ(Run("--input " + (dir / "close.txt").string()), 0) << Stderr();
+}
+
+TEST_F(HarnessProgramTest, BadCommandLineOrScriptExitsTwoWithAMessage) {
+  Write("bad.txt", "0 up\n1 jump\n");
+  EXPECT_EQ(Run("--input " + (dir / "bad.txt").string()), 2);
+  EXPECT_NE(Stderr().find("line 2: unknown key 'jump'"), std::string::npos) << Stderr();
+  EXPECT_EQ(Run("--input " + (dir / "missing.txt").string()), 2);
+  EXPECT_NE(Stderr().find("cannot read the input script"), std::string::npos) << Stderr();
+  EXPECT_EQ(Run("--frames 0"), 2);
+  EXPECT_NE(Stderr().find("--frames"), std::string::npos) << Stderr();
+}
+
+}  // namespace
