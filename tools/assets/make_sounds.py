@@ -38,25 +38,28 @@ def bell(freq, seconds, decay, partials=((1.0, 1.0), (2.0, 0.3), (3.01, 0.12), (
         for ratio, amp in partials:
             v += amp * math.exp(-t * ratio / decay) * math.sin(2 * math.pi * freq * ratio * t)
         out.append(a * v)
+    tail = min(n, int(RATE * 0.01))  # end the note smoothly even if it is cut short
+    for i in range(tail):
+        out[n - 1 - i] *= i / tail
     return out
 
 
-def bandpass_noise(seconds, centre_at, q, seed):
-    """White noise through a band-pass filter whose centre follows centre_at(t)."""
+def bandpass_noise(seconds, centre_at, q, seed, stages=2):
+    """White noise through a band-pass filter (cascaded stages for a softer, darker colour)
+    whose centre frequency follows centre_at(t)."""
     rng = random.Random(seed)
     n = int(RATE * seconds)
-    out = []
-    x1 = x2 = y1 = y2 = 0.0
-    for i in range(n):
-        t = i / RATE
-        w0 = 2 * math.pi * centre_at(t) / RATE
-        alpha = math.sin(w0) / (2 * q)
-        b0, b2 = alpha, -alpha
-        a0, a1, a2 = 1 + alpha, -2 * math.cos(w0), 1 - alpha
-        x0 = rng.uniform(-1.0, 1.0)
-        y0 = (b0 * x0 + b2 * x2 - a1 * y1 - a2 * y2) / a0
-        x2, x1, y2, y1 = x1, x0, y1, y0
-        out.append(y0)
+    out = [rng.uniform(-1.0, 1.0) for _ in range(n)]
+    for _ in range(stages):
+        x1 = x2 = y1 = y2 = 0.0
+        for i in range(n):
+            w0 = 2 * math.pi * centre_at(i / RATE) / RATE
+            alpha = math.sin(w0) / (2 * q)
+            a0, a1, a2 = 1 + alpha, -2 * math.cos(w0), 1 - alpha
+            x0 = out[i]
+            y0 = (alpha * x0 - alpha * x2 - a1 * y1 - a2 * y2) / a0
+            x2, x1, y2, y1 = x1, x0, y1, y0
+            out[i] = y0
     return out
 
 
@@ -84,7 +87,7 @@ def confirm_chime():
     """Two rising bell notes, C6 then G6: a pleasant 'yes' (about 250 ms)."""
     buf = silence(0.26)
     mix_into(buf, 0.0, bell(1046.5, 0.26, 0.09))
-    mix_into(buf, 0.055, bell(1568.0, 0.205, 0.08), 0.9)
+    mix_into(buf, 0.055, bell(1568.0, 0.205, 0.08, attack=0.004), 0.9)
     return finish(buf, 0.5, fade_out=0.03)
 
 
@@ -92,7 +95,7 @@ def soft_miss():
     """A breathy whoosh falling in pitch over a low descending 'bwoo' (about 300 ms)."""
     seconds = 0.3
     buf = silence(seconds)
-    whoosh = bandpass_noise(seconds, lambda t: 2400.0 * math.exp(-t * 5.0) + 400.0, 2.5, seed=32)
+    whoosh = bandpass_noise(seconds, lambda t: 1800.0 * math.exp(-t * 5.0) + 350.0, 1.6, seed=32)
     for i in range(len(whoosh)):
         t = i / RATE
         whoosh[i] *= min(1.0, t / 0.06) * math.exp(-max(0.0, t - 0.06) / 0.07)
@@ -125,7 +128,7 @@ def magic_thump():
     dust = bandpass_noise(0.08, lambda t: 700.0, 0.9, seed=27)
     mix_into(buf, 0, [s * math.exp(-i / RATE / 0.018) for i, s in enumerate(dust)], 0.5)
     for k, freq in enumerate((2093.0, 2637.0, 3136.0, 3951.0, 4186.0)):
-        mix_into(buf, 0.03 + 0.045 * k, bell(freq, 0.3, 0.06, ((1.0, 1.0), (2.0, 0.2))), 0.11)
+        mix_into(buf, 0.03 + 0.045 * k, bell(freq, 0.3, 0.06, ((1.0, 1.0), (2.0, 0.2)), attack=0.005), 0.11)
     return finish(buf, 0.6, fade_out=0.05)
 
 
