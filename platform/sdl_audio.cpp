@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -22,6 +24,8 @@ constexpr int kStereo = 2;
 constexpr int kChunkSamples = 1024;
 constexpr int kFullLevel = 255;
 constexpr int kPlayLoop = 3;
+// Larger MIDI files are refused unread; the game's pieces are a few kilobytes.
+constexpr std::size_t kMaxMidiBytes = 16 * 1024 * 1024;
 
 // General MIDI soundfonts, in order of preference (Debian's timgm6mb-soundfont first).
 constexpr std::array<const char*, 3> kSoundFonts{
@@ -36,15 +40,44 @@ void LogAudio(const char* what, const char* detail) {
 
 int LoopsOf(int playType) { return playType == kPlayLoop ? -1 : 0; }
 
-// A standard MIDI file starts with its header chunk "MThd".
-bool LooksLikeMidiFile(const std::string& path) {
+std::uint32_t BigEndian(const unsigned char* p, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+  return value;
+}
+
+// Checks the chunk structure of a standard MIDI file: an "MThd" header of at least six bytes
+// naming one or more tracks, then chunks that all fit in the file, as many "MTrk" chunks as
+// the header names among them. The synthesizer reads the events only when the music plays, so
+// a broken file is caught here, when it loads.
+bool IsWellFormedMidiFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  std::array<char, 4> magic{};
-  const bool ok = std::fread(magic.data(), 1, magic.size(), file) == magic.size() &&
-                  std::memcmp(magic.data(), "MThd", 4) == 0;
+  std::vector<unsigned char> data;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long length = std::ftell(file);
+    if (length >= 14 && static_cast<std::size_t>(length) <= kMaxMidiBytes &&
+        std::fseek(file, 0, SEEK_SET) == 0) {
+      data.resize(static_cast<std::size_t>(length));
+      if (std::fread(data.data(), 1, data.size(), file) != data.size()) data.clear();
+    }
+  }
   std::fclose(file);
-  return ok;
+  const std::size_t size = data.size();
+  if (size < 14 || std::memcmp(data.data(), "MThd", 4) != 0) return false;
+  const std::uint32_t headerLength = BigEndian(&data[4], 4);
+  const std::uint32_t tracks = BigEndian(&data[10], 2);
+  if (headerLength < 6 || headerLength > size - 8 || tracks == 0) return false;
+  std::size_t at = 8 + headerLength;
+  std::uint32_t trackChunks = 0;
+  while (at < size) {
+    if (size - at < 8) return false;
+    const std::uint32_t length = BigEndian(&data[at + 4], 4);
+    if (length > size - at - 8) return false;
+    if (std::memcmp(&data[at], "MTrk", 4) == 0) ++trackChunks;
+    at += 8 + length;
+  }
+  return trackChunks >= tracks;
 }
 
 }  // namespace
@@ -171,17 +204,15 @@ int SdlAudio::LoadSound(const std::string& path, int bufferCount) {
   return static_cast<int>(sounds.size()) - 1;
 }
 
+// Music is MIDI only. Without a soundfont a well-formed MIDI file is accepted as silent music
+// so the game runs on; it is refused or accepted exactly as it would be with one.
 int SdlAudio::LoadMusic(const std::string& path) {
-  if (!open) return -1;
-  if (soundFont.empty()) {
-    // Without a soundfont the piece cannot be synthesised; accept a MIDI file as silent music
-    // so the game runs on, and refuse anything else as it would be refused with one.
-    if (!LooksLikeMidiFile(path)) return -1;
-    music.emplace_back(nullptr);
-    return static_cast<int>(music.size()) - 1;
+  if (!open || !IsWellFormedMidiFile(path)) return -1;
+  Music piece;
+  if (!soundFont.empty()) {
+    piece.reset(Mix_LoadMUS(path.c_str()));
+    if (!piece) return -1;
   }
-  Music piece(Mix_LoadMUS(path.c_str()));
-  if (!piece) return -1;
   music.push_back(std::move(piece));
   return static_cast<int>(music.size()) - 1;
 }
