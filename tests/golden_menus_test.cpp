@@ -1,0 +1,147 @@
+// Golden images of the two menus: the harness runs the game headless with scripted keys and
+// takes screenshots, which are compared with the committed pictures in tests/golden/.
+// Set LUMIVESK_UPDATE_GOLDEN=1 to write the screenshots over the committed pictures instead.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A pixel differs when one of its channels is off by more than this (font anti-aliasing).
+constexpr int ChannelTolerance = 2;
+// At most this share of the pixels may differ.
+constexpr double DifferingShare = 0.005;
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The picture at path in 32-bit RGBA, or null.
+SurfacePtr LoadRgba(const fs::path& path) {
+  SurfacePtr loaded(IMG_Load(path.string().c_str()));
+  if (!loaded) return nullptr;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+struct Difference {
+  long differing = 0;
+  int largest = 0;
+};
+
+Difference Compare(SDL_Surface* a, SDL_Surface* b) {
+  Difference result;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* rowA = static_cast<const unsigned char*>(a->pixels) + y * a->pitch;
+    const auto* rowB = static_cast<const unsigned char*>(b->pixels) + y * b->pitch;
+    for (int x = 0; x < a->w * 4; x += 4) {
+      int pixel = 0;
+      for (int channel = 0; channel < 4; ++channel) {
+        pixel = std::max(pixel, std::abs(rowA[x + channel] - rowB[x + channel]));
+      }
+      result.largest = std::max(result.largest, pixel);
+      if (pixel > ChannelTolerance) ++result.differing;
+    }
+  }
+  return result;
+}
+
+struct GoldenCase {
+  const char* name;    // tests/golden/<name>.png
+  const char* script;  // harness input script
+  int frame;           // frame of the screenshot
+};
+
+// The loading screen needs about 20 frames; the title fades in within 32 frames and its
+// labels have slid in by its 36th frame.
+const GoldenCase Cases[] = {
+    {"title_rest", "0 -\n", 100},
+    // Down at frame 100, released at 101: the band is two steps (0.4) on its way.
+    {"title_travel", "0 -\n100 down\n101 -\n", 101},
+    // Settings: down to "設定", confirm, wait for the fade-in and the labels.
+    {"config_menu", "0 -\n100 down\n101 -\n120 z\n121 -\n", 260},
+};
+
+class GoldenMenus : public ::testing::TestWithParam<GoldenCase> {
+ protected:
+  void SetUp() override {
+    directory = fs::temp_directory_path() /
+                ("lumivesk-golden-" + std::string(GetParam().name) + "-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    ASSERT_EQ(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, IMG_INIT_PNG) << IMG_GetError();
+  }
+  void TearDown() override {
+    IMG_Quit();
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+  }
+
+  // Runs the harness on the case's script; true when it ran and wrote the screenshot.
+  bool TakeShot(const GoldenCase& c, const fs::path& shot) {
+    const fs::path script = directory / "input.txt";
+    std::ofstream(script) << c.script;
+    // A best score, so that the title draws its bitmap-font score line as well.
+    std::ofstream(directory / "Game.ini") << "[Game]\nHighScore=4200\n";
+    const std::string command =
+        std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + LUMIVESK_HARNESS +
+        "' --seed 7 --frames " + std::to_string(c.frame + 2) + " --input '" + script.string() +
+        "' --exe-dir '" + directory.string() + "' --shot " + std::to_string(c.frame) + ":'" +
+        shot.string() + "' > '" + (directory / "harness.log").string() + "' 2>&1";
+    status = std::system(command.c_str());
+    return fs::exists(shot);
+  }
+
+  fs::path directory;
+  int status = 0;
+};
+
+TEST_P(GoldenMenus, ScreenMatchesTheCommittedPicture) {
+  const GoldenCase& c = GetParam();
+  const fs::path shot = directory / "shot.png";
+  ASSERT_TRUE(TakeShot(c, shot)) << "the harness (status " << status
+                                 << ") wrote no screenshot; its output is in "
+                                 << (directory / "harness.log");
+  const fs::path golden =
+      fs::path(LUMIVESK_SOURCE_DIR) / "tests" / "golden" / (std::string(c.name) + ".png");
+
+  const char* update = std::getenv("LUMIVESK_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    fs::create_directories(golden.parent_path());
+    fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "wrote " << golden;
+  }
+
+  const SurfacePtr expected = LoadRgba(golden);
+  ASSERT_NE(expected, nullptr) << golden << ": " << IMG_GetError()
+                               << " (LUMIVESK_UPDATE_GOLDEN=1 writes it)";
+  const SurfacePtr actual = LoadRgba(shot);
+  ASSERT_NE(actual, nullptr) << IMG_GetError();
+  ASSERT_EQ(actual->w, expected->w);
+  ASSERT_EQ(actual->h, expected->h);
+
+  const Difference difference = Compare(actual.get(), expected.get());
+  const long allowed = static_cast<long>(DifferingShare * actual->w * actual->h);
+  EXPECT_LE(difference.differing, allowed)
+      << difference.differing << " pixels differ (largest channel difference " << difference.largest
+      << ") from " << golden;
+  if (difference.differing > allowed) {
+    const fs::path kept = fs::temp_directory_path() / (std::string(c.name) + "-actual.png");
+    fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+    ADD_FAILURE() << "the screenshot is kept as " << kept;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, GoldenMenus, ::testing::ValuesIn(Cases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
