@@ -2,8 +2,11 @@
 // title, the progress shown, the drawing, and the error box for a file that cannot be loaded.
 #include "scene/load_resource.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,13 +312,51 @@ TEST_F(LoadingSdlTest, RealFilesLoadAndHandOverOnTheTwentyFifthFrame) {
   }
 }
 
-TEST_F(LoadingSdlTest, LostDeviceReloadsEveryPicture) {
+TEST_F(LoadingSdlTest, ProjectResourcesLoadWithTheListedPercentages) {
+  std::filesystem::current_path(LUMIVESK_SOURCE_DIR);  // the scratch directory restores it
+  Scene::LoadResource scene;
+  std::vector<int> shown;
+  int handOver = 0;
+  for (int call = 1; call <= 30 && handOver == 0; ++call) {
+    if (scene.Process().kind == Framework::NextScene::Kind::Switch) handOver = call;
+    shown.push_back(scene.progress);
+  }
+  EXPECT_EQ(handOver, 25);
+  EXPECT_TRUE(ErrorBoxes().empty());
+  const std::vector<int> expected{0,  0,  0,  0,  7,  15,  15,  23,  30,  38,  46,  46, 53,
+                                  61, 69, 76, 84, 92, 100, 100, 100, 100, 100, 100, 100};
+  EXPECT_EQ(shown, expected);
+}
+
+TEST_F(LoadingSdlTest, PictureScrambledByTheToolLoads) {
+  const std::filesystem::path source = std::filesystem::path(LUMIVESK_SOURCE_DIR) / "Resource";
+  std::filesystem::copy(
+      source, "Resource",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const std::string command =
+      std::string("\"") + LUMIVESK_SCRAMBLE + "\" Resource/image/card.png Resource/image/card.img";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::filesystem::remove("Resource/image/card.png");
+
+  EXPECT_EQ(RunLoading(), 25);
+  EXPECT_TRUE(ErrorBoxes().empty());
+  EXPECT_EQ(stage.rec->CountCalls("CreateDividedImageFromMemory"), 4);  // a PNG: 4th signature
+  int width = 0;
+  int height = 0;
+  EXPECT_EQ(stage.Sdl().GetImageSize(card[15].handle, &width, &height), 0);
+  EXPECT_EQ(width, 64);
+}
+
+TEST_F(LoadingSdlTest, DeviceResetReloadsEveryPicture) {
   RcFixtures::WriteAllResources();
   ASSERT_EQ(RunLoading(), 25);
   const int before = card[0].handle;
   stage.rec->ClearCalls();
 
-  RcLoader::RestoreImages();
+  SDL_Event reset{};
+  reset.type = SDL_RENDER_DEVICE_RESET;
+  ASSERT_EQ(SDL_PushEvent(&reset), 1);
+  stage.Sdl().ProcessMessages();
 
   EXPECT_EQ(stage.rec->CountCalls("DeleteAllImages"), 1);
   EXPECT_NE(card[0].handle, before);
