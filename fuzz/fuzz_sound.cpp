@@ -1,0 +1,69 @@
+// Fuzz target for sounds and music: any bytes are stored as a sound file and loaded through
+// the platform's audio code the way the game loads a sound effect (SDL2_mixer's WAV and MP3
+// decoders) and a piece of music (the MIDI structure check, then SDL2_mixer with the
+// soundfont); the same bytes are also decoded from memory. Input: one byte choosing the file's
+// extension (0 wav, 1 mp3, 2 mid), then the file's bytes.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fuzz_common.h"
+#include "platform/sdl_audio.h"
+
+namespace {
+
+constexpr std::array<const char*, 3> Extensions = {"wav", "mp3", "mid"};
+// Every so many inputs the mixer is closed and opened again: loaded sounds stay until then.
+constexpr int InputsPerOpening = 64;
+
+std::unique_ptr<Platform::SdlAudio> audio;
+int inputsSinceOpening = 0;
+
+void OpenAudio() {
+  audio = std::make_unique<Platform::SdlAudio>();
+  if (audio->Open() != 0) Fuzz::Fail("the audio device did not open");
+  // Opening picked the General MIDI soundfont; each MIDI load would read all of it (seconds
+  // under the sanitizers, tens of megabytes each). A soundfont that is not there makes the
+  // synthesizer refuse at once, after the game's own structure check has run; the events
+  // themselves are read only when music plays.
+  Mix_SetSoundFonts("/nonexistent/lumivesk-fuzz.sf2");
+  inputsSinceOpening = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) Fuzz::Fail("SDL did not start");
+  OpenAudio();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return -1;
+  const char* extension = Extensions[data[0] % Extensions.size()];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string path = Fuzz::ScratchDirectory() + "/fuzz." + extension;
+  if (!Fuzz::WriteFile(path, bytes)) Fuzz::Fail("cannot write " + path);
+
+  if (++inputsSinceOpening > InputsPerOpening) {
+    audio.reset();  // closes the mixer and frees everything it loaded
+    OpenAudio();
+  }
+  const int sound = audio->LoadSound(path, 3);
+  if (sound >= 0 && audio->SetSoundVolume(128, sound) != 0) Fuzz::Fail("a loaded sound is lost");
+  audio->LoadMusic(path);
+
+  // The decoders straight from memory, as a sound packed in memory would be read.
+  if (Mix_Chunk* chunk =
+          Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
+    Mix_FreeChunk(chunk);
+  }
+  return 0;
+}
