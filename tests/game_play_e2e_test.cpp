@@ -1,0 +1,224 @@
+// Whole games in the headless harness with a fixed seed and scripted keys: a game whose
+// picks score and that is closed during play, and a game played until a drop overflows the
+// board, left for the title. Screenshots of the play screen and of the title afterwards are
+// compared with the committed pictures tests/golden/play_*.png.
+// Set LUMIVESK_UPDATE_GOLDEN=1 to write the screenshots over the committed pictures instead.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Seed = 7;
+// The title is confirmed at this frame; the play scene's countdown then ends near frame 374.
+constexpr int TitleConfirmFrame = 100;
+// From here on Z is pressed every other frame, so every pick is made as soon as allowed.
+constexpr int FirstPickFrame = 380;
+
+// A pixel differs when one of its channels is off by more than this (anti-aliasing).
+constexpr int ChannelTolerance = 2;
+// At most this share of the pixels may differ.
+constexpr double DifferingShare = 0.005;
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+SurfacePtr LoadRgba(const fs::path& path) {
+  SurfacePtr loaded(IMG_Load(path.string().c_str()));
+  if (!loaded) return nullptr;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+// Number of pixels with a channel off by more than the tolerance.
+long CountDifferingPixels(const SDL_Surface* a, const SDL_Surface* b) {
+  long differing = 0;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* rowA = static_cast<const unsigned char*>(a->pixels) + y * a->pitch;
+    const auto* rowB = static_cast<const unsigned char*>(b->pixels) + y * b->pitch;
+    for (int x = 0; x < a->w * 4; x += 4) {
+      int largest = 0;
+      for (int channel = 0; channel < 4; ++channel) {
+        largest = std::max(largest, std::abs(rowA[x + channel] - rowB[x + channel]));
+      }
+      if (largest > ChannelTolerance) ++differing;
+    }
+  }
+  return differing;
+}
+
+// The title confirmed, then Z pressed on every other frame in [from, to) at the cursor's
+// starting cell (column 2 of the bottom row).
+std::string PickingScript(int from, int to) {
+  std::ostringstream script;
+  script << "0 -\n" << TitleConfirmFrame << " z\n" << TitleConfirmFrame + 1 << " -\n";
+  for (int frame = from; frame < to; frame += 2) {
+    script << frame << " z\n" << frame + 1 << " -\n";
+  }
+  return script.str();
+}
+
+class PlayEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    directory = fs::temp_directory_path() /
+                ("lumivesk-play-e2e-" + std::string(info->name()) + "-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    ASSERT_EQ(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, IMG_INIT_PNG) << IMG_GetError();
+  }
+
+  void TearDown() override {
+    IMG_Quit();
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+  }
+
+  // Runs the harness from the repository root; returns its exit status.
+  int RunHarness(const std::string& script, int frames,
+                 const std::vector<std::pair<int, std::string>>& shots,
+                 const fs::path& trace = {}) {
+    const fs::path scriptPath = directory / "input.txt";
+    std::ofstream(scriptPath) << script;
+    std::string command = std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + LUMIVESK_HARNESS +
+                          "' --seed " + std::to_string(Seed) + " --frames " +
+                          std::to_string(frames) + " --input '" + scriptPath.string() +
+                          "' --exe-dir '" + directory.string() + "'";
+    for (const auto& [frame, name] : shots) {
+      command += " --shot " + std::to_string(frame) + ":'" + ShotPath(name).string() + "'";
+    }
+    if (!trace.empty()) command += " --trace '" + trace.string() + "'";
+    command += " > '" + (directory / "harness.log").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path ShotPath(const std::string& name) const { return directory / (name + ".png"); }
+
+  // The HighScore value in the Game.ini the harness wrote, or -1.
+  int SavedHighScore() const {
+    std::ifstream file(directory / "Game.ini");
+    std::string line;
+    while (std::getline(file, line)) {
+      if (line.starts_with("HighScore=")) return std::stoi(line.substr(10));
+    }
+    return -1;
+  }
+
+  void ExpectMatchesGolden(const std::string& name) {
+    SCOPED_TRACE(name);
+    const fs::path shot = ShotPath(name);
+    ASSERT_TRUE(fs::exists(shot)) << "no screenshot; the harness output is in "
+                                  << (directory / "harness.log");
+    const fs::path golden = fs::path(LUMIVESK_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+    const char* update = std::getenv("LUMIVESK_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+      fs::create_directories(golden.parent_path());
+      fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+      std::cout << "wrote " << golden << "\n";
+      return;
+    }
+    const SurfacePtr expected = LoadRgba(golden);
+    ASSERT_NE(expected, nullptr) << golden << ": " << IMG_GetError()
+                                 << " (LUMIVESK_UPDATE_GOLDEN=1 writes it)";
+    const SurfacePtr actual = LoadRgba(shot);
+    ASSERT_NE(actual, nullptr) << IMG_GetError();
+    ASSERT_EQ(expected->w, actual->w);
+    ASSERT_EQ(expected->h, actual->h);
+    const long differing = CountDifferingPixels(actual.get(), expected.get());
+    const long allowed = static_cast<long>(DifferingShare * actual->w * actual->h);
+    EXPECT_LE(differing, allowed) << differing << " pixels differ from " << golden;
+    if (differing > allowed) {
+      const fs::path kept = fs::temp_directory_path() / (name + "-actual.png");
+      fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+      ADD_FAILURE() << "the screenshot is kept as " << kept;
+    }
+  }
+
+  fs::path directory;
+};
+
+// The play screen draws additive cursor bars on every frame of play and on no other, so the
+// first frame of a trace without them after a run of frames with them is the game's end.
+// Frames are counted by the main loop's message processing, as the input script counts them.
+int FirstFrameAfterPlay(const fs::path& trace) {
+  std::ifstream file(trace);
+  std::string line;
+  int frame = 0;
+  bool additive = false;
+  bool playing = false;
+  while (std::getline(file, line)) {
+    if (line == "ProcessMessages") {
+      if (playing && !additive) return frame;
+      playing = playing || additive;
+      additive = false;
+      ++frame;
+    } else if (line.starts_with("SetBlendMode Additive")) {
+      additive = true;
+    }
+  }
+  return -1;
+}
+
+TEST_F(PlayEndToEnd, PicksScoreAndClosingDuringPlaySavesTheScore) {
+  constexpr int CloseFrame = 800;
+  const std::string script =
+      PickingScript(FirstPickFrame, CloseFrame) + std::to_string(CloseFrame) + " close\n";
+  const int status = RunHarness(script, CloseFrame + 100,
+                                {{300, "play_countdown"},
+                                 {FirstPickFrame - 2, "play_cursor_bars"},
+                                 {FirstPickFrame + 12, "play_card_turn"}});
+  EXPECT_EQ(0, status);
+  const int saved = SavedHighScore();
+  EXPECT_GE(saved, 100) << "no correct pick scored before the window closed";
+  EXPECT_EQ(0, saved % 100);
+  ExpectMatchesGolden("play_countdown");
+  ExpectMatchesGolden("play_cursor_bars");
+  ExpectMatchesGolden("play_card_turn");
+}
+
+TEST_F(PlayEndToEnd, MissesOverflowTheBoardAndTheTitleShowsTheSavedScore) {
+  // First find the frame on which the overflowing drop ends the game, with picks all along.
+  constexpr int SearchFrames = 3500;
+  const fs::path trace = directory / "trace.txt";
+  ASSERT_EQ(0, RunHarness(PickingScript(FirstPickFrame, SearchFrames), SearchFrames, {}, trace));
+  const int gameOver = FirstFrameAfterPlay(trace);
+  ASSERT_GT(gameOver, FirstPickFrame)
+      << "the game did not end within " << SearchFrames << " frames";
+  fs::remove(trace);
+  fs::remove(directory / "Game.ini");
+
+  // The same game up to that frame; then the board rests, Z leaves for the title.
+  const int boardShot = gameOver + 150;
+  const int leaveFrame = gameOver + 160;
+  const int titleShot = leaveFrame + 140;
+  std::string script = PickingScript(FirstPickFrame, gameOver);
+  script += std::to_string(leaveFrame) + " z\n" + std::to_string(leaveFrame + 1) + " -\n";
+  const int status = RunHarness(script, titleShot + 2,
+                                {{boardShot, "play_game_over"}, {titleShot, "play_title_after"}});
+  EXPECT_EQ(0, status);
+  const int saved = SavedHighScore();
+  EXPECT_GT(saved, 0);
+  EXPECT_EQ(0, saved % 100);
+  ExpectMatchesGolden("play_game_over");
+  ExpectMatchesGolden("play_title_after");
+}
+
+}  // namespace
