@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -73,9 +74,8 @@ const GoldenCase Cases[] = {
 class GoldenMenus : public ::testing::TestWithParam<GoldenCase> {
  protected:
   void SetUp() override {
-    directory = fs::temp_directory_path() /
-                ("lumivesk-golden-" + std::string(GetParam().name) + "-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    directory = fs::temp_directory_path() / ("lumivesk-golden-" + std::string(GetParam().name) +
+                                             "-" + std::to_string(::getpid()));
     fs::remove_all(directory);
     fs::create_directories(directory);
     ASSERT_EQ(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, IMG_INIT_PNG) << IMG_GetError();
