@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl_font.h"
@@ -150,7 +151,8 @@ std::vector<unsigned char> PngHeader(std::uint32_t w, std::uint32_t h) {
   for (std::uint32_t v : {w, h}) {
     for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<unsigned char>(v >> shift));
   }
-  for (int b : {8, 6, 0, 0, 0, 0, 0, 0, 0}) bytes.push_back(static_cast<unsigned char>(b));  // depth.., CRC
+  for (int b : {8, 6, 0, 0, 0, 0, 0, 0, 0})
+    bytes.push_back(static_cast<unsigned char>(b));  // depth.., CRC
   for (int i = 0; i < 64; ++i) bytes.push_back(0);
   return bytes;
 }
@@ -426,6 +428,25 @@ TEST_F(SdlPlatformTest, ClosingTheWindowEndsMessageProcessing) {
   ASSERT_EQ(SDL_PushEvent(&event), 1);
   EXPECT_NE(platform->ProcessMessages(), 0);
   EXPECT_NE(platform->ProcessMessages(), 0);  // stays closed
+}
+
+// Pushes a window event for the platform's window.
+void PushWindowEvent(Uint8 which) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = which;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+TEST_F(SdlPlatformTest, LostFocusPausesUntilTheFocusReturnsOrTheWindowCloses) {
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(platform->ProcessMessages(), 0);
+  // Closed from elsewhere while paused: message processing returns and reports it.
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  std::thread closer([] { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); });
+  EXPECT_NE(platform->ProcessMessages(), 0);
+  closer.join();
 }
 
 TEST_F(SdlPlatformTest, ScreenshotHoldsTheBackBuffer) {
