@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "framework/application.h"
+#include "framework/rc/resources.h"
+#include "framework/rc/sound.h"
 #include "platform/harness_platform.h"
 #include "platform/platform.h"
 #include "platform/recording_platform.h"
@@ -71,6 +73,12 @@ int main(int argc, char** argv) {
   if (options->frames) harness->SetFrameLimit(*options->frames);
   if (options->seed) harness->SetRandomSeed(*options->seed);
   harness->SetRealTime(options->realTime);
+  if (options->randomInput) {
+    harness->SetRandomInput(*options->randomInput);
+    std::fprintf(stderr, "lumivesk-harness: random input seed %u\n", *options->randomInput);
+  }
+  harness->SetRssEvery(options->rssEvery);
+  for (const int frame : options->deviceResets) harness->AddDeviceReset(frame);
   for (const auto& [frame, paths] : options->shots) {
     for (const auto& path : paths) harness->AddShot(frame, path);
   }
@@ -89,11 +97,23 @@ int main(int argc, char** argv) {
   } else {
     Platform::Install(std::move(harness));
   }
-  if (!options->exeDir.empty()) {
-    Framework::Application::GetInstance().SetExecutableDirectory(options->exeDir);
-  }
+  if (options->restart && !options->frames) return Refuse("--restart needs --frames");
 
-  const int result = Framework::RunGame();
+  int result = 0;
+  for (int run = 1;; ++run) {
+    if (!options->exeDir.empty()) {
+      Framework::Application::GetInstance().SetExecutableDirectory(options->exeDir);
+    }
+    result = Framework::RunGame();
+    if (!options->restart || result != 0 || platform.FrameLimitReached()) break;
+    // As if the program were started again: every piece of game state back to its start.
+    std::fprintf(stderr, "lumivesk-harness: game %d ended at frame %d, starting again\n", run,
+                 platform.FrameIndex());
+    Framework::Application::GetInstance().ResetToDefaults();
+    Framework::Rc::ResetResourceGlobals();
+    ResetCurrentBgm();
+    Framework::Rc::RcLoader::GetInstance().Reset();
+  }
   ReportShots(platform);
   if (owned) Platform::Uninstall();  // the recorder goes before the platform it forwards to
   return result;

@@ -2,6 +2,8 @@
 // parsers; see harness_platform.h.
 #include "platform/harness_platform.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,6 +14,17 @@
 
 namespace Platform {
 namespace {
+
+// The process's resident set size from /proc/self/statm, in kilobytes (0 when unknown).
+long ResidentKilobytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  long pages = 0;
+  long resident = 0;
+  const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+  std::fclose(statm);
+  return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
 
 constexpr int EscapeBit = 1 << 12;
 
@@ -160,6 +173,10 @@ const char* const HarnessUsage =
     "  --trace PATH        write one line per platform call\n"
     "  --exe-dir DIR       directory taken as the executable's (where Game.ini is)\n"
     "  --real-time         real clock and sleep instead of the virtual clock\n"
+    "  --random-input SEED random keys from SEED instead of a script\n"
+    "  --restart           start the game again whenever it ends, until --frames\n"
+    "  --rss-every N       print the resident memory size every N frames\n"
+    "  --device-reset F    lose the drawing device at frame F (repeatable)\n"
     "  --help              show this text\n";
 
 std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>& args,
@@ -168,7 +185,9 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     const bool takesValue = option == "--frames" || option == "--input" || option == "--seed" ||
-                            option == "--shot" || option == "--trace" || option == "--exe-dir";
+                            option == "--shot" || option == "--trace" || option == "--exe-dir" ||
+                            option == "--random-input" || option == "--rss-every" ||
+                            option == "--device-reset";
     if (takesValue && i + 1 >= args.size()) {
       Fail(error, option + " needs a value");
       return std::nullopt;
@@ -201,6 +220,25 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       options.tracePath = value;
     } else if (option == "--exe-dir") {
       options.exeDir = value;
+    } else if (option == "--random-input") {
+      options.randomInput = ParseNumber<std::uint32_t>(value);
+      if (!options.randomInput) {
+        Fail(error, "--random-input needs a number from 0 to 4294967295, not '" + value + "'");
+        return std::nullopt;
+      }
+    } else if (option == "--rss-every" || option == "--device-reset") {
+      const auto number = ParseNumber<int>(value);
+      if (!number || (option == "--rss-every" && *number < 1)) {
+        Fail(error, option + " needs a frame number, not '" + value + "'");
+        return std::nullopt;
+      }
+      if (option == "--rss-every") {
+        options.rssEvery = *number;
+      } else {
+        options.deviceResets.push_back(*number);
+      }
+    } else if (option == "--restart") {
+      options.restart = true;
     } else if (option == "--real-time") {
       options.realTime = true;
     } else if (option == "--help" || option == "-h") {
@@ -230,10 +268,49 @@ void HarnessPlatform::SetWindowed(bool) {}
 void HarnessPlatform::SetHardwareDrawing(bool) {}
 
 int HarnessPlatform::ProcessMessages() {
+  if (std::find(deviceResets_.begin(), deviceResets_.end(), frameIndex_) != deviceResets_.end()) {
+    SDL_Event event{};
+    event.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&event);
+  }
   int result = SdlPlatform::ProcessMessages();
   if (script_.ClosedAt(frameIndex_)) result = 1;
   ++frameIndex_;
+  if (rssEvery_ > 0 && frameIndex_ % rssEvery_ == 0) {
+    std::fprintf(stderr, "lumivesk-harness: frame %d rss %ld KB\n", frameIndex_,
+                 ResidentKilobytes());
+  }
   return result;
+}
+
+void HarnessPlatform::SetRandomInput(std::uint32_t seed) {
+  random_.emplace();
+  random_->generator.seed(seed);
+}
+
+const HarnessPlatform::RandomKeys& HarnessPlatform::RandomKeysAt(int frame) {
+  constexpr int Down = 1 << 0, Left = 1 << 1, Right = 1 << 2, Up = 1 << 3, Z = 1 << 4, X = 1 << 5;
+  constexpr std::array<int, 4> Directions = {Down, Left, Right, Up};
+  RandomKeys& keys = *random_;
+  while (frame >= keys.stepEnd) {
+    std::mt19937& g = keys.generator;
+    keys.stepEnd += std::uniform_int_distribution<int>(1, 40)(g);
+    const int kind = std::uniform_int_distribution<int>(0, 99)(g);
+    const int direction = Directions[std::uniform_int_distribution<std::size_t>(0, 3)(g)];
+    keys.escape = std::uniform_int_distribution<int>(0, 2999)(g) == 0;
+    if (kind < 30) {
+      keys.padWord = 0;
+    } else if (kind < 70) {
+      keys.padWord = direction;
+    } else if (kind < 85) {
+      keys.padWord = Z;
+    } else if (kind < 95) {
+      keys.padWord = X;
+    } else {
+      keys.padWord = direction | Z;
+    }
+  }
+  return keys;
 }
 
 // The screenshot is the back buffer as it is about to be presented.
@@ -262,13 +339,15 @@ std::vector<std::string> HarnessPlatform::PendingShots() const {
 int HarnessPlatform::GetPadState(int code) {
   const int joypad = code & 0xFFF;
   const bool first = joypad == 1 || (joypad == 0 && (code & KeyboardBit) != 0);
-  return first ? script_.PadWordAt(frameIndex_) : 0;
+  if (!first) return 0;
+  return random_ ? RandomKeysAt(frameIndex_).padWord : script_.PadWordAt(frameIndex_);
 }
 
 // Asked at the end of a frame, after ProcessMessages has counted it: the keys of the frame
 // just finished count.
 bool HarnessPlatform::IsEscapeDown() {
   if (frameLimit_ && frameIndex_ >= *frameLimit_) return true;
+  if (random_) return RandomKeysAt(std::max(frameIndex_ - 1, 0)).escape;
   return script_.EscapeAt(std::max(frameIndex_ - 1, 0));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ struct HarnessOptions {
   std::string exeDir;
   bool realTime = false;
   bool help = false;
+  std::optional<std::uint32_t> randomInput;  // seed of random keys instead of a script
+  bool restart = false;                      // start the game again until --frames
+  int rssEvery = 0;                          // print the resident size every N frames
+  std::vector<int> deviceResets;             // frames that lose the drawing device
 };
 
 // Parses the harness's command line (without the program name). Nothing on a bad option,
@@ -73,6 +78,15 @@ class HarnessPlatform : public SdlPlatform {
   std::vector<std::string> PendingShots() const;
   // Frames finished so far (ProcessMessages calls).
   int FrameIndex() const { return frameIndex_; }
+  bool FrameLimitReached() const { return frameLimit_ && frameIndex_ >= *frameLimit_; }
+  // Random keys from a seed replace the script (each frame's keys depend only on the seed
+  // and the frame): runs of 1 to 40 frames holding no key, a direction, Z or X, a direction
+  // with Z, and now and then Escape.
+  void SetRandomInput(std::uint32_t seed);
+  // Writes "lumivesk-harness: frame F rss KB" to standard error every `frames` frames.
+  void SetRssEvery(int frames) { rssEvery_ = frames; }
+  // Reports a lost drawing device (SDL_RENDER_DEVICE_RESET) at the start of that frame.
+  void AddDeviceReset(int frame) { deviceResets_.push_back(frame); }
 
   void SetWindowed(bool windowed) override;
   void SetHardwareDrawing(bool hardware) override;
@@ -92,6 +106,18 @@ class HarnessPlatform : public SdlPlatform {
   int frameIndex_ = 0;
   int failedShots_ = 0;
   std::map<int, std::vector<std::string>> shots_;
+  struct RandomKeys {
+    std::mt19937 generator;
+    int stepEnd = 0;  // first frame after the current run of keys
+    int padWord = 0;
+    bool escape = false;
+  };
+  std::optional<RandomKeys> random_;
+  int rssEvery_ = 0;
+  std::vector<int> deviceResets_;
+
+  // Advances the random keys to `frame` (frames only grow).
+  const RandomKeys& RandomKeysAt(int frame);
 };
 
 }  // namespace Platform
