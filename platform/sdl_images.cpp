@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -101,6 +103,110 @@ bool PeekGif(const unsigned char* data, std::size_t size, int* width, int* heigh
   return false;
 }
 
+// Reads LZW codes from a GIF image's data: the sub-blocks joined, least significant bit first.
+class GifCodeReader {
+ public:
+  explicit GifCodeReader(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+  // The next code of `width` bits, or -1 when the data ends first.
+  int Next(int width) {
+    if (bit_ + static_cast<std::size_t>(width) > bytes_.size() * 8) return -1;
+    int code = 0;
+    for (int i = 0; i < width; ++i, ++bit_) {
+      code |= ((bytes_[bit_ / 8] >> (bit_ % 8)) & 1) << i;
+    }
+    return code;
+  }
+
+ private:
+  std::vector<unsigned char> bytes_;
+  std::size_t bit_ = 0;
+};
+
+// Whether a GIF's LZW stream is one that SDL2_image's decoder reads safely. That decoder
+// accepts a code beyond the next free table entry (and a first code that is not a plain
+// colour), which can make its table refer back to itself; following such a chain runs its
+// stack over and writes through a wild pointer (a crash found by fuzzing). A well-formed
+// stream never does either, and must end with the end code: after the last block the
+// decoder reads one more code from stale bytes. This follows the decoder's own rules for the
+// code width so that the codes are read as it reads them.
+bool IsSafeGifLzw(int minimumCodeSize, std::vector<unsigned char> data) {
+  constexpr int MaxCodes = 1 << 12;
+  if (minimumCodeSize < 2 || minimumCodeSize > 8) return false;
+  const int clear = 1 << minimumCodeSize;
+  const int end = clear + 1;
+  GifCodeReader reader(std::move(data));
+  int codeSize = minimumCodeSize + 1;
+  int maxCodeSize = 2 * clear;
+  int nextCode = clear + 2;
+  int code = 0;
+  do {
+    code = reader.Next(codeSize);
+  } while (code == clear);
+  if (code < 0 || code >= clear) return false;  // the first code must be a colour
+  for (;;) {
+    code = reader.Next(codeSize);
+    if (code < 0) return false;  // no end code
+    if (code == end) return true;
+    if (code == clear) {
+      codeSize = minimumCodeSize + 1;
+      maxCodeSize = 2 * clear;
+      nextCode = clear + 2;
+      code = reader.Next(codeSize);
+      if (code < 0 || code >= clear) return false;
+      continue;
+    }
+    if (code > nextCode) return false;
+    if (nextCode < MaxCodes) {
+      ++nextCode;
+      if (nextCode >= maxCodeSize && maxCodeSize < MaxCodes) {
+        maxCodeSize *= 2;
+        ++codeSize;
+      }
+    }
+  }
+}
+
+// Walks a GIF up to its first image: extensions with complete sub-blocks, then an image of
+// nonzero size whose complete LZW data passes IsSafeGifLzw. Anything else is refused before
+// SDL2_image sees it (its decoder skips stray bytes looking for an image, so a damaged file
+// could reach data that was never checked).
+bool IsSafeGif(const unsigned char* data, std::size_t size) {
+  if (size < 13) return false;
+  std::size_t pos = 13;
+  if (data[10] & 0x80) pos += 3u * (1u << ((data[10] & 7) + 1));
+  // Joins the sub-blocks starting at pos (advanced past the empty one); false if cut short.
+  const auto subBlocks = [&](std::vector<unsigned char>* joined) {
+    while (pos < size && data[pos] != 0) {
+      const std::size_t length = data[pos];
+      if (size - pos - 1 < length) return false;
+      if (joined != nullptr) joined->insert(joined->end(), data + pos + 1, data + pos + 1 + length);
+      pos += length + 1;
+    }
+    if (pos >= size) return false;
+    ++pos;
+    return true;
+  };
+  while (pos < size) {
+    if (data[pos] == 0x21) {
+      pos += 2;
+      if (pos > size || !subBlocks(nullptr)) return false;
+    } else if (data[pos] == 0x2C) {
+      if (size - pos < 11) return false;
+      if (ReadLe16(data + pos + 5) == 0 || ReadLe16(data + pos + 7) == 0) return false;
+      const unsigned char flags = data[pos + 9];
+      pos += 10;
+      if (flags & 0x80) pos += 3u * (1u << ((flags & 7) + 1));
+      if (pos >= size) return false;
+      const int minimumCodeSize = data[pos++];
+      std::vector<unsigned char> lzw;
+      return subBlocks(&lzw) && IsSafeGifLzw(minimumCodeSize, std::move(lzw));
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
 bool IsStartOfFrame(unsigned char marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
@@ -170,6 +276,7 @@ int SdlImages::Load(SDL_Renderer* renderer, const unsigned char* data, std::size
   int declaredWidth = 0;
   int declaredHeight = 0;
   if (!PeekPictureSize(data, size, &declaredWidth, &declaredHeight)) return -1;
+  if (TypeOf(data, size) == PictureType::Gif && !IsSafeGif(data, size)) return -1;
   if (declaredWidth <= 0 || declaredHeight <= 0 || declaredWidth > MaxPictureSide ||
       declaredHeight > MaxPictureSide) {
     return -1;
