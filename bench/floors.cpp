@@ -1,0 +1,296 @@
+// The floors: a gameplay frame and a settings-menu frame drawn with plain SDL calls, and an
+// empty frame. They are the bar the game's own frames are measured against.
+#include "bench/floors.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "bench/timing.h"
+#include "platform/sdl_font.h"
+#include "platform/sdl_handles.h"
+
+namespace Bench {
+namespace {
+
+using Platform::SdlPtr;
+
+constexpr int Width = 1024;
+constexpr int Height = 768;
+constexpr int WarmUpFrames = 100;
+
+// The texts of a settings-menu frame: six labels, five values and one help text.
+constexpr std::array<const char*, 12> MenuTexts = {
+    "SE VOLUME", "BGM VOLUME",         "SCREEN",
+    "DRAW",      "FPS CONTROL",        "BACK",
+    "* * * * -", "* * * * -",          "Window",
+    "Software",  "Timer(recommended)", "効果音の音量を調節します。"};
+
+struct Picture {
+  SdlPtr<SDL_Texture> texture;
+  int cellWidth = 0;
+  int cellHeight = 0;
+  int across = 1;
+
+  SDL_Rect Cell(int index) const {
+    return SDL_Rect{(index % across) * cellWidth, (index / across) * cellHeight, cellWidth,
+                    cellHeight};
+  }
+};
+
+struct Text {
+  SdlPtr<SDL_Texture> glyphs;
+  SdlPtr<SDL_Texture> edge;
+  SDL_Rect glyphsSize{};  // w and h only
+  SDL_Rect edgeSize{};
+};
+
+// One SDL session with the renderer, back buffer, pictures and texts the floors draw.
+class FloorScene {
+ public:
+  bool SetUp(const std::string& resourceDir);
+  ~FloorScene();
+
+  double TimeFrames(int frames, const std::function<void()>& draw);
+  void DrawNothing() {}
+  void DrawGameplay();
+  void DrawMenu();
+
+ private:
+  bool LoadPicture(const std::string& path, int cellWidth, int cellHeight, Picture* picture);
+  bool MakeTexts();
+  void Copy(const Picture& picture, int cell, float cx, float cy, float scale, SDL_BlendMode blend,
+            Uint8 alpha);
+  void Box(int x1, int y1, int x2, int y2, SDL_BlendMode blend, Uint8 grey, Uint8 alpha);
+  void DrawText(SDL_Texture* texture, const SDL_Rect& target, Uint8 alpha);
+  void Present();
+
+  bool sdlStarted_ = false;
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  SdlPtr<SDL_Texture> backBuffer_;
+  Picture background_, titleBg_, card_, card2_, cardTarget_, player_, ascii8_;
+  std::vector<Text> texts_;
+};
+
+bool Fail(const char* what) {
+  std::fprintf(stderr, "lumivesk-bench: floors: %s: %s\n", what, SDL_GetError());
+  return false;
+}
+
+FloorScene::~FloorScene() {
+  texts_.clear();
+  for (Picture* picture :
+       {&background_, &titleBg_, &card_, &card2_, &cardTarget_, &player_, &ascii8_}) {
+    picture->texture.reset();
+  }
+  backBuffer_.reset();
+  renderer_.reset();
+  window_.reset();
+  if (sdlStarted_) {
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+
+bool FloorScene::SetUp(const std::string& resourceDir) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("SDL_Init");
+  sdlStarted_ = true;
+  IMG_Init(IMG_INIT_PNG);
+  if (TTF_Init() != 0) return Fail("TTF_Init");
+  window_.reset(SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Width,
+                                 Height, 0));
+  if (!window_) return Fail("window");
+  renderer_.reset(
+      SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+  if (!renderer_) return Fail("renderer");
+  backBuffer_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_TARGET, Width, Height));
+  if (!backBuffer_) return Fail("back buffer");
+  SDL_SetTextureBlendMode(backBuffer_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderTarget(renderer_.get(), backBuffer_.get());
+
+  const std::string images = resourceDir + "/image/";
+  return LoadPicture(images + "background.png", 512, 384, &background_) &&
+         LoadPicture(images + "titleBg.png", 512, 384, &titleBg_) &&
+         LoadPicture(images + "card.png", 64, 64, &card_) &&
+         LoadPicture(images + "card2.png", 64, 64, &card2_) &&
+         LoadPicture(images + "cardTarget.png", 64, 64, &cardTarget_) &&
+         LoadPicture(images + "player.png", 32, 32, &player_) &&
+         LoadPicture(images + "ascii8.png", 8, 8, &ascii8_) && MakeTexts();
+}
+
+// Decoded to ARGB8888 with magenta keyed out, as the platform makes its textures.
+bool FloorScene::LoadPicture(const std::string& path, int cellWidth, int cellHeight,
+                             Picture* picture) {
+  SdlPtr<SDL_Surface> decoded(IMG_Load(path.c_str()));
+  if (!decoded) return Fail(path.c_str());
+  SdlPtr<SDL_Surface> pixels(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!pixels) return Fail(path.c_str());
+  for (int y = 0; y < pixels->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * pixels->pitch);
+    for (int x = 0; x < pixels->w; ++x) {
+      if ((row[x] & 0x00FFFFFFu) == 0xFF00FFu) row[x] &= 0x00FFFFFFu;
+    }
+  }
+  picture->texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), pixels.get()));
+  if (!picture->texture) return Fail(path.c_str());
+  picture->cellWidth = cellWidth;
+  picture->cellHeight = cellHeight;
+  picture->across = pixels->w / cellWidth;
+  return true;
+}
+
+// The twelve menu lines rasterised once, glyphs and a one-pixel edge, as the font cache holds
+// them.
+bool FloorScene::MakeTexts() {
+  const auto font = Platform::FindDefaultFont();
+  if (!font) {
+    std::fprintf(stderr, "lumivesk-bench: floors: no Japanese-capable font\n");
+    return false;
+  }
+  SdlPtr<TTF_Font> plain(TTF_OpenFont(font->file.c_str(), 24));
+  SdlPtr<TTF_Font> outlined(TTF_OpenFont(font->file.c_str(), 24));
+  if (!plain || !outlined) return Fail(font->file.c_str());
+  TTF_SetFontOutline(outlined.get(), 1);
+  constexpr SDL_Color White{255, 255, 255, 255};
+  for (const char* line : MenuTexts) {
+    SdlPtr<SDL_Surface> glyphs(TTF_RenderUTF8_Blended(plain.get(), line, White));
+    SdlPtr<SDL_Surface> edge(TTF_RenderUTF8_Blended(outlined.get(), line, White));
+    if (!glyphs || !edge) return Fail(line);
+    Text text;
+    text.glyphs.reset(SDL_CreateTextureFromSurface(renderer_.get(), glyphs.get()));
+    text.edge.reset(SDL_CreateTextureFromSurface(renderer_.get(), edge.get()));
+    if (!text.glyphs || !text.edge) return Fail(line);
+    text.glyphsSize = SDL_Rect{0, 0, glyphs->w, glyphs->h};
+    text.edgeSize = SDL_Rect{0, 0, edge->w, edge->h};
+    texts_.push_back(std::move(text));
+  }
+  return true;
+}
+
+void FloorScene::Copy(const Picture& picture, int cell, float cx, float cy, float scale,
+                      SDL_BlendMode blend, Uint8 alpha) {
+  const SDL_Rect source = picture.Cell(cell);
+  const float w = static_cast<float>(source.w) * scale;
+  const float h = static_cast<float>(source.h) * scale;
+  const SDL_FRect target{cx - w / 2, cy - h / 2, w, h};
+  SDL_SetTextureBlendMode(picture.texture.get(), blend);
+  SDL_SetTextureAlphaMod(picture.texture.get(), alpha);
+  SDL_RenderCopyF(renderer_.get(), picture.texture.get(), &source, &target);
+}
+
+void FloorScene::Box(int x1, int y1, int x2, int y2, SDL_BlendMode blend, Uint8 grey, Uint8 alpha) {
+  const SDL_Rect box{x1, y1, x2 - x1, y2 - y1};
+  SDL_SetRenderDrawBlendMode(renderer_.get(), blend);
+  SDL_SetRenderDrawColor(renderer_.get(), grey, grey, grey, alpha);
+  SDL_RenderFillRect(renderer_.get(), &box);
+}
+
+void FloorScene::DrawText(SDL_Texture* texture, const SDL_Rect& target, Uint8 alpha) {
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(texture, alpha);
+  SDL_RenderCopy(renderer_.get(), texture, nullptr, &target);
+}
+
+void FloorScene::Present() {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_RenderCopy(renderer, backBuffer_.get(), nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+  SDL_SetRenderTarget(renderer, backBuffer_.get());
+}
+
+double FloorScene::TimeFrames(int frames, const std::function<void()>& draw) {
+  std::vector<double> samples;
+  samples.reserve(static_cast<std::size_t>(frames));
+  for (int i = 0; i < WarmUpFrames + frames; ++i) {
+    const double start = ThreadCpuMilliseconds();
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    draw();
+    Present();
+    if (i >= WarmUpFrames) samples.push_back(ThreadCpuMilliseconds() - start);
+  }
+  return Median(std::move(samples));
+}
+
+// Background at twice its size, 50 cell frames and 50 cards, the cursor bars and cursor, two
+// target panels at 2x, two figures at 4x and 60 glyphs (56 at 2x, 4 at 4x).
+void FloorScene::DrawGameplay() {
+  Copy(background_, 0, Width / 2, Height / 2, 2.0f, SDL_BLENDMODE_NONE, 255);
+  constexpr int bx = Width / 2 - 132;
+  constexpr int by = Height / 2 - 265;
+  for (int row = 0; row < 10; ++row) {
+    for (int column = 0; column < 5; ++column) {
+      const auto x = static_cast<float>(bx + 66 * column);
+      const auto y = static_cast<float>(by + 66 * row);
+      Copy(card2_, 2, x, y, 1.0f, SDL_BLENDMODE_BLEND, 32);
+      Copy(card_, (row * 5 + column) % 16, x, y, 1.0f, SDL_BLENDMODE_BLEND, 255);
+    }
+  }
+  Box(bx + 66 * 2 - 32, by - 48, bx + 66 * 2 + 32, by + 642, SDL_BLENDMODE_ADD, 255, 40);
+  Box(bx - 48, by + 66 * 9 - 32, bx + 312, by + 66 * 9 + 32, SDL_BLENDMODE_ADD, 255, 40);
+  Copy(card2_, 3, bx + 66 * 2, by + 66 * 9, 1.0f, SDL_BLENDMODE_BLEND, 192);
+  Copy(cardTarget_, 7, 192, 256, 2.0f, SDL_BLENDMODE_BLEND, 255);
+  Copy(cardTarget_, 2, 192, 416, 2.0f, SDL_BLENDMODE_BLEND, 255);
+  Copy(player_, 0, Width / 2 - 256, Height - 128, 4.0f, SDL_BLENDMODE_BLEND, 255);
+  Copy(player_, 1, Width / 2 + 256, Height - 128, 4.0f, SDL_BLENDMODE_BLEND, 255);
+  for (int i = 0; i < 56; ++i) {
+    const auto x = static_cast<float>(704 + 12 * (i % 14));
+    const auto y = static_cast<float>(176 + 40 * (i / 14));
+    Copy(ascii8_, 33 + i, x, y, 2.0f, SDL_BLENDMODE_BLEND, 255);
+  }
+  for (int i = 0; i < 4; ++i) {
+    Copy(ascii8_, 16 + i, static_cast<float>(800 + 24 * i), 232, 4.0f, SDL_BLENDMODE_BLEND, 255);
+  }
+}
+
+// The dimmed title picture, the highlight band, twelve text lines (edge and glyphs) and the
+// help band.
+void FloorScene::DrawMenu() {
+  Copy(titleBg_, 0, Width / 2, Height / 2, 2.0f, SDL_BLENDMODE_BLEND, 64);
+  Box(0, 110, Width, 142, SDL_BLENDMODE_BLEND, 255, 128);
+  constexpr std::array<int, 6> rows = {112, 160, 256, 304, 352, 448};
+  for (std::size_t i = 0; i < texts_.size(); ++i) {
+    int x = 128;
+    int y = 0;
+    Uint8 alpha = 255;
+    if (i < 6) {
+      y = rows[i];
+    } else if (i < 11) {
+      x = Width / 2;
+      y = rows[i - 6];
+      alpha = 128;
+    } else {
+      x = 32;
+      y = Height - 128;
+      Box(0, Height - 136, Width, Height - 120 + 32, SDL_BLENDMODE_BLEND, 0, 128);
+    }
+    const Text& text = texts_[i];
+    DrawText(text.edge.get(), SDL_Rect{x - 1, y - 1, text.edgeSize.w, text.edgeSize.h}, alpha);
+    DrawText(text.glyphs.get(), SDL_Rect{x, y, text.glyphsSize.w, text.glyphsSize.h}, alpha);
+  }
+}
+
+}  // namespace
+
+std::optional<FloorFigures> MeasureFloors(const std::string& resourceDir, int frames) {
+  FloorScene scene;
+  if (!scene.SetUp(resourceDir)) return std::nullopt;
+  FloorFigures figures;
+  figures.presentMs = scene.TimeFrames(frames, [&] { scene.DrawNothing(); });
+  figures.spritesMs = scene.TimeFrames(frames, [&] { scene.DrawGameplay(); });
+  figures.menuMs = scene.TimeFrames(frames, [&] { scene.DrawMenu(); });
+  return figures;
+}
+
+}  // namespace Bench

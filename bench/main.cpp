@@ -1,0 +1,145 @@
+// lumivesk-bench: measures the game on the harness set-up (offscreen video, software
+// renderer, dummy audio, virtual clock) and prints one line per figure, "NAME VALUE UNIT",
+// then the targets as comment lines starting with '#'. Options: --frames N (timed frames per
+// scene, at least 1000 by default), --runs N (first-frame launches). Exit status 1 when a
+// figure could not be taken.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "bench/alloc_counter.h"
+#include "bench/floors.h"
+#include "bench/processes.h"
+#include "bench/scene_frames.h"
+
+namespace {
+
+constexpr int DefaultFrames = 1000;
+constexpr int DefaultRuns = 5;
+constexpr double MaxFrameMs = 2.0;
+constexpr double FloorFactor = 1.25;
+constexpr double MaxLoadMs = 150.0;
+constexpr double MaxFirstFrameMs = 150.0;
+constexpr double MaxPeakRssMb = 80.0;
+
+void Figure(const char* name, double value, const char* unit) {
+  std::printf("%s %.3f %s\n", name, value, unit);
+  std::fflush(stdout);
+}
+
+void Target(const char* what, bool met) {
+  std::printf("# target %-44s %s\n", what, met ? "met" : "MISSED");
+}
+
+// The directory holding Resource/: the current one when it has it, else the source tree.
+bool EnterResourceDirectory() {
+  if (std::filesystem::is_directory("Resource/image")) return true;
+  std::error_code error;
+  std::filesystem::current_path(LUMIVESK_SOURCE_DIR, error);
+  return !error && std::filesystem::is_directory("Resource/image");
+}
+
+int PositiveOption(const char* value) {
+  const int number = value != nullptr ? std::atoi(value) : 0;
+  return number > 0 ? number : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = DefaultFrames;
+  int runs = DefaultRuns;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    int* target = option == "--frames" ? &frames : option == "--runs" ? &runs : nullptr;
+    if (target == nullptr || i + 1 >= argc || (*target = PositiveOption(argv[++i])) < 0) {
+      std::fprintf(stderr, "usage: lumivesk-bench [--frames N] [--runs N]\n");
+      return 2;
+    }
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  Bench::InstallSdlAllocHooks();
+  if (!EnterResourceDirectory()) {
+    std::fprintf(stderr, "lumivesk-bench: no Resource/ here nor in %s\n", LUMIVESK_SOURCE_DIR);
+    return 1;
+  }
+  const std::string sourceDir = std::filesystem::current_path().string();
+  char workTemplate[] = "/tmp/lumivesk-bench.XXXXXX";
+  if (mkdtemp(workTemplate) == nullptr) {
+    std::perror("lumivesk-bench: mkdtemp");
+    return 1;
+  }
+  const std::string workDir = workTemplate;
+
+  if (!Bench::WriteGameIni(workDir)) {
+    std::fprintf(stderr, "lumivesk-bench: cannot write %s/Game.ini\n", workDir.c_str());
+    return 1;
+  }
+  // Child processes first: a child forked from a small parent starts small, so its peak
+  // resident memory is its own.
+  const auto firstFrame = Bench::MeasureFirstFrame(LUMIVESK_GAME, LUMIVESK_FIRST_PRESENT_PROBE,
+                                                   sourceDir, workDir, runs);
+  if (firstFrame) {
+    Figure("first_frame_ms", firstFrame->wallMs, "ms");
+    Figure("first_frame_cpu_ms", firstFrame->cpuMs, "ms");
+  }
+  const auto peakRss = Bench::MeasurePeakRss(LUMIVESK_HARNESS, sourceDir, workDir);
+  if (peakRss) Figure("peak_rss_mb", *peakRss, "MiB");
+  const auto floors = Bench::MeasureFloors(sourceDir + "/Resource", frames);
+  if (floors) {
+    Figure("floor_present_ms", floors->presentMs, "ms");
+    Figure("floor_sprites_ms", floors->spritesMs, "ms");
+    Figure("floor_menu_ms", floors->menuMs, "ms");
+  }
+  const auto scenes = Bench::MeasureScenes(workDir, frames);
+  if (scenes) {
+    for (int i = 0; i < Bench::PhaseCount; ++i) {
+      Figure(("frame_ms_" + std::string(Bench::PhaseNames[i])).c_str(), scenes->phases[i].medianMs,
+             "ms");
+    }
+    for (int i = 1; i < Bench::PhaseCount; ++i) {
+      const auto& phase = scenes->phases[i];
+      const double perFrame =
+          phase.steadyFrames > 0 ? static_cast<double>(phase.cxxAllocs) / phase.steadyFrames : 0.0;
+      Figure(("allocs_per_frame_" + std::string(Bench::PhaseNames[i])).c_str(), perFrame, "allocs");
+    }
+    for (int i = 1; i < Bench::PhaseCount; ++i) {
+      const auto& phase = scenes->phases[i];
+      const double perFrame =
+          phase.steadyFrames > 0 ? static_cast<double>(phase.sdlAllocs) / phase.steadyFrames : 0.0;
+      Figure(("sdl_allocs_per_frame_" + std::string(Bench::PhaseNames[i])).c_str(), perFrame,
+             "allocs");
+    }
+    Figure("load_all_ms", scenes->loadAllMs, "ms");
+    Figure("load_all_warm_ms", scenes->loadAllWarmMs, "ms");
+  }
+
+  const bool complete = floors && scenes && firstFrame && peakRss;
+  if (floors && scenes) {
+    const auto& phases = scenes->phases;
+    const auto ms = [&](Bench::Phase phase) { return phases[static_cast<int>(phase)].medianMs; };
+    Target("frame_ms_play <= 1.25 x floor_sprites_ms",
+           ms(Bench::Phase::Play) <= FloorFactor * floors->spritesMs);
+    Target("frame_ms_config <= 1.25 x floor_menu_ms",
+           ms(Bench::Phase::Config) <= FloorFactor * floors->menuMs);
+    bool allFast = true;
+    bool noAllocs = true;
+    for (int i = 0; i < Bench::PhaseCount; ++i) {
+      allFast = allFast && phases[i].medianMs < MaxFrameMs;
+      if (i > 0) noAllocs = noAllocs && phases[i].cxxAllocs == 0;
+    }
+    Target("every scene's frame < 2 ms", allFast);
+    Target("0 allocations per steady frame", noAllocs);
+    Target("load_all_ms <= 150", scenes->loadAllMs <= MaxLoadMs);
+  }
+  if (firstFrame) Target("first_frame_ms <= 150", firstFrame->wallMs <= MaxFirstFrameMs);
+  if (peakRss) Target("peak_rss_mb <= 80", *peakRss <= MaxPeakRssMb);
+
+  std::error_code ignored;
+  std::filesystem::remove_all(workDir, ignored);
+  return complete ? 0 : 1;
+}

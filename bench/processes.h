@@ -1,0 +1,27 @@
+// Figures taken from whole processes: the real game's time to its first presented frame and
+// the peak memory of a whole scripted game in the harness.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Bench {
+
+struct FirstFrame {
+  double wallMs = 0.0;  // from starting the process to the end of its first present
+  double cpuMs = 0.0;   // CPU time the process used up to then (all its threads)
+};
+
+// The game binary started until its first present (medians of the runs), timed by a
+// preloaded probe that ends the process there. Runs in sourceDir (where Resource/ is);
+// scratch files go to workDir.
+std::optional<FirstFrame> MeasureFirstFrame(const std::string& game, const std::string& probe,
+                                            const std::string& sourceDir,
+                                            const std::string& workDir, int runs);
+
+// Peak resident memory in MiB of the harness playing a whole scripted game: loading, title,
+// a game played until its board overflows, game over, back to the title.
+std::optional<double> MeasurePeakRss(const std::string& harness, const std::string& sourceDir,
+                                     const std::string& workDir);
+
+}  // namespace Bench

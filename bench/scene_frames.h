@@ -1,0 +1,40 @@
+// The game's own frames: the real Application and scenes on the harness platform (offscreen
+// video, software renderer, dummy audio, virtual clock), run one main-loop frame at a time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Bench {
+
+enum class Phase : int { Loading, Title, Config, Countdown, Play, GameOver };
+inline constexpr int PhaseCount = 6;
+inline constexpr std::array<const char*, PhaseCount> PhaseNames = {
+    "loading", "title", "config", "countdown", "play", "gameover"};
+
+struct PhaseFigures {
+  int frames = 0;         // timed frames
+  double medianMs = 0.0;  // median cost of one whole frame
+  int steadyFrames = 0;   // frames counted for allocations (scene warmed up)
+  std::uint64_t cxxAllocs = 0;
+  std::uint64_t sdlAllocs = 0;
+};
+
+struct SceneFigures {
+  std::array<PhaseFigures, PhaseCount> phases{};
+  double loadAllMs = 0.0;      // the thirteen files through the loader, first time in the process
+  double loadAllWarmMs = 0.0;  // the same again (median of later runs)
+};
+
+// Writes the settings every run of the bench uses (software drawing, timer pacing) as
+// exeDir/Game.ini.
+bool WriteGameIni(const std::string& exeDir);
+
+// Runs the game's scenes with Game.ini kept in exeDir; at least framesPerPhase timed frames
+// of each phase. Expects Resource/ under the current directory. Nothing when the platform
+// cannot start or the resources cannot be loaded (the reason is on standard error).
+std::optional<SceneFigures> MeasureScenes(const std::string& exeDir, int framesPerPhase);
+
+}  // namespace Bench
