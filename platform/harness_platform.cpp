@@ -284,8 +284,7 @@ int HarnessPlatform::ProcessMessages() {
 }
 
 void HarnessPlatform::SetRandomInput(std::uint32_t seed) {
-  random_.emplace();
-  random_->generator.seed(seed);
+  random_ = RandomKeys{std::mt19937(seed), 0, 0, false};
 }
 
 const HarnessPlatform::RandomKeys& HarnessPlatform::RandomKeysAt(int frame) {
