@@ -189,8 +189,12 @@ int SdlAudio::LastChannel(int handle) const {
 
 int SdlAudio::LoadSound(const std::string& path, int bufferCount) {
   if (!open) return -1;
-  // Mix_LoadWAV reads WAV and, through the music decoders, MP3.
-  std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(Mix_LoadWAV(path.c_str()));
+  // Mix_LoadWAV_RW reads WAV and, through the music decoders, MP3. The stream is closed here:
+  // SDL2_mixer 2.6 loses a stream it was asked to close when the format is not recognised.
+  SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+  if (stream == nullptr) return -1;
+  std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(Mix_LoadWAV_RW(stream, 0));
+  SDL_RWclose(stream);
   if (!chunk) return -1;
   const int channels = std::max(bufferCount, 1);
   if (Mix_AllocateChannels(totalChannels + channels) != totalChannels + channels) return -1;

@@ -25,10 +25,14 @@ class SdlAudio {
   void Close();
 
   int LoadSound(const std::string& path, int bufferCount);
+  // MIDI only: a file that is not a well-formed standard MIDI file is refused (-1).
   int LoadMusic(const std::string& path);
   int SetSoundVolume(int level, int handle);
+  // Plays on the sound's next channel in turn, from the top (a channel still sounding is
+  // cut off); fromTop false behaves the same. Play type 3 loops, any other plays once.
   int PlaySound(int handle, int playType, bool fromTop);
   int StopSound(int handle);
+  // Level 0 pauses the music (see the .cpp); any other level sets the mixer volume.
   int SetMusicVolume(int level);
   int PlayMusic(int handle, int playType);
   int StopMusic(int handle);

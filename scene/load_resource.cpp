@@ -53,8 +53,8 @@ void LoadResource::LoadNextEntry() {
 void LoadResource::ReportLoadError() {
   const auto& loader = Framework::Rc::RcLoader::GetInstance();
   std::array<char, 516> text{};
-  // The line break is kept as CR LF, as the message has always been written; message boxes
-  // on Linux show it as one line break.
+  // The text keeps its CR LF line break exactly as written; the message box (and the log
+  // line) break the line at the LF.
   std::snprintf(text.data(), text.size(), "以下のファイルを開けませんでした。\r\n-> %s",
                 loader.errorName.data());
   Platform::Get().ShowErrorBox("Error", text.data());

@@ -249,10 +249,14 @@ class SdlStage {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     sdl_ = std::make_unique<Platform::SdlPlatform>();
     sdl_->SetWindowed(true);
+    // The software renderer: the offscreen driver's OpenGL path loads Mesa, which the sanitizer
+    // build reports as leaking once SDL unloads it.
+    sdl_->SetHardwareDrawing(false);
     auto recording = std::make_unique<Platform::RecordingPlatform>(sdl_.get());
     rec = recording.get();
     Platform::Install(std::move(recording));
     started = rec->Start() == 0;
+    if (started) rec->SetTransparentColor(255, 0, 255);
   }
   ~SdlStage() {
     Platform::Uninstall();

@@ -41,7 +41,10 @@ class SdlAudioTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(audio.Open(), 0);
   }
-  void TearDown() override { audio.Close(); }
+  void TearDown() override {
+    audio.Close();
+    SDL_Quit();  // as the platform does at shut-down; frees SDL's own bookkeeping
+  }
 
   RcFixtures::ScratchDirectory scratch;
   SdlAudio audio;
