@@ -284,7 +284,7 @@ int HarnessPlatform::ProcessMessages() {
 }
 
 void HarnessPlatform::SetRandomInput(std::uint32_t seed) {
-  random_ = RandomKeys{std::mt19937(seed), 0, 0, false};
+  random_ = RandomKeys{std::mt19937(seed), 0, 0, 0, false};
 }
 
 const HarnessPlatform::RandomKeys& HarnessPlatform::RandomKeysAt(int frame) {
@@ -293,6 +293,7 @@ const HarnessPlatform::RandomKeys& HarnessPlatform::RandomKeysAt(int frame) {
   RandomKeys& keys = *random_;
   while (frame >= keys.stepEnd) {
     std::mt19937& g = keys.generator;
+    keys.stepStart = keys.stepEnd;
     keys.stepEnd += std::uniform_int_distribution<int>(1, 40)(g);
     const int kind = std::uniform_int_distribution<int>(0, 99)(g);
     const int direction = Directions[std::uniform_int_distribution<std::size_t>(0, 3)(g)];
@@ -346,7 +347,12 @@ int HarnessPlatform::GetPadState(int code) {
 // just finished count.
 bool HarnessPlatform::IsEscapeDown() {
   if (frameLimit_ && frameIndex_ >= *frameLimit_) return true;
-  if (random_) return RandomKeysAt(std::max(frameIndex_ - 1, 0)).escape;
+  if (random_) {
+    // Escape is pressed for the first frame of its run only, so a new start is not ended at once.
+    const int frame = std::max(frameIndex_ - 1, 0);
+    const RandomKeys& keys = RandomKeysAt(frame);
+    return keys.escape && frame == keys.stepStart;
+  }
   return script_.EscapeAt(std::max(frameIndex_ - 1, 0));
 }
 

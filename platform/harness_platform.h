@@ -108,7 +108,8 @@ class HarnessPlatform : public SdlPlatform {
   std::map<int, std::vector<std::string>> shots_;
   struct RandomKeys {
     std::mt19937 generator;
-    int stepEnd = 0;  // first frame after the current run of keys
+    int stepStart = 0;  // first frame of the current run of keys
+    int stepEnd = 0;    // first frame after it
     int padWord = 0;
     bool escape = false;
   };
