@@ -251,6 +251,30 @@ bool GridIsSane(const CellGrid& grid, int* handles) {
              static_cast<std::int64_t>(grid.across) * grid.down;
 }
 
+// A picture cut off before its end would be decoded with its missing part filled in (libjpeg
+// and the GIF reader pad, libpng never reads the end chunk), so require each format's end
+// marker: PNG's IEND chunk, JPEG's end-of-image marker, GIF's trailer. Zero bytes after the end
+// (padding some writers add) are allowed. BMP readers already refuse short pixel data.
+bool EndsCompletely(const unsigned char* data, std::size_t size, PictureType type) {
+  std::size_t end = size;
+  if (type == PictureType::Jpeg || type == PictureType::Gif) {
+    while (end > 0 && data[end - 1] == 0) --end;
+  }
+  switch (type) {
+    case PictureType::Png:
+      return size >= 12 && std::memcmp(data + size - 8, "IEND", 4) == 0;
+    case PictureType::Jpeg:
+      return end >= 4 && data[end - 2] == 0xFF && data[end - 1] == 0xD9;
+    case PictureType::Gif:
+      return end >= 1 && data[end - 1] == 0x3B;
+    case PictureType::Bmp:
+      return true;
+    case PictureType::Unknown:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool PeekPictureSize(const unsigned char* data, std::size_t size, int* width, int* height) {
@@ -276,7 +300,9 @@ int SdlImages::Load(SDL_Renderer* renderer, const unsigned char* data, std::size
   int declaredWidth = 0;
   int declaredHeight = 0;
   if (!PeekPictureSize(data, size, &declaredWidth, &declaredHeight)) return -1;
-  if (TypeOf(data, size) == PictureType::Gif && !IsSafeGif(data, size)) return -1;
+  const PictureType type = TypeOf(data, size);
+  if (!EndsCompletely(data, size, type)) return -1;
+  if (type == PictureType::Gif && !IsSafeGif(data, size)) return -1;
   if (declaredWidth <= 0 || declaredHeight <= 0 || declaredWidth > MaxPictureSide ||
       declaredHeight > MaxPictureSide) {
     return -1;
@@ -287,7 +313,7 @@ int SdlImages::Load(SDL_Renderer* renderer, const unsigned char* data, std::size
 
   SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (stream == nullptr) return -1;
-  SdlPtr<SDL_Surface> decoded(IMG_LoadTyped_RW(stream, 1, DecoderName(TypeOf(data, size))));
+  SdlPtr<SDL_Surface> decoded(IMG_LoadTyped_RW(stream, 1, DecoderName(type)));
   if (!decoded) return -1;
   if (decoded->w > MaxPictureSide || decoded->h > MaxPictureSide ||
       decoded->w < static_cast<std::int64_t>(grid.across) * grid.cellWidth ||

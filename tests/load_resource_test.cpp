@@ -453,9 +453,9 @@ TEST_P(LoadingBadFileTest, EndsInTheErrorBoxNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(LoadingFiles, LoadingBadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& p) { return std::string(p.param.label); });
 
-// Pictures cut off inside their pixel data. SDL2_image decodes these without complaint (libjpeg
-// and the GIF reader fill in the missing part, libpng does not need the end chunk), so they load
-// today; they stay here, switched off, until the picture decoder checks for a complete file.
+// Pictures cut off inside their pixel data. SDL2_image alone decodes these without complaint
+// (libjpeg and the GIF reader fill in the missing part, libpng does not need the end chunk); the
+// picture loader refuses them because each format's end marker is missing.
 const std::vector<BadFile> kCutPixelData{
     {"JpegCutInHalf", "image/card.png", "image/card.jpg",
      [] {
@@ -477,7 +477,7 @@ const std::vector<BadFile> kCutPixelData{
      "card.img"},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_LoadingCutFiles, LoadingBadFileTest,
+INSTANTIATE_TEST_SUITE_P(LoadingCutFiles, LoadingBadFileTest,
                          ::testing::ValuesIn(kCutPixelData),
                          [](const auto& p) { return std::string(p.param.label); });
 
