@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumivesk-harness: random input seed %u\n", *options->randomInput);
   }
   harness->SetRssEvery(options->rssEvery);
+  harness->SetLogToStderr(options->logToStderr);
   for (const int frame : options->deviceResets) harness->AddDeviceReset(frame);
   for (const auto& [frame, paths] : options->shots) {
     for (const auto& path : paths) harness->AddShot(frame, path);

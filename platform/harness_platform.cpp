@@ -177,6 +177,7 @@ const char* const HarnessUsage =
     "  --restart           start the game again whenever it ends, until --frames\n"
     "  --rss-every N       print the resident memory size every N frames\n"
     "  --device-reset F    lose the drawing device at frame F (repeatable)\n"
+    "  --log-stderr        copy the game's log lines to standard error\n"
     "  --help              show this text\n";
 
 std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>& args,
@@ -237,6 +238,8 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       } else {
         options.deviceResets.push_back(*number);
       }
+    } else if (option == "--log-stderr") {
+      options.logToStderr = true;
     } else if (option == "--restart") {
       options.restart = true;
     } else if (option == "--real-time") {
@@ -373,6 +376,13 @@ void HarnessPlatform::ShowErrorBox(std::string_view title, std::string_view text
   Log(std::string(title) + ": " + std::string(text));
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
                static_cast<int>(text.size()), text.data());
+}
+
+void HarnessPlatform::Log(std::string_view line) {
+  SdlPlatform::Log(line);
+  if (logToStderr_) {
+    std::fprintf(stderr, "log: %.*s\n", static_cast<int>(line.size()), line.data());
+  }
 }
 
 }  // namespace Platform

@@ -53,6 +53,7 @@ struct HarnessOptions {
   bool restart = false;                      // start the game again until --frames
   int rssEvery = 0;                          // print the resident size every N frames
   std::vector<int> deviceResets;             // frames that lose the drawing device
+  bool logToStderr = false;                  // copy the game's log lines to standard error
 };
 
 // Parses the harness's command line (without the program name). Nothing on a bad option,
@@ -87,6 +88,8 @@ class HarnessPlatform : public SdlPlatform {
   void SetRssEvery(int frames) { rssEvery_ = frames; }
   // Reports a lost drawing device (SDL_RENDER_DEVICE_RESET) at the start of that frame.
   void AddDeviceReset(int frame) { deviceResets_.push_back(frame); }
+  // Copies every log line to standard error as "log: LINE", whatever Game.ini says.
+  void SetLogToStderr(bool copy) { logToStderr_ = copy; }
 
   void SetWindowed(bool windowed) override;
   void SetHardwareDrawing(bool hardware) override;
@@ -97,6 +100,7 @@ class HarnessPlatform : public SdlPlatform {
   std::int32_t GetMilliseconds() override;
   void SleepMilliseconds(int ms) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
+  void Log(std::string_view line) override;
 
  private:
   InputScript script_;
@@ -115,6 +119,7 @@ class HarnessPlatform : public SdlPlatform {
   };
   std::optional<RandomKeys> random_;
   int rssEvery_ = 0;
+  bool logToStderr_ = false;
   std::vector<int> deviceResets_;
 
   // Advances the random keys to `frame` (frames only grow).
