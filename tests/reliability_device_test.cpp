@@ -71,7 +71,7 @@ TEST_P(ReliabilityDeviceTest, EveryPictureComesBackAfterADeviceReset) {
       << "the frame after the reset differs; compare " << steady << " and " << restored;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ReliabilityDeviceTest,
+INSTANTIATE_TEST_SUITE_P(ReliabilityScenes, ReliabilityDeviceTest,
                          ::testing::Values(DeviceCase{"Title", "0 -\n", 150, 260},
                                            DeviceCase{"Play", "150 z\n154 -\n", 420, 560}),
                          [](const ::testing::TestParamInfo<DeviceCase>& param) {
