@@ -1,5 +1,5 @@
 // The floors: a gameplay frame and a settings-menu frame drawn with plain SDL calls, and an
-// empty frame. They are the bar the game's own frames are measured against.
+// empty frame, on a window and renderer of their own beside the game's.
 #include "bench/floors.h"
 
 #include <SDL.h>
@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "bench/timing.h"
@@ -22,7 +21,7 @@ using Platform::SdlPtr;
 
 constexpr int Width = 1024;
 constexpr int Height = 768;
-constexpr int WarmUpFrames = 100;
+constexpr int WarmUpFrames = 50;
 
 // The texts of a settings-menu frame: six labels, five values and one help text.
 constexpr std::array<const char*, 12> MenuTexts = {
@@ -31,59 +30,22 @@ constexpr std::array<const char*, 12> MenuTexts = {
     "* * * * -", "* * * * -",          "Window",
     "Software",  "Timer(recommended)", "効果音の音量を調節します。"};
 
-struct Picture {
-  SdlPtr<SDL_Texture> texture;
-  int cellWidth = 0;
-  int cellHeight = 0;
-  int across = 1;
-
-  SDL_Rect Cell(int index) const {
-    return SDL_Rect{(index % across) * cellWidth, (index / across) * cellHeight, cellWidth,
-                    cellHeight};
-  }
-};
-
-struct Text {
-  SdlPtr<SDL_Texture> glyphs;
-  SdlPtr<SDL_Texture> edge;
-  SDL_Rect glyphsSize{};  // w and h only
-  SDL_Rect edgeSize{};
-};
-
-// One SDL session with the renderer, back buffer, pictures and texts the floors draw.
-class FloorScene {
- public:
-  bool SetUp(const std::string& resourceDir);
-  ~FloorScene();
-
-  double TimeFrames(int frames, const std::function<void()>& draw);
-  void DrawNothing() {}
-  void DrawGameplay();
-  void DrawMenu();
-
- private:
-  bool LoadPicture(const std::string& path, int cellWidth, int cellHeight, Picture* picture);
-  bool MakeTexts();
-  void Copy(const Picture& picture, int cell, float cx, float cy, float scale, SDL_BlendMode blend,
-            Uint8 alpha);
-  void Box(int x1, int y1, int x2, int y2, SDL_BlendMode blend, Uint8 grey, Uint8 alpha);
-  void DrawText(SDL_Texture* texture, const SDL_Rect& target, Uint8 alpha);
-  void Present();
-
-  bool sdlStarted_ = false;
-  SdlPtr<SDL_Window> window_;
-  SdlPtr<SDL_Renderer> renderer_;
-  SdlPtr<SDL_Texture> backBuffer_;
-  Picture background_, titleBg_, card_, card2_, cardTarget_, player_, ascii8_;
-  std::vector<Text> texts_;
-};
-
 bool Fail(const char* what) {
   std::fprintf(stderr, "lumivesk-bench: floors: %s: %s\n", what, SDL_GetError());
   return false;
 }
 
-FloorScene::~FloorScene() {
+}  // namespace
+
+SDL_Rect FloorRenderer::Picture::Cell(int index) const {
+  return SDL_Rect{(index % across) * cellWidth, (index / across) * cellHeight, cellWidth,
+                  cellHeight};
+}
+
+FloorRenderer::FloorRenderer() = default;
+
+// Everything is released before SDL's video is handed back.
+FloorRenderer::~FloorRenderer() {
   texts_.clear();
   for (Picture* picture :
        {&background_, &titleBg_, &card_, &card2_, &cardTarget_, &player_, &ascii8_}) {
@@ -92,18 +54,15 @@ FloorScene::~FloorScene() {
   backBuffer_.reset();
   renderer_.reset();
   window_.reset();
-  if (sdlStarted_) {
-    TTF_Quit();
-    IMG_Quit();
-    SDL_Quit();
-  }
+  if (ttfStarted_) TTF_Quit();
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool FloorScene::SetUp(const std::string& resourceDir) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("SDL_Init");
-  sdlStarted_ = true;
-  IMG_Init(IMG_INIT_PNG);
+bool FloorRenderer::SetUp(const std::string& resourceDir) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("SDL_InitSubSystem");
+  videoStarted_ = true;
   if (TTF_Init() != 0) return Fail("TTF_Init");
+  ttfStarted_ = true;
   window_.reset(SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Width,
                                  Height, 0));
   if (!window_) return Fail("window");
@@ -117,18 +76,23 @@ bool FloorScene::SetUp(const std::string& resourceDir) {
   SDL_SetRenderTarget(renderer_.get(), backBuffer_.get());
 
   const std::string images = resourceDir + "/image/";
-  return LoadPicture(images + "background.png", 512, 384, &background_) &&
-         LoadPicture(images + "titleBg.png", 512, 384, &titleBg_) &&
-         LoadPicture(images + "card.png", 64, 64, &card_) &&
-         LoadPicture(images + "card2.png", 64, 64, &card2_) &&
-         LoadPicture(images + "cardTarget.png", 64, 64, &cardTarget_) &&
-         LoadPicture(images + "player.png", 32, 32, &player_) &&
-         LoadPicture(images + "ascii8.png", 8, 8, &ascii8_) && MakeTexts();
+  const bool ready = LoadPicture(images + "background.png", 512, 384, &background_) &&
+                     LoadPicture(images + "titleBg.png", 512, 384, &titleBg_) &&
+                     LoadPicture(images + "card.png", 64, 64, &card_) &&
+                     LoadPicture(images + "card2.png", 64, 64, &card2_) &&
+                     LoadPicture(images + "cardTarget.png", 64, 64, &cardTarget_) &&
+                     LoadPicture(images + "player.png", 32, 32, &player_) &&
+                     LoadPicture(images + "ascii8.png", 8, 8, &ascii8_) && MakeTexts();
+  if (!ready) return false;
+  for (int i = 0; i < WarmUpFrames; ++i) {
+    for (Floor floor : {Floor::Present, Floor::Sprites, Floor::Menu}) TimeFrame(floor);
+  }
+  return true;
 }
 
 // Decoded to ARGB8888 with magenta keyed out, as the platform makes its textures.
-bool FloorScene::LoadPicture(const std::string& path, int cellWidth, int cellHeight,
-                             Picture* picture) {
+bool FloorRenderer::LoadPicture(const std::string& path, int cellWidth, int cellHeight,
+                                Picture* picture) {
   SdlPtr<SDL_Surface> decoded(IMG_Load(path.c_str()));
   if (!decoded) return Fail(path.c_str());
   SdlPtr<SDL_Surface> pixels(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -150,7 +114,7 @@ bool FloorScene::LoadPicture(const std::string& path, int cellWidth, int cellHei
 
 // The twelve menu lines rasterised once, glyphs and a one-pixel edge, as the font cache holds
 // them.
-bool FloorScene::MakeTexts() {
+bool FloorRenderer::MakeTexts() {
   const auto font = Platform::FindDefaultFont();
   if (!font) {
     std::fprintf(stderr, "lumivesk-bench: floors: no Japanese-capable font\n");
@@ -176,8 +140,8 @@ bool FloorScene::MakeTexts() {
   return true;
 }
 
-void FloorScene::Copy(const Picture& picture, int cell, float cx, float cy, float scale,
-                      SDL_BlendMode blend, Uint8 alpha) {
+void FloorRenderer::Copy(const Picture& picture, int cell, float cx, float cy, float scale,
+                         SDL_BlendMode blend, Uint8 alpha) {
   const SDL_Rect source = picture.Cell(cell);
   const float w = static_cast<float>(source.w) * scale;
   const float h = static_cast<float>(source.h) * scale;
@@ -187,20 +151,21 @@ void FloorScene::Copy(const Picture& picture, int cell, float cx, float cy, floa
   SDL_RenderCopyF(renderer_.get(), picture.texture.get(), &source, &target);
 }
 
-void FloorScene::Box(int x1, int y1, int x2, int y2, SDL_BlendMode blend, Uint8 grey, Uint8 alpha) {
+void FloorRenderer::Box(int x1, int y1, int x2, int y2, SDL_BlendMode blend, Uint8 grey,
+                        Uint8 alpha) {
   const SDL_Rect box{x1, y1, x2 - x1, y2 - y1};
   SDL_SetRenderDrawBlendMode(renderer_.get(), blend);
   SDL_SetRenderDrawColor(renderer_.get(), grey, grey, grey, alpha);
   SDL_RenderFillRect(renderer_.get(), &box);
 }
 
-void FloorScene::DrawText(SDL_Texture* texture, const SDL_Rect& target, Uint8 alpha) {
+void FloorRenderer::DrawLine(SDL_Texture* texture, const SDL_Rect& target, Uint8 alpha) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureAlphaMod(texture, alpha);
   SDL_RenderCopy(renderer_.get(), texture, nullptr, &target);
 }
 
-void FloorScene::Present() {
+void FloorRenderer::Present() {
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderCopy(renderer, backBuffer_.get(), nullptr, nullptr);
@@ -208,24 +173,21 @@ void FloorScene::Present() {
   SDL_SetRenderTarget(renderer, backBuffer_.get());
 }
 
-double FloorScene::TimeFrames(int frames, const std::function<void()>& draw) {
-  std::vector<double> samples;
-  samples.reserve(static_cast<std::size_t>(frames));
-  for (int i = 0; i < WarmUpFrames + frames; ++i) {
-    const double start = ThreadCpuMilliseconds();
-    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    draw();
-    Present();
-    if (i >= WarmUpFrames) samples.push_back(ThreadCpuMilliseconds() - start);
-  }
-  return Median(std::move(samples));
+double FloorRenderer::TimeFrame(Floor floor) {
+  const double start = ThreadCpuMilliseconds();
+  SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  if (floor == Floor::Sprites) DrawGameplay();
+  if (floor == Floor::Menu) DrawMenu();
+  Present();
+  return ThreadCpuMilliseconds() - start;
 }
 
-// Background at twice its size, 50 cell frames and 50 cards, the cursor bars and cursor, two
-// target panels at 2x, two figures at 4x and 60 glyphs (56 at 2x, 4 at 4x).
-void FloorScene::DrawGameplay() {
+// Background at twice its size, 50 cell frames and 50 cards (frame and card drawn cell by
+// cell from the same pictures as the game), the cursor bars and cursor, two target panels at
+// 2x, two figures at 4x and 60 glyphs (56 at 2x, 4 at 4x).
+void FloorRenderer::DrawGameplay() {
   Copy(background_, 0, Width / 2, Height / 2, 2.0f, SDL_BLENDMODE_NONE, 255);
   constexpr int bx = Width / 2 - 132;
   constexpr int by = Height / 2 - 265;
@@ -234,7 +196,13 @@ void FloorScene::DrawGameplay() {
       const auto x = static_cast<float>(bx + 66 * column);
       const auto y = static_cast<float>(by + 66 * row);
       Copy(card2_, 2, x, y, 1.0f, SDL_BLENDMODE_BLEND, 32);
-      Copy(card_, (row * 5 + column) % 16, x, y, 1.0f, SDL_BLENDMODE_BLEND, 255);
+      // As in play: nearly every card shows a back (seen or not), two show their faces.
+      const int cell = row * 5 + column;
+      if (cell % 25 == 12) {
+        Copy(card_, cell % 16, x, y, 1.0f, SDL_BLENDMODE_BLEND, 255);
+      } else {
+        Copy(card2_, cell % 2, x, y, 1.0f, SDL_BLENDMODE_BLEND, 255);
+      }
     }
   }
   Box(bx + 66 * 2 - 32, by - 48, bx + 66 * 2 + 32, by + 642, SDL_BLENDMODE_ADD, 255, 40);
@@ -256,7 +224,7 @@ void FloorScene::DrawGameplay() {
 
 // The dimmed title picture, the highlight band, twelve text lines (edge and glyphs) and the
 // help band.
-void FloorScene::DrawMenu() {
+void FloorRenderer::DrawMenu() {
   Copy(titleBg_, 0, Width / 2, Height / 2, 2.0f, SDL_BLENDMODE_BLEND, 64);
   Box(0, 110, Width, 142, SDL_BLENDMODE_BLEND, 255, 128);
   constexpr std::array<int, 6> rows = {112, 160, 256, 304, 352, 448};
@@ -276,21 +244,9 @@ void FloorScene::DrawMenu() {
       Box(0, Height - 136, Width, Height - 120 + 32, SDL_BLENDMODE_BLEND, 0, 128);
     }
     const Text& text = texts_[i];
-    DrawText(text.edge.get(), SDL_Rect{x - 1, y - 1, text.edgeSize.w, text.edgeSize.h}, alpha);
-    DrawText(text.glyphs.get(), SDL_Rect{x, y, text.glyphsSize.w, text.glyphsSize.h}, alpha);
+    DrawLine(text.edge.get(), SDL_Rect{x - 1, y - 1, text.edgeSize.w, text.edgeSize.h}, alpha);
+    DrawLine(text.glyphs.get(), SDL_Rect{x, y, text.glyphsSize.w, text.glyphsSize.h}, alpha);
   }
-}
-
-}  // namespace
-
-std::optional<FloorFigures> MeasureFloors(const std::string& resourceDir, int frames) {
-  FloorScene scene;
-  if (!scene.SetUp(resourceDir)) return std::nullopt;
-  FloorFigures figures;
-  figures.presentMs = scene.TimeFrames(frames, [&] { scene.DrawNothing(); });
-  figures.spritesMs = scene.TimeFrames(frames, [&] { scene.DrawGameplay(); });
-  figures.menuMs = scene.TimeFrames(frames, [&] { scene.DrawMenu(); });
-  return figures;
 }
 
 }  // namespace Bench

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "bench/alloc_counter.h"
-#include "bench/floors.h"
 #include "bench/processes.h"
 #include "bench/scene_frames.h"
 
@@ -89,14 +88,11 @@ int main(int argc, char** argv) {
   }
   const auto peakRss = Bench::MeasurePeakRss(LUMIVESK_HARNESS, sourceDir, workDir);
   if (peakRss) Figure("peak_rss_mb", *peakRss, "MiB");
-  const auto floors = Bench::MeasureFloors(sourceDir + "/Resource", frames);
-  if (floors) {
-    Figure("floor_present_ms", floors->presentMs, "ms");
-    Figure("floor_sprites_ms", floors->spritesMs, "ms");
-    Figure("floor_menu_ms", floors->menuMs, "ms");
-  }
   const auto scenes = Bench::MeasureScenes(workDir, frames);
   if (scenes) {
+    Figure("floor_present_ms", scenes->floorPresentMs, "ms");
+    Figure("floor_sprites_ms", scenes->floorSpritesMs, "ms");
+    Figure("floor_menu_ms", scenes->floorMenuMs, "ms");
     for (int i = 0; i < Bench::PhaseCount; ++i) {
       Figure(("frame_ms_" + std::string(Bench::PhaseNames[i])).c_str(), scenes->phases[i].medianMs,
              "ms");
@@ -115,17 +111,21 @@ int main(int argc, char** argv) {
              "allocs");
     }
     Figure("load_all_ms", scenes->loadAllMs, "ms");
+    Figure("load_all_cpu_ms", scenes->loadAllCpuMs, "ms");
     Figure("load_all_warm_ms", scenes->loadAllWarmMs, "ms");
+    Figure("load_music_ms", scenes->loadMusicMs, "ms");
+    Figure("load_sounds_ms", scenes->loadSoundsMs, "ms");
+    Figure("load_images_ms", scenes->loadImagesMs, "ms");
   }
 
-  const bool complete = floors && scenes && firstFrame && peakRss;
-  if (floors && scenes) {
+  const bool complete = scenes && firstFrame && peakRss;
+  if (scenes) {
     const auto& phases = scenes->phases;
     const auto ms = [&](Bench::Phase phase) { return phases[static_cast<int>(phase)].medianMs; };
     Target("frame_ms_play <= 1.25 x floor_sprites_ms",
-           ms(Bench::Phase::Play) <= FloorFactor * floors->spritesMs);
+           ms(Bench::Phase::Play) <= FloorFactor * scenes->floorSpritesMs);
     Target("frame_ms_config <= 1.25 x floor_menu_ms",
-           ms(Bench::Phase::Config) <= FloorFactor * floors->menuMs);
+           ms(Bench::Phase::Config) <= FloorFactor * scenes->floorMenuMs);
     bool allFast = true;
     bool noAllocs = true;
     for (int i = 0; i < Bench::PhaseCount; ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/floors.h"
 #include "bench/timing.h"
 #include "framework/application.h"
 #include "framework/rc/resources.h"
@@ -44,9 +45,10 @@ constexpr const char* GameIni =
 
 class SceneRunner {
  public:
-  SceneRunner(Platform::HarnessPlatform* harness, int framesPerPhase)
-      : harness_(harness), framesPerPhase_(framesPerPhase) {
+  SceneRunner(Platform::HarnessPlatform* harness, FloorRenderer* floors, int framesPerPhase)
+      : harness_(harness), floors_(floors), framesPerPhase_(framesPerPhase) {
     for (auto& samples : samples_) samples.reserve(static_cast<std::size_t>(framesPerPhase) * 2);
+    for (auto& samples : floorSamples_) samples.reserve(static_cast<std::size_t>(framesPerPhase));
   }
 
   bool LoadAllTimed(SceneFigures* figures);
@@ -63,12 +65,15 @@ class SceneRunner {
   // Runs one frame with the pad word held; records it under the phase the scene was in
   // before the frame. Returns false once the loop has stopped.
   bool Frame(int padWord, bool steady);
+  void TimeFloorBeside(Phase phase);
   void Enter(std::unique_ptr<Framework::SceneBase> scene);
   static void ForgetResources();
 
   Platform::HarnessPlatform* harness_;
+  FloorRenderer* floors_;
   int framesPerPhase_;
   std::array<std::vector<double>, PhaseCount> samples_;
+  std::array<std::vector<double>, 3> floorSamples_;  // by Floor
   std::array<PhaseFigures, PhaseCount> counts_{};
 };
 
@@ -102,8 +107,22 @@ bool SceneRunner::Frame(int padWord, bool steady) {
     ++counts_[slot].steadyFrames;
     counts_[slot].cxxAllocs += allocs.cxx;
     counts_[slot].sdlAllocs += allocs.sdl;
+    TimeFloorBeside(phase);
   }
   return harness_->FrameIndex() == index + 1;
+}
+
+// One floor frame right after a game frame of the phase it stands for.
+void SceneRunner::TimeFloorBeside(Phase phase) {
+  Floor floor = Floor::Present;
+  if (phase == Phase::Play) {
+    floor = Floor::Sprites;
+  } else if (phase == Phase::Config) {
+    floor = Floor::Menu;
+  } else if (phase != Phase::Title) {
+    return;
+  }
+  floorSamples_[static_cast<int>(floor)].push_back(floors_->TimeFrame(floor));
 }
 
 // A scene made current the way the main loop does it: the old one goes first.
@@ -130,19 +149,27 @@ bool SceneRunner::LoadAllTimed(SceneFigures* figures) {
     ForgetResources();
     const Scene::LoadResource tables;  // its constructor hands the three tables to the loader
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuMilliseconds();
     while (loader.LoadMusicStep() >= 0) {
     }
+    const double musicMs = MillisecondsSince(start);
     while (!loader.hasError && loader.LoadSoundStep() >= 0) {
     }
+    const double soundsMs = MillisecondsSince(start) - musicMs;
     while (!loader.hasError && loader.LoadImageStep(-1) >= 0) {
     }
     const double ms = MillisecondsSince(start);
+    const double cpuMs = ThreadCpuMilliseconds() - cpuStart;
     if (loader.hasError || loader.imageCursor != loader.imageCount) {
       std::fprintf(stderr, "lumivesk-bench: cannot load %s\n", loader.errorName.data());
       return false;
     }
     if (run == 0) {
       figures->loadAllMs = ms;
+      figures->loadAllCpuMs = cpuMs;
+      figures->loadMusicMs = musicMs;
+      figures->loadSoundsMs = soundsMs;
+      figures->loadImagesMs = ms - musicMs - soundsMs;
     } else {
       warm.push_back(ms);
     }
@@ -222,6 +249,9 @@ void SceneRunner::Fill(SceneFigures* figures) const {
     out.frames = static_cast<int>(samples_[i].size());
     out.medianMs = Median(samples_[i]);
   }
+  figures->floorPresentMs = Median(floorSamples_[static_cast<int>(Floor::Present)]);
+  figures->floorSpritesMs = Median(floorSamples_[static_cast<int>(Floor::Sprites)]);
+  figures->floorMenuMs = Median(floorSamples_[static_cast<int>(Floor::Menu)]);
 }
 
 }  // namespace
@@ -250,10 +280,12 @@ std::optional<SceneFigures> MeasureScenes(const std::string& exeDir, int framesP
   if (app.PreInitLibrary() != 0 || app.InitLibrary() != 0) {
     std::fprintf(stderr, "lumivesk-bench: the harness platform did not start\n");
   } else {
-    SceneRunner runner(harness, framesPerPhase);
+    // The floors' window lives beside the game's and goes before the platform shuts down.
+    FloorRenderer floors;
+    SceneRunner runner(harness, &floors, framesPerPhase);
     SceneFigures result;
-    if (runner.LoadAllTimed(&result) && runner.RunLoading() && runner.RunMenu(Phase::Title) &&
-        runner.RunMenu(Phase::Config) && runner.RunGames()) {
+    if (floors.SetUp("Resource") && runner.LoadAllTimed(&result) && runner.RunLoading() &&
+        runner.RunMenu(Phase::Title) && runner.RunMenu(Phase::Config) && runner.RunGames()) {
       runner.Fill(&result);
       figures = result;
     }

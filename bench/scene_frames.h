@@ -24,8 +24,17 @@ struct PhaseFigures {
 
 struct SceneFigures {
   std::array<PhaseFigures, PhaseCount> phases{};
+  // The floors, each frame timed right after a game frame: present alone beside the title's
+  // frames, the gameplay draws beside play frames, the menu draws beside settings frames.
+  double floorPresentMs = 0.0;
+  double floorSpritesMs = 0.0;
+  double floorMenuMs = 0.0;
   double loadAllMs = 0.0;      // the thirteen files through the loader, first time in the process
+  double loadAllCpuMs = 0.0;   // the CPU time of that first time
   double loadAllWarmMs = 0.0;  // the same again (median of later runs)
+  double loadMusicMs = 0.0;    // the first time: the two pieces of music,
+  double loadSoundsMs = 0.0;   // the four sound effects
+  double loadImagesMs = 0.0;   // and the seven pictures
 };
 
 // Writes the settings every run of the bench uses (software drawing, timer pacing) as
@@ -33,7 +42,8 @@ struct SceneFigures {
 bool WriteGameIni(const std::string& exeDir);
 
 // Runs the game's scenes with Game.ini kept in exeDir; at least framesPerPhase timed frames
-// of each phase. Expects Resource/ under the current directory. Nothing when the platform
+// of each phase, and the floors in turn with them. Expects Resource/ under the current
+// directory. Nothing when the platform
 // cannot start or the resources cannot be loaded (the reason is on standard error).
 std::optional<SceneFigures> MeasureScenes(const std::string& exeDir, int framesPerPhase);
 
