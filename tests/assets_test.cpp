@@ -204,19 +204,19 @@ class AssetsEffect : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(AssetsEffect, IsClean44kHz16BitAudio) {
   const WavCase& c = GetParam();
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  ASSERT_NE(SDL_LoadWAV(ResourcePath(std::string("sound/") + c.name + ".wav").c_str(), &spec,
+  ASSERT_NE(SDL_LoadWAV(ResourcePath(std::string("sound/") + c.name + ".wav").c_str(), &wavFormat,
                         &buffer, &length),
             nullptr)
       << SDL_GetError();
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, &SDL_FreeWAV);
-  EXPECT_EQ(spec.freq, 44100);
-  ASSERT_EQ(spec.format, AUDIO_S16LSB);
-  ASSERT_GE(spec.channels, 1);
+  EXPECT_EQ(wavFormat.freq, 44100);
+  ASSERT_EQ(wavFormat.format, AUDIO_S16LSB);
+  ASSERT_GE(wavFormat.channels, 1);
   const std::size_t count = length / 2;
-  const std::size_t frames = count / spec.channels;
+  const std::size_t frames = count / wavFormat.channels;
   ASSERT_GT(frames, 0u);
   const int ms = static_cast<int>(frames * 1000 / 44100);
   EXPECT_GE(ms, c.minMs);
@@ -230,9 +230,9 @@ TEST_P(AssetsEffect, IsClean44kHz16BitAudio) {
   }
   EXPECT_LT(peak, 32000) << "clipping";
   EXPECT_GT(peak, 3000) << "too quiet to hear";
-  for (int ch = 0; ch < spec.channels; ++ch) {
+  for (int ch = 0; ch < wavFormat.channels; ++ch) {
     EXPECT_LT(std::abs(static_cast<int>(samples[ch])), 64) << "click at the start";
-    EXPECT_LT(std::abs(static_cast<int>(samples[count - spec.channels + ch])), 64)
+    EXPECT_LT(std::abs(static_cast<int>(samples[count - wavFormat.channels + ch])), 64)
         << "click at the end";
   }
 }
