@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "bench/timing.h"
@@ -171,6 +173,40 @@ void FloorRenderer::Present() {
   SDL_RenderCopy(renderer, backBuffer_.get(), nullptr, nullptr);
   SDL_RenderPresent(renderer);
   SDL_SetRenderTarget(renderer, backBuffer_.get());
+}
+
+std::vector<FloorRenderer::Part> FloorRenderer::TimeParts() {
+  constexpr int Runs = 200;
+  constexpr int bx = Width / 2 - 132;
+  constexpr int by = Height / 2 - 265;
+  const auto cells = [&](const Picture& picture, int cell, Uint8 alpha) {
+    for (int i = 0; i < 50; ++i) {
+      Copy(picture, cell, static_cast<float>(bx + 66 * (i % 5)),
+           static_cast<float>(by + 66 * (i / 5)), 1.0f, SDL_BLENDMODE_BLEND, alpha);
+    }
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> draws = {
+      {"part_present_copy_ms", [&] { Present(); }},
+      {"part_background_2x_opaque_ms",
+       [&] { Copy(background_, 0, Width / 2, Height / 2, 2.0f, SDL_BLENDMODE_NONE, 255); }},
+      {"part_title_2x_alpha64_ms",
+       [&] { Copy(titleBg_, 0, Width / 2, Height / 2, 2.0f, SDL_BLENDMODE_BLEND, 64); }},
+      {"part_50_cell_frames_alpha32_ms", [&] { cells(card2_, 2, 32); }},
+      {"part_50_card_backs_ms", [&] { cells(card2_, 1, 255); }},
+  };
+  std::vector<Part> parts;
+  for (const auto& [name, draw] : draws) {
+    std::vector<double> samples;
+    for (int i = 0; i < Runs; ++i) {
+      SDL_RenderFlush(renderer_.get());
+      const double start = ThreadCpuMilliseconds();
+      draw();
+      SDL_RenderFlush(renderer_.get());
+      samples.push_back(ThreadCpuMilliseconds() - start);
+    }
+    parts.push_back({name, Median(std::move(samples))});
+  }
+  return parts;
 }
 
 double FloorRenderer::TimeFrame(Floor floor) {

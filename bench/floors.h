@@ -30,6 +30,14 @@ class FloorRenderer {
   // clear and present; Sprites draws a gameplay frame, Menu a settings-menu frame.
   double TimeFrame(Floor floor);
 
+  // The costliest single draws of the floors, each timed alone (median CPU milliseconds,
+  // SDL's command queue flushed before and after): where a frame's time goes.
+  struct Part {
+    const char* name;
+    double ms;
+  };
+  std::vector<Part> TimeParts();
+
  private:
   struct Picture {
     Platform::SdlPtr<SDL_Texture> texture;

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     Figure("floor_present_ms", scenes->floorPresentMs, "ms");
     Figure("floor_sprites_ms", scenes->floorSpritesMs, "ms");
     Figure("floor_menu_ms", scenes->floorMenuMs, "ms");
+    for (const auto& [name, ms] : scenes->floorParts) Figure(name.c_str(), ms, "ms");
     for (int i = 0; i < Bench::PhaseCount; ++i) {
       Figure(("frame_ms_" + std::string(Bench::PhaseNames[i])).c_str(), scenes->phases[i].medianMs,
              "ms");
@@ -100,13 +101,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < Bench::PhaseCount; ++i) {
       const auto& phase = scenes->phases[i];
       const double perFrame =
-          phase.steadyFrames > 0 ? static_cast<double>(phase.cxxAllocs) / phase.steadyFrames : 0.0;
+          phase.frames > 0 ? static_cast<double>(phase.cxxAllocs) / phase.frames : 0.0;
       Figure(("allocs_per_frame_" + std::string(Bench::PhaseNames[i])).c_str(), perFrame, "allocs");
     }
     for (int i = 1; i < Bench::PhaseCount; ++i) {
       const auto& phase = scenes->phases[i];
       const double perFrame =
-          phase.steadyFrames > 0 ? static_cast<double>(phase.sdlAllocs) / phase.steadyFrames : 0.0;
+          phase.frames > 0 ? static_cast<double>(phase.sdlAllocs) / phase.frames : 0.0;
       Figure(("sdl_allocs_per_frame_" + std::string(Bench::PhaseNames[i])).c_str(), perFrame,
              "allocs");
     }

@@ -33,7 +33,7 @@ constexpr int LeftBit = 1 << 1;
 constexpr int RightBit = 1 << 2;
 constexpr int DecideBit = 1 << 4;
 
-// Frames of a scene before it counts as steady for allocations: fade-in, sliding labels and
+// Frames of a menu before its frames are recorded (steady state): fade-in, sliding labels and
 // one whole cycle of the input pattern (every string drawn once).
 constexpr int MenuWarmUpFrames = 300;
 constexpr int MaxFramesPerGame = 50000;
@@ -62,8 +62,9 @@ class SceneRunner {
   bool Enough(Phase phase) const {
     return samples_[static_cast<int>(phase)].size() >= static_cast<std::size_t>(framesPerPhase_);
   }
-  // Runs one frame with the pad word held; records it under the phase the scene was in
-  // before the frame. Returns false once the loop has stopped.
+  // Runs one frame with the pad word held; a steady frame is recorded (time, allocations and
+  // a floor frame beside it) under the phase the scene was in before the frame. Returns false
+  // once the loop has stopped.
   bool Frame(int padWord, bool steady);
   void TimeFloorBeside(Phase phase);
   void Enter(std::unique_ptr<Framework::SceneBase> scene);
@@ -102,9 +103,8 @@ bool SceneRunner::Frame(int padWord, bool steady) {
   const AllocCount allocs = StopCounting();
 
   const int slot = static_cast<int>(phase);
-  samples_[slot].push_back(ms);
   if (steady) {
-    ++counts_[slot].steadyFrames;
+    samples_[slot].push_back(ms);
     counts_[slot].cxxAllocs += allocs.cxx;
     counts_[slot].sdlAllocs += allocs.sdl;
     TimeFloorBeside(phase);
@@ -184,7 +184,7 @@ bool SceneRunner::RunLoading() {
     ForgetResources();
     Enter(std::make_unique<Scene::LoadResource>());
     while (Classify(Application::GetInstance().currentScene.get()) == Phase::Loading) {
-      if (!Frame(0, false)) {
+      if (!Frame(0, true)) {
         std::fprintf(stderr, "lumivesk-bench: the loading scene stopped the game\n");
         return false;
       }
@@ -200,7 +200,7 @@ bool SceneRunner::RunMenu(Phase phase) {
   } else {
     Enter(std::make_unique<Scene::Config>());
   }
-  for (int frame = 0; !Enough(phase) || frame < MenuWarmUpFrames; ++frame) {
+  for (int frame = 0; !Enough(phase); ++frame) {
     if (!Frame(frame % 40 == 0 ? DownBit : 0, frame >= MenuWarmUpFrames)) return false;
     if (Classify(Application::GetInstance().currentScene.get()) != phase) {
       std::fprintf(stderr, "lumivesk-bench: the %s scene was left\n",
@@ -287,6 +287,8 @@ std::optional<SceneFigures> MeasureScenes(const std::string& exeDir, int framesP
     if (floors.SetUp("Resource") && runner.LoadAllTimed(&result) && runner.RunLoading() &&
         runner.RunMenu(Phase::Title) && runner.RunMenu(Phase::Config) && runner.RunGames()) {
       runner.Fill(&result);
+      for (const auto& part : floors.TimeParts())
+        result.floorParts.emplace_back(part.name, part.ms);
       figures = result;
     }
   }

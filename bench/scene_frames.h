@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Bench {
 
@@ -17,7 +19,6 @@ inline constexpr std::array<const char*, PhaseCount> PhaseNames = {
 struct PhaseFigures {
   int frames = 0;         // timed frames
   double medianMs = 0.0;  // median cost of one whole frame
-  int steadyFrames = 0;   // frames counted for allocations (scene warmed up)
   std::uint64_t cxxAllocs = 0;
   std::uint64_t sdlAllocs = 0;
 };
@@ -29,6 +30,7 @@ struct SceneFigures {
   double floorPresentMs = 0.0;
   double floorSpritesMs = 0.0;
   double floorMenuMs = 0.0;
+  std::vector<std::pair<std::string, double>> floorParts;  // single draws timed alone
   double loadAllMs = 0.0;      // the thirteen files through the loader, first time in the process
   double loadAllCpuMs = 0.0;   // the CPU time of that first time
   double loadAllWarmMs = 0.0;  // the same again (median of later runs)
