@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Bad-input matrix: runs lumivesk-harness (the sanitizer build) against every broken resource
+# and settings case, each in a fresh copy of Resource/ and its own Game.ini, with a timeout to
+# catch hangs, and writes docs/robustness.md: each case, what the player sees and the exit
+# status. Fails when any case crashes, hangs or trips a sanitizer.
+#   scripts/bad_input.sh [--harness PATH]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+harness=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --harness) harness=$2; shift 2 ;;
+    *) echo "usage: scripts/bad_input.sh [--harness PATH]" >&2; exit 2 ;;
+  esac
+done
+if [ -z "$harness" ]; then
+  cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVESK_SANITIZE=ON >/dev/null
+  cmake --build build/debug --target lumivesk-harness
+  harness=$root/build/debug/lumivesk-harness
+fi
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
+
+frames=400           # loading, then the title for a few seconds
+limit=120            # seconds before a run counts as hung
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+report=$root/docs/robustness.md
+rows=()
+failures=0
+
+# ---- Ways to break a file ----
+truncate_half() { local size; size=$(stat -c %s "$1"); truncate -s $((size / 2)) "$1"; }
+corrupt_middle() {  # 64 bytes of 0xA5 over the middle of the file
+  local size; size=$(stat -c %s "$1")
+  printf '\xa5%.0s' $(seq 64) | dd of="$1" bs=1 seek=$((size / 2)) conv=notrunc status=none
+}
+garbage() { head -c 4096 /dev/urandom >"$1"; }
+# A valid PNG header that declares 100000 x 100000 pixels, followed by a little image data.
+huge_png() {
+  printf '\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\x00\x00\x00\x6d\xb6\x75\x2e' >"$1"
+  head -c 2048 /dev/zero >>"$1"
+}
+# The same picture at a quarter of its width and height (too small for its cells).
+shrink_png() { convert "$1" -resize 25% "png32:$1.small" && mv "$1.small" "$1"; }
+# A MIDI file whose track chunk claims far more data than the file holds.
+broken_midi() { printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x7f\xff\xff\xff\x00\x90\x3c\x40' >"$1"; }
+
+# run NAME DESCRIPTION SETUP...: SETUP runs in the case's directory (Resource/ copied there,
+# Game.ini absent unless the setup writes one).
+run() {
+  local name=$1 description=$2
+  shift 2
+  local dir=$scratch/$name
+  mkdir -p "$dir"
+  cp -r Resource "$dir/Resource"
+  (cd "$dir" && eval "$*")
+  local status=0
+  (cd "$dir" && timeout -k 5 "$limit" "$harness" --frames "$frames" --exe-dir "$dir" \
+      --log-stderr --shot "$((frames - 10)):$dir/last.png" >"$dir/out.txt" 2>&1) || status=$?
+  local sees verdict=ok
+  # What the player sees: an error box (the harness prints it as "TITLE: TEXT"), else the
+  # screen the run ended on.
+  sees=$(grep -a -E '^(Error|Init Error): ' "$dir/out.txt" | head -n 1 | tr -d '\r' || true)
+  if [ -z "$sees" ]; then
+    if [ -f "$dir/last.png" ]; then sees="no message; the title screen, the game plays"; else sees="no message"; fi
+    if grep -a -q 'Game.ini: using defaults' "$dir/out.txt"; then sees="$sees (settings: defaults)"; fi
+  else
+    sees="message box \"${sees/: /\": \"}\"; the game ends"
+    sees=${sees//$'\n'/ }
+  fi
+  sees=${sees//|/\\|}
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then verdict="HANG"; fi
+  if [ "$status" -gt 128 ] && [ "$status" -ne 137 ]; then verdict="CRASH (signal $((status - 128)))"; fi
+  if grep -a -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$dir/out.txt"; then verdict="SANITIZER REPORT"; fi
+  if [ "$status" -ne 0 ] && [ "$verdict" = ok ]; then verdict="unexpected exit status"; fi
+  [ "$verdict" = ok ] || { failures=$((failures + 1)); sed 's/^/    /' "$dir/out.txt" | tail -n 20; }
+  printf '%-28s %-8s %s\n' "$name" "$status" "$verdict"
+  rows+=("| \`$name\` | $description | $sees | $status | $verdict |")
+}
+
+img=Resource/image
+snd=Resource/sound
+run picture-missing "\`card.png\` deleted" "rm $img/card.png"
+run picture-truncated "\`card.png\` cut to half its size" "truncate_half $img/card.png"
+run picture-corrupt "64 bytes in the middle of \`card.png\` overwritten" "corrupt_middle $img/card.png"
+run picture-zero-bytes "\`card.png\` empty" ": >$img/card.png"
+run picture-wrong-size "\`card.png\` a quarter of its size (too small for its 4 × 4 cells)" "shrink_png $img/card.png"
+run picture-huge "\`titleBg.png\` declares 100000 × 100000 pixels" "huge_png $img/titleBg.png"
+run picture-garbage "\`background.png\` 4 KB of random bytes" "garbage $img/background.png"
+run picture-scrambled-garbage "\`player.png\` replaced by a \`player.img\` of random bytes" "rm $img/player.png; garbage $img/player.img"
+run picture-scrambled-truncated "\`ascii8.png\` replaced by a scrambled \`ascii8.img\` cut in half" "'$(dirname "$harness")/lumivesk-scramble' $img/ascii8.png $img/ascii8.img 2>/dev/null || cp $img/ascii8.png $img/ascii8.img; rm $img/ascii8.png; truncate_half $img/ascii8.img"
+run sound-missing "\`cursor18.wav\` deleted" "rm $snd/cursor18.wav"
+run sound-truncated "\`bom27_a.wav\` cut to half its size" "truncate_half $snd/bom27_a.wav"
+run sound-zero-bytes "\`swing32.wav\` empty" ": >$snd/swing32.wav"
+run sound-garbage "\`cursor33.wav\` 4 KB of random bytes" "garbage $snd/cursor33.wav"
+run music-missing "\`hana.mid\` deleted" "rm $snd/hana.mid"
+run music-truncated "\`peterwolf.mid\` cut to half its size" "truncate_half $snd/peterwolf.mid"
+run music-corrupt "\`hana.mid\` whose track claims 2 GB" "broken_midi $snd/hana.mid"
+run music-zero-bytes "\`peterwolf.mid\` empty" ": >$snd/peterwolf.mid"
+run resource-missing "no \`Resource/\` directory at all" "rm -r Resource"
+run ini-garbage "\`Game.ini\` 4 KB of random bytes" "garbage Game.ini"
+run ini-non-utf8 "\`Game.ini\` with Shift-JIS and stray bytes (0x80-0xFF) in names and values" "printf '[Game]\nHighScore=\x82\xa0\xff12\n[\x83T\x83E\x83\x93\x83h]\nSeVolume=\x80\x81\n[Sound]\nSeVolume=\xfe64\nBgm\xe9=1\n' >Game.ini"
+run ini-out-of-range "\`Game.ini\` with volumes 9999 and -5, FpsControl 77, HighScore past 2^31" "printf '[Game]\nHighScore=99999999999\n[Draw]\nFpsControl=77\n[Sound]\nSeVolume=9999\nBgmVolume=-5\n' >Game.ini"
+run ini-truncated "\`Game.ini\` cut in the middle of a line" "printf '[Sound]\nSeVolume=12\n[Dra' >Game.ini"
+run ini-zero-bytes "\`Game.ini\` empty" ": >Game.ini"
+run ini-huge "\`Game.ini\` of 2 MB (more than the 1 MB read)" "head -c 2097152 /dev/zero | tr '\\\\0' 'x' >Game.ini"
+run ini-directory "\`Game.ini\` is a directory" "mkdir Game.ini"
+run ini-dangling-link "\`Game.ini\` a symbolic link to a missing file" "ln -s missing/Game.ini Game.ini"
+
+{
+  echo "# Robustness: broken resources and settings"
+  echo
+  echo "Written by \`scripts/bad_input.sh\` on $(date -u +%Y-%m-%d). Each case runs"
+  echo "\`lumivesk-harness\` (AddressSanitizer and UndefinedBehaviorSanitizer build) for $frames"
+  echo "frames with no input, in a fresh copy of \`Resource/\` and its own \`Game.ini\`, under a"
+  echo "$limit-second timeout. \"What the player sees\" is the message box the game shows (the"
+  echo "harness prints it on standard error), or the screen the run ends on. A missing or"
+  echo "unreadable file stops the game with a message naming it; the player then closes the"
+  echo "box and the game ends normally (exit status 0). Broken settings never stop the game:"
+  echo "every key that cannot be read takes its default, and a settings file the game cannot"
+  echo "read in full is never rewritten."
+  echo
+  echo "| Case | What is broken | What the player sees | Exit status | Verdict |"
+  echo "|---|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+} >"$report"
+echo "bad_input: ${#rows[@]} cases, $failures failures; wrote docs/robustness.md"
+[ "$failures" -eq 0 ]
