@@ -21,7 +21,7 @@ cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 
 failed=0
 summary=()
