@@ -3,6 +3,7 @@
 // then the targets as comment lines starting with '#'. Options: --frames N (timed frames per
 // scene, at least 1000 by default), --runs N (first-frame launches). Exit status 1 when a
 // figure could not be taken.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,16 @@ constexpr double MaxPeakRssMb = 80.0;
 void Figure(const char* name, double value, const char* unit) {
   std::printf("%s %.3f %s\n", name, value, unit);
   std::fflush(stdout);
+}
+
+void PerFrame(const Bench::SceneFigures& scenes, const std::string& prefix, const char* unit,
+              std::uint64_t Bench::PhaseFigures::*count) {
+  for (int i = 1; i < Bench::PhaseCount; ++i) {
+    const Bench::PhaseFigures& phase = scenes.phases[i];
+    const double perFrame =
+        phase.frames > 0 ? static_cast<double>(phase.*count) / phase.frames : 0.0;
+    Figure((prefix + Bench::PhaseNames[i]).c_str(), perFrame, unit);
+  }
 }
 
 void Target(const char* what, bool met) {
@@ -98,19 +109,11 @@ int main(int argc, char** argv) {
       Figure(("frame_ms_" + std::string(Bench::PhaseNames[i])).c_str(), scenes->phases[i].medianMs,
              "ms");
     }
-    for (int i = 1; i < Bench::PhaseCount; ++i) {
-      const auto& phase = scenes->phases[i];
-      const double perFrame =
-          phase.frames > 0 ? static_cast<double>(phase.cxxAllocs) / phase.frames : 0.0;
-      Figure(("allocs_per_frame_" + std::string(Bench::PhaseNames[i])).c_str(), perFrame, "allocs");
-    }
-    for (int i = 1; i < Bench::PhaseCount; ++i) {
-      const auto& phase = scenes->phases[i];
-      const double perFrame =
-          phase.frames > 0 ? static_cast<double>(phase.sdlAllocs) / phase.frames : 0.0;
-      Figure(("sdl_allocs_per_frame_" + std::string(Bench::PhaseNames[i])).c_str(), perFrame,
-             "allocs");
-    }
+    // Per-frame counts of every scene but the loading one (which loads files by design).
+    PerFrame(*scenes, "allocs_per_frame_", "allocs", &Bench::PhaseFigures::cxxAllocs);
+    PerFrame(*scenes, "sdl_allocs_per_frame_", "allocs", &Bench::PhaseFigures::sdlAllocs);
+    PerFrame(*scenes, "text_renders_per_frame_", "strings",
+             &Bench::PhaseFigures::textRasterizations);
     Figure("load_all_ms", scenes->loadAllMs, "ms");
     Figure("load_all_cpu_ms", scenes->loadAllCpuMs, "ms");
     Figure("load_all_warm_ms", scenes->loadAllWarmMs, "ms");

@@ -96,6 +96,7 @@ bool SceneRunner::Frame(int padWord, bool steady) {
   harness_->SetFrameLimit(index + 1);
   const Phase phase = Classify(app.currentScene.get());
 
+  const std::uint64_t rasterised = harness_->TextRasterizations();
   StartCounting();
   const double start = ThreadCpuMilliseconds();
   app.RunMainLoop();
@@ -107,6 +108,7 @@ bool SceneRunner::Frame(int padWord, bool steady) {
     samples_[slot].push_back(ms);
     counts_[slot].cxxAllocs += allocs.cxx;
     counts_[slot].sdlAllocs += allocs.sdl;
+    counts_[slot].textRasterizations += harness_->TextRasterizations() - rasterised;
     TimeFloorBeside(phase);
   }
   return harness_->FrameIndex() == index + 1;

@@ -21,6 +21,7 @@ struct PhaseFigures {
   double medianMs = 0.0;  // median cost of one whole frame
   std::uint64_t cxxAllocs = 0;
   std::uint64_t sdlAllocs = 0;
+  std::uint64_t textRasterizations = 0;  // strings the platform's font had to render
 };
 
 struct SceneFigures {
