@@ -20,6 +20,7 @@ if [ -z "$harness" ]; then
   cmake --build build/debug --target lumivesk-harness
   harness=$root/build/debug/lumivesk-harness
 fi
+harness=$(realpath "$harness")
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -65,7 +66,9 @@ run() {
   local sees verdict=ok
   # What the player sees: an error box (the harness prints it as "TITLE: TEXT"), else the
   # screen the run ended on.
-  sees=$(grep -a -E '^(Error|Init Error): ' "$dir/out.txt" | head -n 1 | tr -d '\r' || true)
+  # (the message's second line, "-> FILE", names the file)
+  sees=$(awk '/^(Error|Init Error): /{print; getline; if ($0 ~ /^-> /) print; exit}' \
+    "$dir/out.txt" | tr -d '\r' | paste -s -d ' ' || true)
   if [ -z "$sees" ]; then
     if [ -f "$dir/last.png" ]; then sees="no message; the title screen, the game plays"; else sees="no message"; fi
     if grep -a -q 'Game.ini: using defaults' "$dir/out.txt"; then sees="$sees (settings: defaults)"; fi
@@ -95,7 +98,7 @@ run picture-garbage "\`background.png\` 4 KB of random bytes" "garbage $img/back
 run picture-scrambled-garbage "\`player.png\` replaced by a \`player.img\` of random bytes" "rm $img/player.png; garbage $img/player.img"
 run picture-scrambled-truncated "\`ascii8.png\` replaced by a scrambled \`ascii8.img\` cut in half" "'$(dirname "$harness")/lumivesk-scramble' $img/ascii8.png $img/ascii8.img 2>/dev/null || cp $img/ascii8.png $img/ascii8.img; rm $img/ascii8.png; truncate_half $img/ascii8.img"
 run sound-missing "\`cursor18.wav\` deleted" "rm $snd/cursor18.wav"
-run sound-truncated "\`bom27_a.wav\` cut to half its size" "truncate_half $snd/bom27_a.wav"
+run sound-truncated "\`bom27_a.wav\` cut to half its size (the WAV decoder keeps the samples that are there: the effect plays cut short)" "truncate_half $snd/bom27_a.wav"
 run sound-zero-bytes "\`swing32.wav\` empty" ": >$snd/swing32.wav"
 run sound-garbage "\`cursor33.wav\` 4 KB of random bytes" "garbage $snd/cursor33.wav"
 run music-missing "\`hana.mid\` deleted" "rm $snd/hana.mid"

@@ -27,6 +27,7 @@ if [ -z "$harness" ]; then
   cmake --build build/debug --target lumivesk-harness
   harness=$root/build/debug/lumivesk-harness
 fi
+harness=$(realpath "$harness")
 first_sample=10000
 [ "$frames" -gt "$first_sample" ] || { echo "soak: --frames must exceed $first_sample" >&2; exit 2; }
 

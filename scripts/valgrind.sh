@@ -21,6 +21,7 @@ if [ -z "$harness" ]; then
   cmake --build build/valgrind --target lumivesk-harness
   harness=$root/build/valgrind/lumivesk-harness
 fi
+harness=$(realpath "$harness")
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
 
 work=$(mktemp -d)
