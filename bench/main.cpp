@@ -1,8 +1,9 @@
 // lumivesk-bench: measures the game on the harness set-up (offscreen video, software
 // renderer, dummy audio, virtual clock) and prints one line per figure, "NAME VALUE UNIT",
 // then the targets as comment lines starting with '#'. Options: --frames N (timed frames per
-// scene, at least 1000 by default), --runs N (first-frame launches). Exit status 1 when a
-// figure could not be taken.
+// scene, at least 1000 by default), --runs N (launches for the first frame and the first
+// load). Exit status 1 when a figure could not be taken. Run as "--first-load DIR" it is its
+// own child process that loads the game's files once.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,14 @@ void PerFrame(const Bench::SceneFigures& scenes, const std::string& prefix, cons
   }
 }
 
+void PrintLoad(const Bench::LoadFigures& load) {
+  Figure("load_all_ms", load.allMs, "ms");
+  Figure("load_all_cpu_ms", load.cpuMs, "ms");
+  Figure("load_music_ms", load.musicMs, "ms");
+  Figure("load_sounds_ms", load.soundsMs, "ms");
+  Figure("load_images_ms", load.imagesMs, "ms");
+}
+
 void Target(const char* what, bool met) {
   std::printf("# target %-44s %s\n", what, met ? "met" : "MISSED");
 }
@@ -56,11 +65,24 @@ int PositiveOption(const char* value) {
   return number > 0 ? number : -1;
 }
 
+// The child run of --first-load DIR: one cold load in this process, Game.ini in DIR.
+int FirstLoad(const std::string& exeDir) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  if (!EnterResourceDirectory()) return 1;
+  const auto load = Bench::MeasureFirstLoad(exeDir);
+  if (!load) return 1;
+  PrintLoad(*load);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int frames = DefaultFrames;
   int runs = DefaultRuns;
+  if (argc == 3 && std::string(argv[1]) == "--first-load") return FirstLoad(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     int* target = option == "--frames" ? &frames : option == "--runs" ? &runs : nullptr;
@@ -99,6 +121,9 @@ int main(int argc, char** argv) {
   }
   const auto peakRss = Bench::MeasurePeakRss(LUMIVESK_HARNESS, sourceDir, workDir);
   if (peakRss) Figure("peak_rss_mb", *peakRss, "MiB");
+  const auto firstLoad = Bench::MeasureFirstLoads(
+      std::filesystem::read_symlink("/proc/self/exe").string(), sourceDir, workDir, runs);
+  if (firstLoad) PrintLoad(*firstLoad);
   const auto scenes = Bench::MeasureScenes(workDir, frames);
   if (scenes) {
     Figure("floor_present_ms", scenes->floorPresentMs, "ms");
@@ -114,15 +139,10 @@ int main(int argc, char** argv) {
     PerFrame(*scenes, "sdl_allocs_per_frame_", "allocs", &Bench::PhaseFigures::sdlAllocs);
     PerFrame(*scenes, "text_renders_per_frame_", "strings",
              &Bench::PhaseFigures::textRasterizations);
-    Figure("load_all_ms", scenes->loadAllMs, "ms");
-    Figure("load_all_cpu_ms", scenes->loadAllCpuMs, "ms");
     Figure("load_all_warm_ms", scenes->loadAllWarmMs, "ms");
-    Figure("load_music_ms", scenes->loadMusicMs, "ms");
-    Figure("load_sounds_ms", scenes->loadSoundsMs, "ms");
-    Figure("load_images_ms", scenes->loadImagesMs, "ms");
   }
 
-  const bool complete = scenes && firstFrame && peakRss;
+  const bool complete = scenes && firstFrame && peakRss && firstLoad;
   if (scenes) {
     const auto& phases = scenes->phases;
     const auto ms = [&](Bench::Phase phase) { return phases[static_cast<int>(phase)].medianMs; };
@@ -138,8 +158,8 @@ int main(int argc, char** argv) {
     }
     Target("every scene's frame < 2 ms", allFast);
     Target("0 allocations per steady frame", noAllocs);
-    Target("load_all_ms <= 150", scenes->loadAllMs <= MaxLoadMs);
   }
+  if (firstLoad) Target("load_all_ms <= 150", firstLoad->allMs <= MaxLoadMs);
   if (firstFrame) Target("first_frame_ms <= 150", firstFrame->wallMs <= MaxFirstFrameMs);
   if (peakRss) Target("peak_rss_mb <= 80", *peakRss <= MaxPeakRssMb);
 

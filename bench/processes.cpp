@@ -143,6 +143,38 @@ std::optional<FirstFrame> MeasureFirstFrame(const std::string& game, const std::
   return FirstFrame{Median(std::move(wall)), Median(std::move(cpu))};
 }
 
+std::optional<LoadFigures> MeasureFirstLoads(const std::string& self, const std::string& sourceDir,
+                                             const std::string& workDir, int runs) {
+  const std::string logPath = workDir + "/first_load.log";
+  const std::vector<std::string> env = Environment(HeadlessVariables);
+  std::array<std::vector<double>, 5> samples;
+  const std::array<std::string, 5> names = {"load_all_ms", "load_all_cpu_ms", "load_music_ms",
+                                            "load_sounds_ms", "load_images_ms"};
+  for (int run = 0; run < runs; ++run) {
+    const auto exit = Run({self, "--first-load", workDir}, env, sourceDir, logPath);
+    std::ifstream log(logPath);
+    int found = 0;
+    for (std::string line; std::getline(log, line);) {
+      std::istringstream words(line);
+      std::string name;
+      double value = 0.0;
+      if (!(words >> name >> value)) continue;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (name == names[i]) {
+          samples[i].push_back(value);
+          ++found;
+        }
+      }
+    }
+    if (!exit || exit->status != 0 || found != static_cast<int>(names.size())) {
+      std::fprintf(stderr, "lumivesk-bench: the first load failed (see %s)\n", logPath.c_str());
+      return std::nullopt;
+    }
+  }
+  return LoadFigures{Median(samples[0]), Median(samples[1]), Median(samples[2]), Median(samples[3]),
+                     Median(samples[4])};
+}
+
 std::optional<double> MeasurePeakRss(const std::string& harness, const std::string& sourceDir,
                                      const std::string& workDir) {
   const std::string scriptPath = workDir + "/whole_game.txt";

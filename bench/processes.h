@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "bench/scene_frames.h"
+
 namespace Bench {
 
 struct FirstFrame {
@@ -18,6 +20,11 @@ struct FirstFrame {
 std::optional<FirstFrame> MeasureFirstFrame(const std::string& game, const std::string& probe,
                                             const std::string& sourceDir,
                                             const std::string& workDir, int runs);
+
+// The first load of the thirteen files in fresh processes: this program run with
+// --first-load (medians of the runs).
+std::optional<LoadFigures> MeasureFirstLoads(const std::string& self, const std::string& sourceDir,
+                                             const std::string& workDir, int runs);
 
 // Peak resident memory in MiB of the harness playing a whole scripted game: loading, title,
 // a game played until its board overflows, game over, back to the title.

@@ -51,7 +51,8 @@ class SceneRunner {
     for (auto& samples : floorSamples_) samples.reserve(static_cast<std::size_t>(framesPerPhase));
   }
 
-  bool LoadAllTimed(SceneFigures* figures);
+  std::optional<LoadFigures> LoadAll();
+  bool LoadAllWarm(SceneFigures* figures);
   bool RunLoading();
   bool RunMenu(Phase phase);
   bool RunGames();
@@ -124,7 +125,9 @@ void SceneRunner::TimeFloorBeside(Phase phase) {
   } else if (phase != Phase::Title) {
     return;
   }
-  floorSamples_[static_cast<int>(floor)].push_back(floors_->TimeFrame(floor));
+  if (floors_ != nullptr) {
+    floorSamples_[static_cast<int>(floor)].push_back(floors_->TimeFrame(floor));
+  }
 }
 
 // A scene made current the way the main loop does it: the old one goes first.
@@ -144,39 +147,40 @@ void SceneRunner::ForgetResources() {
 }
 
 // All thirteen files through the loader's three steps, as the loading scene orders them.
-bool SceneRunner::LoadAllTimed(SceneFigures* figures) {
+std::optional<LoadFigures> SceneRunner::LoadAll() {
   auto& loader = Framework::Rc::RcLoader::GetInstance();
-  std::vector<double> warm;
-  for (int run = 0; run <= LoadRepeats; ++run) {
-    ForgetResources();
-    const Scene::LoadResource tables;  // its constructor hands the three tables to the loader
-    const auto start = Clock::now();
-    const double cpuStart = ThreadCpuMilliseconds();
-    while (loader.LoadMusicStep() >= 0) {
-    }
-    const double musicMs = MillisecondsSince(start);
-    while (!loader.hasError && loader.LoadSoundStep() >= 0) {
-    }
-    const double soundsMs = MillisecondsSince(start) - musicMs;
-    while (!loader.hasError && loader.LoadImageStep(-1) >= 0) {
-    }
-    const double ms = MillisecondsSince(start);
-    const double cpuMs = ThreadCpuMilliseconds() - cpuStart;
-    if (loader.hasError || loader.imageCursor != loader.imageCount) {
-      std::fprintf(stderr, "lumivesk-bench: cannot load %s\n", loader.errorName.data());
-      return false;
-    }
-    if (run == 0) {
-      figures->loadAllMs = ms;
-      figures->loadAllCpuMs = cpuMs;
-      figures->loadMusicMs = musicMs;
-      figures->loadSoundsMs = soundsMs;
-      figures->loadImagesMs = ms - musicMs - soundsMs;
-    } else {
-      warm.push_back(ms);
-    }
+  ForgetResources();
+  const Scene::LoadResource tables;  // its constructor hands the three tables to the loader
+  LoadFigures figures;
+  const auto start = Clock::now();
+  const double cpuStart = ThreadCpuMilliseconds();
+  while (loader.LoadMusicStep() >= 0) {
   }
-  figures->loadAllWarmMs = Median(std::move(warm));
+  figures.musicMs = MillisecondsSince(start);
+  while (!loader.hasError && loader.LoadSoundStep() >= 0) {
+  }
+  figures.soundsMs = MillisecondsSince(start) - figures.musicMs;
+  while (!loader.hasError && loader.LoadImageStep(-1) >= 0) {
+  }
+  figures.allMs = MillisecondsSince(start);
+  figures.cpuMs = ThreadCpuMilliseconds() - cpuStart;
+  figures.imagesMs = figures.allMs - figures.musicMs - figures.soundsMs;
+  if (loader.hasError || loader.imageCursor != loader.imageCount) {
+    std::fprintf(stderr, "lumivesk-bench: cannot load %s\n", loader.errorName.data());
+    return std::nullopt;
+  }
+  return figures;
+}
+
+// Loads after the first one in the process.
+bool SceneRunner::LoadAllWarm(SceneFigures* figures) {
+  std::vector<double> samples;
+  for (int run = 0; run <= LoadRepeats; ++run) {
+    const auto load = LoadAll();
+    if (!load) return false;
+    if (run > 0) samples.push_back(load->allMs);
+  }
+  figures->loadAllWarmMs = Median(std::move(samples));
   return true;
 }
 
@@ -264,10 +268,14 @@ bool WriteGameIni(const std::string& exeDir) {
   return static_cast<bool>(file);
 }
 
-std::optional<SceneFigures> MeasureScenes(const std::string& exeDir, int framesPerPhase) {
+namespace {
+
+// The game on a fresh harness platform with Game.ini in exeDir, started as the entry point
+// starts it (without running the main loop); null when it cannot start.
+Platform::HarnessPlatform* StartGame(const std::string& exeDir) {
   if (!WriteGameIni(exeDir)) {
     std::fprintf(stderr, "lumivesk-bench: cannot write %s/Game.ini\n", exeDir.c_str());
-    return std::nullopt;
+    return nullptr;
   }
   auto owned = std::make_unique<Platform::HarnessPlatform>();
   Platform::HarnessPlatform* harness = owned.get();
@@ -277,27 +285,49 @@ std::optional<SceneFigures> MeasureScenes(const std::string& exeDir, int framesP
   app.ResetToDefaults();
   ResetCurrentBgm();
   app.SetExecutableDirectory(exeDir);
-
-  std::optional<SceneFigures> figures;
   if (app.PreInitLibrary() != 0 || app.InitLibrary() != 0) {
     std::fprintf(stderr, "lumivesk-bench: the harness platform did not start\n");
-  } else {
-    // The floors' window lives beside the game's and goes before the platform shuts down.
-    FloorRenderer floors;
-    SceneRunner runner(harness, &floors, framesPerPhase);
-    SceneFigures result;
-    if (floors.SetUp("Resource") && runner.LoadAllTimed(&result) && runner.RunLoading() &&
-        runner.RunMenu(Phase::Title) && runner.RunMenu(Phase::Config) && runner.RunGames()) {
-      runner.Fill(&result);
-      for (const auto& part : floors.TimeParts())
-        result.floorParts.emplace_back(part.name, part.ms);
-      figures = result;
-    }
+    return nullptr;
   }
+  return harness;
+}
+
+void StopGame() {
+  Application& app = Application::GetInstance();
   app.Shutdown();
   app.ResetToDefaults();
   Framework::Rc::ResetResourceGlobals();
   Platform::Uninstall();
+}
+
+}  // namespace
+
+std::optional<LoadFigures> MeasureFirstLoad(const std::string& exeDir) {
+  std::optional<LoadFigures> figures;
+  if (Platform::HarnessPlatform* harness = StartGame(exeDir); harness != nullptr) {
+    figures = SceneRunner(harness, nullptr, 0).LoadAll();
+  }
+  StopGame();
+  return figures;
+}
+
+std::optional<SceneFigures> MeasureScenes(const std::string& exeDir, int framesPerPhase) {
+  std::optional<SceneFigures> figures;
+  if (Platform::HarnessPlatform* harness = StartGame(exeDir); harness != nullptr) {
+    // The floors' window lives beside the game's and goes before the platform shuts down.
+    FloorRenderer floors;
+    SceneRunner runner(harness, &floors, framesPerPhase);
+    SceneFigures result;
+    if (floors.SetUp("Resource") && runner.LoadAllWarm(&result) && runner.RunLoading() &&
+        runner.RunMenu(Phase::Title) && runner.RunMenu(Phase::Config) && runner.RunGames()) {
+      runner.Fill(&result);
+      for (const auto& part : floors.TimeParts()) {
+        result.floorParts.emplace_back(part.name, part.ms);
+      }
+      figures = result;
+    }
+  }
+  StopGame();
   return figures;
 }
 

@@ -24,6 +24,15 @@ struct PhaseFigures {
   std::uint64_t textRasterizations = 0;  // strings the platform's font had to render
 };
 
+// The thirteen files through the loader, the first time in a process.
+struct LoadFigures {
+  double allMs = 0.0;
+  double cpuMs = 0.0;     // CPU time of the same
+  double musicMs = 0.0;   // the two pieces of music,
+  double soundsMs = 0.0;  // the four sound effects
+  double imagesMs = 0.0;  // and the seven pictures
+};
+
 struct SceneFigures {
   std::array<PhaseFigures, PhaseCount> phases{};
   // The floors, each frame timed right after a game frame: present alone beside the title's
@@ -32,17 +41,15 @@ struct SceneFigures {
   double floorSpritesMs = 0.0;
   double floorMenuMs = 0.0;
   std::vector<std::pair<std::string, double>> floorParts;  // single draws timed alone
-  double loadAllMs = 0.0;      // the thirteen files through the loader, first time in the process
-  double loadAllCpuMs = 0.0;   // the CPU time of that first time
-  double loadAllWarmMs = 0.0;  // the same again (median of later runs)
-  double loadMusicMs = 0.0;    // the first time: the two pieces of music,
-  double loadSoundsMs = 0.0;   // the four sound effects
-  double loadImagesMs = 0.0;   // and the seven pictures
+  double loadAllWarmMs = 0.0;  // the thirteen files loaded again (median of 5 more loads)
 };
 
 // Writes the settings every run of the bench uses (software drawing, timer pacing) as
 // exeDir/Game.ini.
 bool WriteGameIni(const std::string& exeDir);
+
+// Starts the game on the harness platform, loads the thirteen files once and shuts down.
+std::optional<LoadFigures> MeasureFirstLoad(const std::string& exeDir);
 
 // Runs the game's scenes with Game.ini kept in exeDir; at least framesPerPhase timed frames
 // of each phase, and the floors in turn with them. Expects Resource/ under the current
