@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (clang-14 with AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each for SECONDS seconds (default 20), starting from the committed seed corpora in
 # fuzz/corpus/<target>. New inputs go to build/fuzz/corpus/<target>; a crashing input is saved
-# as build/fuzz/artifacts/<target>-crash-* and the script fails.
+# as build/fuzz/artifacts/<target>-crash-* and the script fails. The decoders' own warnings on
+# standard output and error are dropped (libFuzzer's reports still appear in the log).
 #   ./fuzz.sh [SECONDS] [TARGET...]        targets: settings picture sound
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -31,7 +32,7 @@ for target in "${targets[@]}"; do
   log=$build/fuzz_$target.log
   echo "== fuzz_$target for ${seconds}s (log: $log)"
   if ! "$build/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+      -max_len=65536 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
     failed=1
     tail -n 40 "$log"

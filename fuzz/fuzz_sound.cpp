@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (sound >= 0 && audio->SetSoundVolume(128, sound) != 0) Fuzz::Fail("a loaded sound is lost");
   audio->LoadMusic(path);
 
-  // The decoders straight from memory, as a sound packed in memory would be read.
-  if (Mix_Chunk* chunk =
-          Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
-    Mix_FreeChunk(chunk);
-  }
+  // The decoders straight from memory, as a sound packed in memory would be read. The stream
+  // is closed here: SDL2_mixer 2.6 does not free it on every failure when asked to.
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0)) Mix_FreeChunk(chunk);
+  SDL_RWclose(stream);
   return 0;
 }

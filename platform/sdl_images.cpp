@@ -251,6 +251,22 @@ bool GridIsSane(const CellGrid& grid, int* handles) {
              static_cast<std::int64_t>(grid.across) * grid.down;
 }
 
+// Every chunk of a PNG lies inside the file, up to the IEND chunk that ends it. libpng skips a
+// chunk it does not need by reading its declared length, and SDL2_image's reader does not
+// report a short read, so a chunk claiming gigabytes in a small file kept libpng reading (and
+// checksumming) nothing for many seconds: a stall found by fuzzing.
+bool PngChunksAreWhole(const unsigned char* data, std::size_t size) {
+  std::size_t pos = 8;
+  while (size - pos >= 12) {
+    const std::size_t length = ReadBe32(data + pos);
+    if (length > size - pos - 12) return false;
+    const bool last = std::memcmp(data + pos + 4, "IEND", 4) == 0;
+    pos += 12 + length;
+    if (last) return pos == size;
+  }
+  return false;
+}
+
 // A picture cut off before its end would be decoded with its missing part filled in (libjpeg
 // and the GIF reader pad, libpng never reads the end chunk), so require each format's end
 // marker: PNG's IEND chunk, JPEG's end-of-image marker, GIF's trailer. Zero bytes after the end
@@ -262,7 +278,7 @@ bool EndsCompletely(const unsigned char* data, std::size_t size, PictureType typ
   }
   switch (type) {
     case PictureType::Png:
-      return size >= 12 && std::memcmp(data + size - 8, "IEND", 4) == 0;
+      return size >= 12 && PngChunksAreWhole(data, size);
     case PictureType::Jpeg:
       return end >= 4 && data[end - 2] == 0xFF && data[end - 1] == 0xD9;
     case PictureType::Gif:
