@@ -1,8 +1,8 @@
 // Fuzz target for sounds and music: any bytes are stored as a sound file and loaded through
-// the platform's audio code the way the game loads a sound effect (SDL2_mixer's WAV and MP3
-// decoders) and a piece of music (the MIDI structure check, then SDL2_mixer with the
-// soundfont); the same bytes are also decoded from memory. Input: one byte choosing the file's
-// extension (0 wav, 1 mp3, 2 mid), then the file's bytes.
+// the platform's audio code the way the game loads it: a ".wav" or ".mp3" sound effect
+// (SDL2_mixer's decoders; the same bytes are also decoded from memory) or a ".mid" piece of
+// music (the MIDI structure check, then SDL2_mixer and fluidsynth). Input: one byte choosing the
+// file's extension (0 wav, 1 mp3, 2 mid), then the file's bytes.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -56,9 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     audio.reset();  // closes the mixer and frees everything it loaded
     OpenAudio();
   }
+  // As the resource loader does: ".wav" and ".mp3" files are sound effects, ".mid" is music.
+  if (std::string_view(extension) == "mid") {
+    audio->LoadMusic(path);
+    return 0;
+  }
   const int sound = audio->LoadSound(path, 3);
   if (sound >= 0 && audio->SetSoundVolume(128, sound) != 0) Fuzz::Fail("a loaded sound is lost");
-  audio->LoadMusic(path);
 
   // The decoders straight from memory, as a sound packed in memory would be read. The stream
   // is closed here: SDL2_mixer 2.6 does not free it on every failure when asked to.

@@ -46,6 +46,31 @@ std::uint32_t BigEndian(const unsigned char* p, int bytes) {
   return value;
 }
 
+// Whether every chunk of a RIFF WAVE file fits in the file. SDL's WAV reader allocates a
+// chunk's declared size before reading it, so a damaged header asked for gigabytes (found by
+// fuzzing); such a file is refused instead. Anything that is not RIFF WAVE (MP3) passes on to
+// the decoders. The stream is left at its start.
+bool WaveChunksFit(SDL_RWops* stream) {
+  const Sint64 size = SDL_RWsize(stream);
+  unsigned char header[12];
+  bool fits = true;
+  if (size >= 12 && SDL_RWread(stream, header, 1, sizeof header) == sizeof header &&
+      std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0) {
+    Sint64 at = 12;
+    while (fits && size - at >= 8) {
+      unsigned char chunk[8];
+      fits = SDL_RWseek(stream, at, RW_SEEK_SET) == at &&
+             SDL_RWread(stream, chunk, 1, sizeof chunk) == sizeof chunk;
+      const Sint64 length = static_cast<Sint64>(chunk[4] | chunk[5] << 8 | chunk[6] << 16 |
+                                                static_cast<std::uint32_t>(chunk[7]) << 24);
+      fits = fits && length <= size - at - 8;
+      at += 8 + length + (length & 1);  // chunks are padded to an even length
+    }
+  }
+  SDL_RWseek(stream, 0, RW_SEEK_SET);
+  return fits;
+}
+
 // Checks the chunk structure of a standard MIDI file: an "MThd" header of at least six bytes
 // naming one or more tracks, then chunks that all fit in the file, as many "MTrk" chunks as
 // the header names among them. The synthesizer reads the events only when the music plays, so
@@ -193,6 +218,10 @@ int SdlAudio::LoadSound(const std::string& path, int bufferCount) {
   // SDL2_mixer 2.6 loses a stream it was asked to close when the format is not recognised.
   SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
   if (stream == nullptr) return -1;
+  if (!WaveChunksFit(stream)) {
+    SDL_RWclose(stream);
+    return -1;
+  }
   std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(Mix_LoadWAV_RW(stream, 0));
   SDL_RWclose(stream);
   if (!chunk) return -1;

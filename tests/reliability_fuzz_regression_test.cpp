@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
 #include "platform/platform.h"
+#include "platform/sdl_audio.h"
 #include "platform/sdl_platform.h"
 
 namespace {
@@ -132,6 +134,59 @@ TEST_F(ReliabilityPictureTest, WellFormedPicturesStillLoad) {
   for (const char* name : {"plain-gif", "scrambled-gif", "plain-png", "plain-bmp", "plain-jpg",
                            "game-player", "game-ascii8-scrambled"}) {
     EXPECT_TRUE(Load(ReadBytes(seeds / name))) << name;
+  }
+}
+
+// SdlAudio on the dummy driver, with the sound files written to a scratch directory.
+class ReliabilitySoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    ASSERT_EQ(audio.Open(), 0);
+    std::string pattern = (fs::temp_directory_path() / "lumivesk-sound-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    scratch = pattern;
+  }
+  void TearDown() override {
+    audio.Close();
+    SDL_Quit();
+    fs::remove_all(scratch);
+  }
+
+  // Loads one sound input the way the fuzz target does; true when it was accepted.
+  bool Load(const std::vector<unsigned char>& input) {
+    constexpr std::array<const char*, 3> Extensions = {"wav", "mp3", "mid"};
+    const char* extension = Extensions[input.at(0) % Extensions.size()];
+    const fs::path path = scratch / (std::string("kept.") + extension);
+    WriteBytes(path, input.data() + 1, input.size() - 1);
+    if (std::string(extension) == "mid") return audio.LoadMusic(path.string()) >= 0;
+    return audio.LoadSound(path.string(), 3) >= 0;
+  }
+
+  Platform::SdlAudio audio;
+  fs::path scratch;
+};
+
+// A WAV whose data chunk claimed 4 GB in a 90-byte file made SDL allocate all of it.
+TEST_F(ReliabilitySoundTest, KeptCrashingSoundsAreRefusedWithoutHarm) {
+  const auto inputs = KeptInputs("sound");
+  ASSERT_FALSE(inputs.empty());
+  for (const fs::path& path : inputs) {
+    EXPECT_FALSE(Load(ReadBytes(path))) << path.filename();
+  }
+}
+
+TEST_F(ReliabilitySoundTest, WellFormedSoundsStillLoad) {
+  const fs::path seeds = fs::path(LUMIVESK_SOURCE_DIR) / "fuzz" / "corpus" / "sound";
+  for (const char* name : {"s16.wav", "u8.wav", "one-track.mid"}) {
+    EXPECT_TRUE(Load(ReadBytes(seeds / name))) << name;
+  }
+  for (const char* name : {"cursor18.wav", "bom27_a.wav"}) {
+    std::vector<unsigned char> input{0};
+    const auto file = ReadBytes(fs::path(LUMIVESK_SOURCE_DIR) / "Resource" / "sound" / name);
+    input.insert(input.end(), file.begin(), file.end());
+    EXPECT_TRUE(Load(input)) << name;
   }
 }
 
