@@ -1,6 +1,6 @@
 // Fuzz target for sounds and music: any bytes are stored as a sound file and loaded through
 // the platform's audio code the way the game loads it: a ".wav" or ".mp3" sound effect
-// (SDL2_mixer's decoders; the same bytes are also decoded from memory) or a ".mid" piece of
+// (SDL2_mixer's decoders; an accepted sound is also decoded from memory) or a ".mid" piece of
 // music (the MIDI structure check, then SDL2_mixer and fluidsynth). Input: one byte choosing the
 // file's extension (0 wav, 1 mp3, 2 mid), then the file's bytes.
 #include <SDL.h>
@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int sound = audio->LoadSound(path, 3);
   if (sound >= 0 && audio->SetSoundVolume(128, sound) != 0) Fuzz::Fail("a loaded sound is lost");
 
-  // The decoders straight from memory, as a sound packed in memory would be read. The stream
-  // is closed here: SDL2_mixer 2.6 does not free it on every failure when asked to.
+  if (sound < 0) return 0;
+  // A sound the game accepted, decoded again straight from memory, as a sound packed in memory
+  // would be read (the game's own checks run on files, so only accepted bytes go this way).
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0)) Mix_FreeChunk(chunk);
   SDL_RWclose(stream);
