@@ -98,7 +98,7 @@ run picture-garbage "\`background.png\` 4 KB of random bytes" "garbage $img/back
 run picture-scrambled-garbage "\`player.png\` replaced by a \`player.img\` of random bytes" "rm $img/player.png; garbage $img/player.img"
 run picture-scrambled-truncated "\`ascii8.png\` replaced by a scrambled \`ascii8.img\` cut in half" "'$(dirname "$harness")/lumivesk-scramble' $img/ascii8.png $img/ascii8.img 2>/dev/null || cp $img/ascii8.png $img/ascii8.img; rm $img/ascii8.png; truncate_half $img/ascii8.img"
 run sound-missing "\`cursor18.wav\` deleted" "rm $snd/cursor18.wav"
-run sound-truncated "\`bom27_a.wav\` cut to half its size (the WAV decoder keeps the samples that are there: the effect plays cut short)" "truncate_half $snd/bom27_a.wav"
+run sound-truncated "\`bom27_a.wav\` cut to half its size (its data chunk claims more than the file holds)" "truncate_half $snd/bom27_a.wav"
 run sound-zero-bytes "\`swing32.wav\` empty" ": >$snd/swing32.wav"
 run sound-garbage "\`cursor33.wav\` 4 KB of random bytes" "garbage $snd/cursor33.wav"
 run music-missing "\`hana.mid\` deleted" "rm $snd/hana.mid"
