@@ -19,10 +19,11 @@ namespace fs = std::filesystem;
 TEST(ReliabilitySoak, TwentyThousandFramesOfRandomPlayRunCleanWithFlatMemory) {
   const fs::path log = fs::temp_directory_path() / "lumivesk-soak-ci.log";
   const fs::path summary = fs::temp_directory_path() / "lumivesk-soak-ci.txt";
-  const std::string command = "SOAK_LOG='" + log.string() +
-                              "' '" LUMIVESK_SOURCE_DIR
-                              "/scripts/soak.sh' --frames 20000 --seed 7 --harness '" +
-                              LUMIVESK_HARNESS + "' >'" + summary.string() + "' 2>&1";
+  const std::string command =
+      "SOAK_LOG='" + log.string() +
+      "' '" LUMIVESK_SOURCE_DIR
+      "/scripts/soak.sh' --frames 20000 --seed 7 --memory-harness same --harness '" +
+      LUMIVESK_HARNESS + "' >'" + summary.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream text(summary);
   const std::string output{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
