@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/golden_compare.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,39 +30,6 @@ constexpr int Seed = 7;
 constexpr int TitleConfirmFrame = 100;
 // From here on Z is pressed every other frame, so every pick is made as soon as allowed.
 constexpr int FirstPickFrame = 380;
-
-// A pixel differs when one of its channels is off by more than this (anti-aliasing).
-constexpr int ChannelTolerance = 2;
-// At most this share of the pixels may differ.
-constexpr double DifferingShare = 0.005;
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-SurfacePtr LoadRgba(const fs::path& path) {
-  SurfacePtr loaded(IMG_Load(path.string().c_str()));
-  if (!loaded) return nullptr;
-  return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-}
-
-// Number of pixels with a channel off by more than the tolerance.
-long CountDifferingPixels(const SDL_Surface* a, const SDL_Surface* b) {
-  long differing = 0;
-  for (int y = 0; y < a->h; ++y) {
-    const auto* rowA = static_cast<const unsigned char*>(a->pixels) + y * a->pitch;
-    const auto* rowB = static_cast<const unsigned char*>(b->pixels) + y * b->pitch;
-    for (int x = 0; x < a->w * 4; x += 4) {
-      int largest = 0;
-      for (int channel = 0; channel < 4; ++channel) {
-        largest = std::max(largest, std::abs(rowA[x + channel] - rowB[x + channel]));
-      }
-      if (largest > ChannelTolerance) ++differing;
-    }
-  }
-  return differing;
-}
 
 // The title confirmed, then Z pressed on every other frame in [from, to) at the cursor's
 // starting cell (column 2 of the bottom row).
@@ -123,33 +92,10 @@ class PlayEndToEnd : public ::testing::Test {
   }
 
   void ExpectMatchesGolden(const std::string& name) {
-    SCOPED_TRACE(name);
     const fs::path shot = ShotPath(name);
-    ASSERT_TRUE(fs::exists(shot)) << "no screenshot; the harness output is in "
+    ASSERT_TRUE(fs::exists(shot)) << name << ": no screenshot; the harness output is in "
                                   << (directory / "harness.log");
-    const fs::path golden = fs::path(LUMIVESK_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
-    const char* update = std::getenv("LUMIVESK_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-      fs::create_directories(golden.parent_path());
-      fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-      std::cout << "wrote " << golden << "\n";
-      return;
-    }
-    const SurfacePtr expected = LoadRgba(golden);
-    ASSERT_NE(expected, nullptr) << golden << ": " << IMG_GetError()
-                                 << " (LUMIVESK_UPDATE_GOLDEN=1 writes it)";
-    const SurfacePtr actual = LoadRgba(shot);
-    ASSERT_NE(actual, nullptr) << IMG_GetError();
-    ASSERT_EQ(expected->w, actual->w);
-    ASSERT_EQ(expected->h, actual->h);
-    const long differing = CountDifferingPixels(actual.get(), expected.get());
-    const long allowed = static_cast<long>(DifferingShare * actual->w * actual->h);
-    EXPECT_LE(differing, allowed) << differing << " pixels differ from " << golden;
-    if (differing > allowed) {
-      const fs::path kept = fs::temp_directory_path() / (name + "-actual.png");
-      fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-      ADD_FAILURE() << "the screenshot is kept as " << kept;
-    }
+    Golden::ExpectMatches(shot, name);
   }
 
   fs::path directory;
