@@ -64,7 +64,8 @@ play() {
   # Lines the game must never lose while it rewrites the file.
   printf '; kept by the soak\n[Game]\nHighScore=0\n[Extra]\nUnknownKey=kept\n' >"$2/Game.ini"
   local status=0
-  "$1" --frames "$frames" --random-input "$seed" --restart --rss-every "$first_sample" \
+  "$1" --frames "$frames" --seed "$seed" --random-input "$seed" --restart \
+    --rss-every "$first_sample" \
     --exe-dir "$2" >"$3" 2>&1 || status=$?
   return "$status"
 }
