@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <vector>
@@ -32,6 +33,33 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes) {
   }
   bytes->resize(static_cast<std::size_t>(size));
   return std::fread(bytes->data(), 1, bytes->size(), file.get()) == bytes->size();
+}
+
+// The target as whole pixels, when every edge lies on one (the draw cache's condition).
+bool WholePixels(const SDL_FRect& target, SDL_Rect* whole) {
+  constexpr float Limit = 1 << 24;
+  for (const float value : {target.x, target.y, target.w, target.h}) {
+    if (!(std::abs(value) < Limit) || std::floor(value) != value) return false;
+  }
+  *whole = SDL_Rect{static_cast<int>(target.x), static_cast<int>(target.y),
+                    static_cast<int>(target.w), static_cast<int>(target.h)};
+  return true;
+}
+
+// Whole pixels surely covering a target that may lie between them (one pixel spare each side,
+// whichever way the renderer rounds).
+SDL_Rect Covering(const SDL_FRect& target) {
+  constexpr float Limit = 1 << 24;
+  const float right = target.x + target.w;
+  const float bottom = target.y + target.h;
+  for (const float value : {target.x, target.y, right, bottom}) {
+    if (!(std::abs(value) < Limit)) return SDL_Rect{-(1 << 24), -(1 << 24), 1 << 25, 1 << 25};
+  }
+  const int left = static_cast<int>(std::floor(std::min(target.x, right))) - 1;
+  const int top = static_cast<int>(std::floor(std::min(target.y, bottom))) - 1;
+  const int farRight = static_cast<int>(std::ceil(std::max(target.x, right))) + 1;
+  const int farBottom = static_cast<int>(std::ceil(std::max(target.y, bottom))) + 1;
+  return SDL_Rect{left, top, farRight - left, farBottom - top};
 }
 
 }  // namespace
@@ -65,6 +93,7 @@ void SdlPlatform::ClearDrawTarget() {
   SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
+  drawCache_.OnCleared();
 }
 
 void SdlPlatform::Present() {
@@ -83,6 +112,7 @@ void SdlPlatform::Present() {
   SDL_RenderCopy(renderer, backBuffer_.get(), nullptr, &target);
   SDL_RenderPresent(renderer);
   SDL_SetRenderTarget(renderer, backBuffer_.get());
+  drawCache_.OnPresented();
 }
 
 void SdlPlatform::SetDrawBrightness(int r, int g, int b) {
@@ -136,6 +166,7 @@ void SdlPlatform::DrawBox(int x1, int y1, int x2, int y2, Color color, bool fill
   const SDL_Rect box{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
   if (box.w == 0 || box.h == 0) return;
   ApplyDrawColor(color);
+  drawCache_.OnChanged(box);
   if (filled) {
     SDL_RenderFillRect(renderer_.get(), &box);
   } else {
@@ -145,6 +176,7 @@ void SdlPlatform::DrawBox(int x1, int y1, int x2, int y2, Color color, bool fill
 
 // A plain string with the default font; an edged font type draws a black edge.
 void SdlPlatform::DrawString(int x, int y, std::string_view text, Color color) {
+  drawCache_.OnChangedEverywhere();
   if (renderer_) font_.Draw(renderer_.get(), x, y, text, color, 0x000000, TextureStyle(true));
 }
 
@@ -156,6 +188,7 @@ int SdlPlatform::GetFontSize() { return font_.Size(); }
 
 void SdlPlatform::DrawEdgedString(int x, int y, std::string_view text, Color color,
                                   Color edgeColor) {
+  drawCache_.OnChangedEverywhere();
   if (renderer_) font_.Draw(renderer_.get(), x, y, text, color, edgeColor, TextureStyle(true));
 }
 
@@ -180,7 +213,12 @@ int SdlPlatform::CreateDividedImageFromMemory(const void* data, std::size_t size
                       handles);
 }
 
-void SdlPlatform::DeleteAllImages() { images_.DeleteAll(); }
+void SdlPlatform::DeleteAllImages() {
+  drawCache_.Reset();
+  images_.DeleteAll();
+}
+
+void SdlPlatform::SetDrawCacheEnabled(bool enabled) { drawCache_.SetEnabled(enabled); }
 
 void SdlPlatform::SetGraphicsRestoreCallback(GraphicsRestoreCallback callback) {
   restoreCallback_ = callback;
@@ -199,16 +237,28 @@ int SdlPlatform::DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint*
   const SdlImages::Cell* cell = images_.Find(handle);
   if (cell == nullptr || !renderer_) return -1;
   const DrawStyle style = TextureStyle(transparent);
+  SDL_Rect whole{};
+  if (angle == 0.0 && !mirror && WholePixels(target, &whole)) {
+    drawCache_.DrawPicture(renderer_.get(), backBuffer_.get(), BackBufferWidth, BackBufferHeight,
+                           SdlDrawCache::Draw{cell->texture, cell->source, whole, style});
+    return 0;
+  }
   SDL_SetTextureBlendMode(cell->texture, style.blend);
   SDL_SetTextureAlphaMod(cell->texture, style.alpha);
   SDL_SetTextureColorMod(cell->texture, style.red, style.green, style.blue);
   // The plain copy keeps the software renderer off its rotating path when nothing turns.
   if (angle == 0.0 && !mirror) {
     SDL_RenderCopyF(renderer_.get(), cell->texture, &cell->source, &target);
+    drawCache_.OnChanged(Covering(target));
   } else {
     SDL_RenderCopyExF(renderer_.get(), cell->texture, &cell->source, &target,
                       angle * 180.0 / std::numbers::pi, pivot,
                       mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    if (angle == 0.0) {
+      drawCache_.OnChanged(Covering(target));
+    } else {
+      drawCache_.OnChangedEverywhere();
+    }
   }
   return 0;
 }
@@ -251,6 +301,7 @@ int SdlPlatform::DrawStretched(int x1, int y1, int x2, int y2, int handle, bool 
   const int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(renderer_.get(), cell->texture, &cell->source, &target, 0.0, nullptr,
                     static_cast<SDL_RendererFlip>(flip));
+  drawCache_.OnChanged(Covering(target));
   return 0;
 }
 
@@ -281,6 +332,18 @@ std::uint32_t SdlPlatform::ReadBackBufferPixel(int x, int y) {
   SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
   SDL_SetRenderTarget(renderer, previous);
   return pixel & 0x00FFFFFFu;
+}
+
+bool SdlPlatform::ReadBackBuffer(std::vector<std::uint32_t>* argb) {
+  if (!renderer_ || !backBuffer_ || argb == nullptr) return false;
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  SDL_SetRenderTarget(renderer, backBuffer_.get());
+  argb->assign(static_cast<std::size_t>(BackBufferWidth) * BackBufferHeight, 0);
+  const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(),
+                                         BackBufferWidth * 4) == 0;
+  SDL_SetRenderTarget(renderer, previous);
+  return read;
 }
 
 }  // namespace Platform

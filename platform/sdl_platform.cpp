@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/sdl_audio.h"
@@ -156,9 +157,10 @@ bool SdlPlatform::CreateWindowAndRenderer() {
     return false;
   }
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
-    Log(std::string("renderer: ") + info.name);
-  }
+  const bool named = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr;
+  if (named) Log(std::string("renderer: ") + info.name);
+  // Only SDL's software renderer has the slow blending paths the draw cache spares.
+  drawCache_.SetEnabled(named && std::strcmp(info.name, "software") == 0);
   return true;
 }
 
@@ -191,6 +193,7 @@ void SdlPlatform::ChooseFont() {
 }
 
 void SdlPlatform::Shutdown() {
+  drawCache_.Reset();
   images_.DeleteAll();
   font_.Close();
   backBuffer_.reset();
@@ -250,6 +253,7 @@ void SdlPlatform::WaitForFocus() {
 void SdlPlatform::RestoreGraphics() {
   if (!renderer_) return;
   Log("drawing device reset: restoring graphics");
+  drawCache_.Reset();
   images_.DeleteAll();
   font_.ClearCache();
   if (!CreateBackBuffer()) return;

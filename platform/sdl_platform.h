@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl_font.h"
@@ -102,6 +103,8 @@ class SdlPlatform : public Platform {
   bool SaveBackBufferPng(const std::string& path);
   // One pixel of the back buffer as 0xRRGGBB (0 when there is no back buffer).
   std::uint32_t ReadBackBufferPixel(int x, int y);
+  // The whole back buffer as 0xAARRGGBB, row by row; false on failure.
+  bool ReadBackBuffer(std::vector<std::uint32_t>* argb);
   void SetRandomSeed(std::uint32_t seed);
   // Strings the font has rasterised so far; a steady frame adds none.
   std::uint64_t TextRasterizations() const { return font_.Rasterizations(); }
@@ -109,6 +112,10 @@ class SdlPlatform : public Platform {
   const std::string& FontFile() const { return font_.File(); }
   bool IsStarted() const { return started_; }
   bool UsesSoftwareRenderer() const { return softwareRenderer_; }
+  // The draw cache (on SDL's software renderer only; see SdlDrawCache): turning it off draws
+  // everything straight, as a reference for tests.
+  void SetDrawCacheEnabled(bool enabled);
+  const SdlDrawCache& DrawCache() const { return drawCache_; }
 
  protected:
   // Handles one event; the window's close sets closed_.
@@ -150,6 +157,7 @@ class SdlPlatform : public Platform {
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> backBuffer_;
   SdlImages images_;
+  SdlDrawCache drawCache_;
   SdlFont font_;
   SdlControllers controllers_;
   std::unique_ptr<SdlAudio> audio_;

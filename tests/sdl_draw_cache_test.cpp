@@ -1,0 +1,273 @@
+// Tests of the SDL platform's draw cache on the offscreen driver with the software renderer:
+// frames drawn through pre-scaled copies and composites match, pixel for pixel (alpha
+// included), the same frames drawn straight through SDL; deleting the pictures or losing the
+// drawing device drops every cached copy, so none outlives the pictures it was made from.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_platform.h"
+
+namespace fs = std::filesystem;
+using Platform::BlendMode;
+using Platform::SdlPlatform;
+
+namespace {
+
+constexpr std::uint32_t Magenta = 0xFFFF00FF;
+
+// A picture of the given size whose pixels (0xAARRGGBB) come from a function of x and y.
+void SavePicture(const fs::path& path, int w, int h,
+                 const std::function<std::uint32_t(int, int)>& argb) {
+  Platform::SdlPtr<SDL_Surface> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  ASSERT_TRUE(surface);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface->pixels) +
+                                                 y * surface->pitch);
+    for (int x = 0; x < w; ++x) row[x] = argb(x, y);
+  }
+  ASSERT_EQ(IMG_SavePNG(surface.get(), path.c_str()), 0) << IMG_GetError();
+}
+
+std::uint32_t Argb(int a, int r, int g, int b) {
+  return static_cast<std::uint32_t>((a & 255) << 24 | (r & 255) << 16 | (g & 255) << 8 | (b & 255));
+}
+
+// The handles a frame draws with.
+struct Pictures {
+  int backdrop = -1;           // 512 x 384, opaque but for a keyed-out corner
+  std::array<int, 4> cells{};  // 64 x 64 cells with every alpha value
+};
+
+using FrameDraw = std::function<void(SdlPlatform&, const Pictures&, int frame)>;
+
+struct FrameCase {
+  const char* name;
+  FrameDraw draw;
+  bool makesComposites;
+  bool makesPrescaled;
+};
+
+void SetBlend(SdlPlatform& p, BlendMode mode, int parameter) { p.SetBlendMode(mode, parameter); }
+
+const std::vector<FrameCase>& FrameCases() {
+  static const std::vector<FrameCase> cases = {
+      {"picture at 2x with alpha 64 over the cleared screen",
+       [](SdlPlatform& p, const Pictures& pics, int) {
+         SetBlend(p, BlendMode::Alpha, 64);
+         p.DrawRotated(512, 384, 2.0, 0.0, pics.backdrop, false, false);
+       },
+       true, true},
+      {"cell frames at alpha 32 over a 2x background, cards and a cursor between them",
+       [](SdlPlatform& p, const Pictures& pics, int frame) {
+         SetBlend(p, BlendMode::None, 0);
+         p.DrawRotated(512, 384, 2.0, 0.0, pics.backdrop, false, false);
+         for (int i = 0; i < 50; ++i) {
+           const int x = 352 + (i % 5) * 64;
+           const int y = 64 + (i / 5) * 64;
+           SetBlend(p, BlendMode::Alpha, 32);
+           p.DrawRotated(x, y, 1.0, 0.0, pics.cells[2], true, false);
+           SetBlend(p, BlendMode::None, 0);
+           // A card in every third cell, one of them falling into the cell below.
+           if (i % 3 == 0)
+             p.DrawRotated(x, y + (i == 12 ? 20 + frame : 0), 1.0, 0.0, pics.cells[1], true, false);
+         }
+         SetBlend(p, BlendMode::Additive, 120);
+         p.DrawBox(340, 60, 368, 700, p.GetColor(255, 255, 255), true);
+         SetBlend(p, BlendMode::Alpha, 200);
+         p.DrawRotated(352 + 64, 64 + 128, 1.0, 0.0, pics.cells[3], true, false);
+       },
+       true, true},
+      {"brightness, additive and scaled cells, a stretched and a turned one",
+       [](SdlPlatform& p, const Pictures& pics, int) {
+         p.SetDrawBrightness(200, 120, 60);
+         SetBlend(p, BlendMode::Alpha, 100);
+         p.DrawRotated(512, 384, 2.0, 0.0, pics.backdrop, false, false);
+         p.SetDrawBrightness(255, 255, 255);
+         SetBlend(p, BlendMode::Additive, 90);
+         p.DrawRotated(100, 100, 2.0, 0.0, pics.cells[0], true, false);
+         SetBlend(p, BlendMode::Alpha, 255);
+         p.DrawRotated(300, 300, 3.0, 0.0, pics.cells[3], true, false);
+         SetBlend(p, BlendMode::Alpha, 77);
+         p.DrawStretched(600, 500, 700, 540, pics.cells[2], true);
+         p.DrawRotated(800, 200, 1.0, 0.5, pics.cells[1], true, false);
+         p.DrawRotated(800, 200, 1.0, 0.0, pics.cells[2], true, true);
+       },
+       true, true},
+      {"boxes and text drawn first, then alpha cells partly over them",
+       [](SdlPlatform& p, const Pictures& pics, int) {
+         SetBlend(p, BlendMode::Alpha, 128);
+         p.DrawBox(0, 0, 200, 200, p.GetColor(40, 200, 90), true);
+         SetBlend(p, BlendMode::Alpha, 50);
+         p.DrawRotated(190, 190, 1.0, 0.0, pics.cells[2], true, false);  // overlaps the box
+         p.DrawRotated(600, 190, 1.0, 0.0, pics.cells[2], true, false);  // clear of it
+         SetBlend(p, BlendMode::None, 0);
+         p.DrawString(580, 170, "cache", p.GetColor(255, 255, 0));
+         SetBlend(p, BlendMode::Alpha, 50);
+         p.DrawRotated(600, 190, 1.0, 0.0, pics.cells[0], true, false);  // after the text
+       },
+       true, false},
+      {"a picture moving every frame is never cached",
+       [](SdlPlatform& p, const Pictures& pics, int frame) {
+         SetBlend(p, BlendMode::Alpha, 90);
+         p.DrawRotated(100 + frame * 7, 100 + frame * 3, 1.0, 0.0, pics.cells[2], true, false);
+         p.DrawRotated(400 + frame * 5, 300, 2.0, 0.0, pics.cells[0], true, false);
+       },
+       false, false},
+  };
+  return cases;
+}
+
+class SdlDrawCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    dir = fs::temp_directory_path() / ("lumivesk_draw_cache_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    platform = std::make_unique<SdlPlatform>();
+    platform->SetHardwareDrawing(false);
+    ASSERT_EQ(platform->Start(), 0);
+    ASSERT_TRUE(platform->UsesSoftwareRenderer());
+    platform->SetDrawTargetBackBuffer();
+    platform->SetTransparentColor(255, 0, 255);
+    SavePictures("a", 0);
+    SavePictures("b", 101);
+  }
+  void TearDown() override {
+    platform->Shutdown();
+    fs::remove_all(dir);
+  }
+
+  // A backdrop and a strip of four cells; seed changes every pixel.
+  void SavePictures(const std::string& name, int seed) {
+    SavePicture(dir / (name + "_backdrop.png"), 512, 384, [seed](int x, int y) {
+      if (x < 24 && y < 16) return Magenta;
+      return Argb(255, x * 7 + y * 3 + seed, x * y + seed, (x ^ y) + 2 * seed);
+    });
+    SavePicture(dir / (name + "_cells.png"), 256, 64, [seed](int x, int y) {
+      if ((x + y) % 29 == 0) return Magenta;
+      return Argb(x * 4 + y * 3 + seed, x + seed, y * 4, x * y + seed);
+    });
+  }
+
+  Pictures Load(const std::string& name) {
+    Pictures pics;
+    EXPECT_EQ(platform->LoadDividedImage((dir / (name + "_backdrop.png")).string(), 1, 1, 1, 512,
+                                         384, &pics.backdrop),
+              0);
+    EXPECT_EQ(platform->LoadDividedImage((dir / (name + "_cells.png")).string(), 4, 4, 1, 64, 64,
+                                         pics.cells.data()),
+              0);
+    return pics;
+  }
+
+  // Four frames as the main loop runs them (clear, draw, present); the back buffer of the last.
+  std::vector<std::uint32_t> RunFrames(const FrameDraw& draw, const Pictures& pics) {
+    for (int frame = 0; frame < 4; ++frame) {
+      platform->ClearDrawTarget();
+      platform->SetDrawBrightness(255, 255, 255);
+      platform->SetBlendMode(BlendMode::None, 0);
+      draw(*platform, pics, frame);
+      if (frame < 3) platform->Present();
+    }
+    std::vector<std::uint32_t> pixels;
+    EXPECT_TRUE(platform->ReadBackBuffer(&pixels));
+    return pixels;
+  }
+
+  std::vector<std::uint32_t> Reference(const FrameDraw& draw, const Pictures& pics) {
+    platform->SetDrawCacheEnabled(false);
+    std::vector<std::uint32_t> pixels = RunFrames(draw, pics);
+    platform->SetDrawCacheEnabled(true);
+    return pixels;
+  }
+
+  fs::path dir;
+  std::unique_ptr<SdlPlatform> platform;
+};
+
+// The first differing pixel, or success.
+::testing::AssertionResult SamePixels(const std::vector<std::uint32_t>& actual,
+                                      const std::vector<std::uint32_t>& expected) {
+  if (actual.size() != expected.size()) return ::testing::AssertionFailure() << "sizes differ";
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      char text[96];
+      std::snprintf(text, sizeof text, "pixel (%zu, %zu) is 0x%08X, drawn straight 0x%08X",
+                    i % SdlPlatform::BackBufferWidth, i / SdlPlatform::BackBufferWidth,
+                    static_cast<unsigned>(actual[i]), static_cast<unsigned>(expected[i]));
+      return ::testing::AssertionFailure() << text;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(SdlDrawCacheTest, CachedFramesMatchStraightDrawingPixelForPixel) {
+  const Pictures pics = Load("a");
+  for (const FrameCase& c : FrameCases()) {
+    SCOPED_TRACE(c.name);
+    platform->SetDrawCacheEnabled(true);  // starts empty
+    const std::vector<std::uint32_t> expected = Reference(c.draw, pics);
+    const std::vector<std::uint32_t> cached = RunFrames(c.draw, pics);
+    EXPECT_TRUE(SamePixels(cached, expected));
+    EXPECT_EQ(platform->DrawCache().CompositeCount() > 0, c.makesComposites);
+    EXPECT_EQ(platform->DrawCache().PrescaledCount() > 0, c.makesPrescaled);
+  }
+}
+
+TEST_F(SdlDrawCacheTest, SettledFramesKeepTheirCopiesWithoutMakingMore) {
+  const Pictures pics = Load("a");
+  const FrameDraw& draw = FrameCases()[1].draw;
+  RunFrames(draw, pics);
+  const std::size_t composites = platform->DrawCache().CompositeCount();
+  EXPECT_GT(composites, 0u);
+  RunFrames(draw, pics);
+  EXPECT_EQ(platform->DrawCache().CompositeCount(), composites);
+  EXPECT_LE(composites, Platform::SdlDrawCache::MaxComposites);
+}
+
+// After the pictures go (deleted, or lost with the drawing device), new pictures drawn the
+// same way show their own pixels, never a copy made from the old ones.
+TEST_F(SdlDrawCacheTest, DeletingPicturesOrLosingTheDeviceDropsEveryCopy) {
+  const std::array<std::pair<const char*, std::function<void(SdlPlatform&)>>, 2> losses = {{
+      {"DeleteAllImages", [](SdlPlatform& p) { p.DeleteAllImages(); }},
+      {"SDL_RENDER_DEVICE_RESET",
+       [](SdlPlatform& p) {
+         SDL_Event event{};
+         event.type = SDL_RENDER_DEVICE_RESET;
+         ASSERT_EQ(SDL_PushEvent(&event), 1);
+         p.ProcessMessages();
+       }},
+  }};
+  for (const auto& [name, lose] : losses) {
+    SCOPED_TRACE(name);
+    for (const FrameCase& c : FrameCases()) {
+      SCOPED_TRACE(c.name);
+      platform->DeleteAllImages();
+      const Pictures first = Load("a");
+      RunFrames(c.draw, first);
+      lose(*platform);
+      EXPECT_EQ(platform->DrawCache().CompositeCount(), 0u);
+      EXPECT_EQ(platform->DrawCache().PrescaledCount(), 0u);
+      const Pictures second = Load("b");
+      const std::vector<std::uint32_t> cached = RunFrames(c.draw, second);
+      EXPECT_TRUE(SamePixels(cached, Reference(c.draw, second)));
+    }
+  }
+}
+
+}  // namespace
