@@ -5,6 +5,7 @@
 # as build/fuzz/artifacts/<target>-crash-* and the script fails. The decoders' own warnings on
 # standard output and error are dropped (libFuzzer's reports still appear in the log).
 #   ./fuzz.sh [SECONDS] [TARGET...]        targets: settings picture sound
+# FUZZ_SEED=N fixes libFuzzer's random seed (CI uses it so a run can be repeated).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -31,7 +32,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$build/artifacts"
   log=$build/fuzz_$target.log
   echo "== fuzz_$target for ${seconds}s (log: $log)"
-  if ! "$build/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+  if ! "$build/fuzz_$target" ${FUZZ_SEED:+-seed="$FUZZ_SEED"} -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
       -max_len=65536 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
     failed=1
