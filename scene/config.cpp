@@ -11,6 +11,7 @@
 #include "framework/rc/sound.h"
 #include "platform/platform.h"
 #include "scene/title.h"
+#include "ui/menu_style.h"
 
 namespace Scene {
 
@@ -43,18 +44,10 @@ namespace {
 
 constexpr int FadeInStep = 8;
 constexpr int FadeOutStep = 4;
-constexpr double CursorRate = 0.2;
 constexpr int RepeatDelay = 32;
 constexpr int RepeatInterval = 16;
-constexpr int MenuFontSize = 24;
-constexpr int MenuFontType = 3;  // edged, anti-aliased
-constexpr int ItemSpacing = 48;
 constexpr int LabelX = 384;
 constexpr int RowOffsetY = 128;
-constexpr int BandOffsetY = 126;
-constexpr int MaxSlide = 256;
-constexpr int SlidePerFrame = 16;
-constexpr int SlideDelayFrames = 10;
 // Frame pacing modes other than 0, 1 and 2 are paced like this one (vertical sync).
 constexpr int DefaultFpsControl = 3;
 
@@ -87,18 +80,10 @@ const MenuItem& ItemAt(int index) { return ConfigItems[static_cast<std::size_t>(
 
 Config::Config() {
   selector = std::make_unique<MenuSelector>();
-  selector->Setup(static_cast<int>(ConfigItems.size()));
-  selector->current = 0;
-  selector->target = 0;
-  selector->shown = 0.0;
-  selector->wrap = true;
+  selector->SetupItems(ConfigItems, &cursor18);
   auto& platform = Platform::Get();
-  platform.SetFontSize(MenuFontSize);
-  platform.SetFontType(MenuFontType);
-  selector->moveSound = &cursor18;
-  for (int i = 0; i < static_cast<int>(ConfigItems.size()); ++i) {
-    selector->SetWeight(i, ItemAt(i).weight);
-  }
+  platform.SetFontSize(MenuStyle::FontSize);
+  platform.SetFontType(MenuStyle::FontType);
   LoadValues();
   ChangeBgm(&hana);
 }
@@ -200,7 +185,7 @@ Framework::NextScene Config::Process() {
   if (!leaving && selector->IsAtRest()) {
     HandleInput();
   }
-  selector->Advance(CursorRate);
+  selector->Advance(MenuStyle::CursorRate);
   if (leaving) {
     return Leave();
   }
@@ -214,10 +199,11 @@ void Config::DrawItems(int width, int halfLine, bool atRest) {
   platform.SetBlendMode(Platform::BlendMode::None, 0);
   for (int i = 0; i < static_cast<int>(ConfigItems.size()); ++i) {
     const MenuItem& item = ItemAt(i);
-    const int slide = std::min(SlidePerFrame * (frame - SlideDelayFrames * i), MaxSlide);
+    const int slide = MenuStyle::Slide(frame, i);
     const bool lit = i == selector->current && atRest;
-    const int y = RowOffsetY + static_cast<int>(ItemSpacing * selector->PositionOf(i)) - halfLine;
-    if (!(leaving && lit && (frame / 8) % 2 == 1)) {  // BACK blinks while fading out
+    const int y =
+        RowOffsetY + static_cast<int>(MenuStyle::ItemSpacing * selector->PositionOf(i)) - halfLine;
+    if (!MenuStyle::BlinkedOut(leaving, lit, frame)) {
       platform.DrawEdgedString(
           LabelX - slide, y, item.label,
           lit ? platform.GetColor(255, 255, 0) : platform.GetColor(175, 175, 175),
@@ -230,9 +216,10 @@ void Config::DrawItems(int width, int halfLine, bool atRest) {
     if (ValueText(item, 0) == nullptr || text == nullptr) {
       continue;
     }
-    const int slide = std::min(SlidePerFrame * (frame - SlideDelayFrames * i), MaxSlide);
+    const int slide = MenuStyle::Slide(frame, i);
     const bool lit = i == selector->current && atRest;
-    const int y = RowOffsetY + static_cast<int>(ItemSpacing * selector->PositionOf(i)) - halfLine;
+    const int y =
+        RowOffsetY + static_cast<int>(MenuStyle::ItemSpacing * selector->PositionOf(i)) - halfLine;
     // 256 is clamped to 255 by the platform: the lit value is opaque.
     platform.SetBlendMode(Platform::BlendMode::Alpha, lit ? 256 : 128);
     platform.DrawEdgedString(
@@ -266,9 +253,10 @@ void Config::Draw() {
   platform.SetBlendMode(Platform::BlendMode::Alpha, 64);
   platform.DrawRotated(width / 2, height / 2, 2.0, 0.0, titleBg[0].handle, false, false);
 
-  // The highlight band pulses in a 64-frame triangle wave and follows the travelling cursor.
-  platform.SetBlendMode(Platform::BlendMode::Alpha, std::abs(sceneFrames % 64 - 32) * 4 + 64);
-  const int bandCentre = BandOffsetY + static_cast<int>(ItemSpacing * selector->shown);
+  // The highlight band pulses and follows the travelling cursor.
+  platform.SetBlendMode(Platform::BlendMode::Alpha, MenuStyle::BandAlpha(sceneFrames));
+  const int bandCentre =
+      MenuStyle::BandOffsetY + static_cast<int>(MenuStyle::ItemSpacing * selector->shown);
   platform.DrawBox(0, bandCentre - halfLine, width, bandCentre + halfLine,
                    platform.GetColor(255, 255, 255), true);
 

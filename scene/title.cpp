@@ -13,6 +13,7 @@
 #include "scene/config.h"
 #include "scene/game_play.h"
 #include "ui/bitmap_text.h"
+#include "ui/menu_style.h"
 
 namespace Scene {
 
@@ -25,36 +26,20 @@ const std::array<MenuItem, 3> TitleItems = {{
 namespace {
 
 constexpr int FadeStep = 8;
-constexpr double CursorRate = 0.2;
 constexpr int RepeatDelay = 32;
 constexpr int RepeatInterval = 1;
-constexpr int MenuFontSize = 24;
-constexpr int MenuFontType = 3;  // edged, anti-aliased
-constexpr int ItemSpacing = 48;
 constexpr int LabelBaseX = 320;
 constexpr int LabelOffsetY = 128;
-constexpr int BandOffsetY = 126;
-constexpr int MaxSlide = 256;
-constexpr int SlidePerFrame = 16;
-constexpr int SlideDelayFrames = 10;
 
 }  // namespace
 
 Title::Title() {
   ChangeBgm(&hana);
   selector = std::make_unique<MenuSelector>();
-  selector->Setup(static_cast<int>(TitleItems.size()));
-  selector->current = 0;
-  selector->target = 0;
-  selector->shown = 0.0;
-  selector->wrap = true;
-  for (int i = 0; i < static_cast<int>(TitleItems.size()); ++i) {
-    selector->SetWeight(i, TitleItems[static_cast<std::size_t>(i)].weight);
-  }
-  selector->moveSound = &cursor18;
+  selector->SetupItems(TitleItems, &cursor18);
   auto& platform = Platform::Get();
-  platform.SetFontSize(MenuFontSize);
-  platform.SetFontType(MenuFontType);
+  platform.SetFontSize(MenuStyle::FontSize);
+  platform.SetFontType(MenuStyle::FontType);
 }
 
 Title::~Title() = default;
@@ -103,7 +88,7 @@ Framework::NextScene Title::Process() {
   if (!leaving && selector->IsAtRest()) {
     HandleInput();
   }
-  selector->Advance(CursorRate);
+  selector->Advance(MenuStyle::CursorRate);
   if (leaving) {
     return Leave();
   }
@@ -124,24 +109,25 @@ void Title::Draw() {
   platform.SetBlendMode(Platform::BlendMode::None, 0);
   platform.DrawRotated(width / 2, height / 2, 2.0, 0.0, titleBg[0].handle, false, false);
 
-  // The highlight band pulses in a 64-frame triangle wave and follows the travelling cursor.
-  platform.SetBlendMode(Platform::BlendMode::Alpha, std::abs(frame % 64 - 32) * 4 + 64);
-  const int bandCentre = height / 2 + BandOffsetY + static_cast<int>(ItemSpacing * shown);
+  // The highlight band pulses and follows the travelling cursor.
+  platform.SetBlendMode(Platform::BlendMode::Alpha, MenuStyle::BandAlpha(frame));
+  const int bandCentre =
+      height / 2 + MenuStyle::BandOffsetY + static_cast<int>(MenuStyle::ItemSpacing * shown);
   platform.DrawBox(0, bandCentre - halfLine, width, bandCentre + halfLine,
                    platform.GetColor(255, 255, 255), true);
   platform.SetBlendMode(Platform::BlendMode::None, 0);
 
   const bool atRest = selector->IsAtRest();
   for (int i = 0; i < static_cast<int>(TitleItems.size()); ++i) {
-    const int slide = std::min(SlidePerFrame * (frame - SlideDelayFrames * i), MaxSlide);
+    const int slide = MenuStyle::Slide(frame, i);
     const bool lit = i == selector->current && atRest;
-    if (leaving && lit && (frame / 8) % 2 == 1) {
-      continue;  // the chosen item blinks while the scene fades out
+    if (MenuStyle::BlinkedOut(leaving, lit, frame)) {
+      continue;
     }
     const Platform::Color text =
         lit ? platform.GetColor(255, 255, 255) : platform.GetColor(127, 127, 127);
     const Platform::Color edge = lit ? platform.GetColor(255, 0, 0) : platform.GetColor(127, 0, 0);
-    const int offset = static_cast<int>(ItemSpacing * selector->PositionOf(i));
+    const int offset = static_cast<int>(MenuStyle::ItemSpacing * selector->PositionOf(i));
     platform.DrawEdgedString(LabelBaseX - slide + offset,
                              height / 2 + offset + LabelOffsetY - halfLine,
                              TitleItems[static_cast<std::size_t>(i)].label, text, edge);

@@ -57,3 +57,15 @@ void MenuSelector::Advance(double rate) {
     shown = PositionOf(current);
   }
 }
+
+void MenuSelector::SetupItems(std::span<const MenuItem> items, SoundSlot* sound) {
+  Setup(static_cast<int>(items.size()));
+  current = 0;
+  target = 0;
+  shown = 0.0;
+  wrap = true;
+  for (int i = 0; i < itemCount; ++i) {
+    SetWeight(i, items[static_cast<std::size_t>(i)].weight);
+  }
+  moveSound = sound;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "framework/rc/resources.h"
@@ -17,6 +18,9 @@ struct MenuItem {
 class MenuSelector {
  public:
   void Setup(int count);
+  // A fresh cursor over the items: Setup with their count, on item 0 at rest, wrapping, each
+  // item's weight, and the sound played on a move.
+  void SetupItems(std::span<const MenuItem> items, SoundSlot* sound);
   void SetWeight(int index, double weight);
   double PositionOf(int index) const;
   bool IsAtRest() const;
