@@ -2,6 +2,9 @@
 // random play (menus, settings, games, quitting and starting again). The script checks the
 // run ends cleanly (no sanitizer report or leak in a sanitizer build), that the resident size
 // at the end is within 5 % of the size after 10,000 frames, and that Game.ini kept its lines.
+// The memory check runs on the harness named by LUMIVESK_MEMORY_HARNESS, a build without
+// sanitizers (./test.sh builds one), because the sanitizer's allocator grows in steps of its
+// own; without that variable it falls back to the sanitizer run.
 // The long soak (200,000 frames, a new seed each time) is scripts/soak.sh without options.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,11 +22,12 @@ namespace fs = std::filesystem;
 TEST(ReliabilitySoak, TwentyThousandFramesOfRandomPlayRunCleanWithFlatMemory) {
   const fs::path log = fs::temp_directory_path() / "lumivesk-soak-ci.log";
   const fs::path summary = fs::temp_directory_path() / "lumivesk-soak-ci.txt";
+  const char* plain = std::getenv("LUMIVESK_MEMORY_HARNESS");
+  const std::string memoryHarness = plain != nullptr && *plain != '\0' ? plain : "same";
   const std::string command =
       "SOAK_LOG='" + log.string() +
-      "' '" LUMIVESK_SOURCE_DIR
-      "/scripts/soak.sh' --frames 20000 --seed 7 --memory-harness same --harness '" +
-      LUMIVESK_HARNESS + "' >'" + summary.string() + "' 2>&1";
+      "' '" LUMIVESK_SOURCE_DIR "/scripts/soak.sh' --frames 20000 --seed 7 --memory-harness '" +
+      memoryHarness + "' --harness '" + LUMIVESK_HARNESS + "' >'" + summary.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream text(summary);
   const std::string output{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
