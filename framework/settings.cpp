@@ -293,7 +293,9 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
     if (!result.empty() && result.back() != '\n') {
       result += newline;
     }
-    result += "[" + std::string(section) + "]";
+    result += '[';
+    result += section;
+    result += ']';
     result += newline;
     result += keyLine;
     result += newline;
