@@ -477,8 +477,7 @@ const std::vector<BadFile> kCutPixelData{
      "card.img"},
 };
 
-INSTANTIATE_TEST_SUITE_P(LoadingCutFiles, LoadingBadFileTest,
-                         ::testing::ValuesIn(kCutPixelData),
+INSTANTIATE_TEST_SUITE_P(LoadingCutFiles, LoadingBadFileTest, ::testing::ValuesIn(kCutPixelData),
                          [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
