@@ -17,6 +17,7 @@
 #include "platform/recording_platform.h"
 #include "rc_fixtures.h"
 #include "scene/title.h"
+#include "tests/game_state.h"
 
 namespace {
 
@@ -30,17 +31,9 @@ class LoadingTest : public ::testing::Test {
     auto platform = std::make_unique<Platform::RecordingPlatform>();
     rec = platform.get();
     Platform::Install(std::move(platform));
-    Framework::Application::GetInstance().ResetToDefaults();
-    Framework::Rc::ResetResourceGlobals();
-    ResetCurrentBgm();
-    RcLoader::GetInstance().Reset();
+    ResetGameState();
   }
-  void TearDown() override {
-    Framework::Rc::ResetResourceGlobals();
-    ResetCurrentBgm();
-    RcLoader::GetInstance().Reset();
-    Framework::Application::GetInstance().ResetToDefaults();
-  }
+  void TearDown() override { ResetGameState(); }
 
   // Registers all thirteen files, leaving out the one named skip (a path under Resource/).
   void AddAllFiles(const std::string& skip = "") {
@@ -262,17 +255,9 @@ class LoadingSdlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(stage.started);
-    Framework::Application::GetInstance().ResetToDefaults();
-    Framework::Rc::ResetResourceGlobals();
-    ResetCurrentBgm();
-    RcLoader::GetInstance().Reset();
+    ResetGameState();
   }
-  void TearDown() override {
-    Framework::Rc::ResetResourceGlobals();
-    ResetCurrentBgm();
-    RcLoader::GetInstance().Reset();
-    Framework::Application::GetInstance().ResetToDefaults();
-  }
+  void TearDown() override { ResetGameState(); }
 
   // Runs the loading scene until it hands over or clears running (at most 40 frames);
   // returns the number of Process calls.

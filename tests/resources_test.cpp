@@ -12,6 +12,7 @@
 #include "framework/rc/sound.h"
 #include "platform/recording_platform.h"
 #include "rc_fixtures.h"
+#include "tests/game_state.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ class RcTest : public ::testing::Test {
     auto platform = std::make_unique<Platform::RecordingPlatform>();
     rec = platform.get();
     Platform::Install(std::move(platform));
-    Framework::Application::GetInstance().ResetToDefaults();
-    Framework::Rc::ResetResourceGlobals();
-    ResetCurrentBgm();
-    RcLoader::GetInstance().Reset();
+    ResetGameState();
     rec->ClearCalls();
   }
   void TearDown() override {

@@ -23,6 +23,7 @@
 #include "framework/rc/sound.h"
 #include "framework/scene_base.h"
 #include "platform/recording_platform.h"
+#include "tests/game_state.h"
 
 namespace ShellTest {
 
@@ -40,12 +41,7 @@ class PlatformTest : public ::testing::Test {
     ResetGlobals();
     Platform::Uninstall();
   }
-  static void ResetGlobals() {
-    Framework::Application::GetInstance().ResetToDefaults();
-    Framework::Rc::ResetResourceGlobals();
-    ::ResetCurrentBgm();
-    Framework::Rc::RcLoader::GetInstance().Reset();
-  }
+  static void ResetGlobals() { ResetGameState(); }
 
   Framework::Application& app = Framework::Application::GetInstance();
   Platform::RecordingPlatform* rec = nullptr;
