@@ -21,6 +21,7 @@
 #include "framework/rc/sound.h"
 #include "platform/recording_platform.h"
 #include "scene/game_play.h"
+#include "tests/game_state.h"
 
 namespace PlayTesting {
 
@@ -44,8 +45,8 @@ class PlaySceneTest : public ::testing::Test {
     platform = recording.get();
     Platform::Install(std::move(recording));
 
+    ResetGameState();
     Framework::Application& app = Framework::Application::GetInstance();
-    app.ResetToDefaults();
     app.screenWidth = 1024;
     app.screenHeight = 768;
     app.inputs = std::make_unique<std::array<Framework::InputControl, 2>>();
@@ -56,9 +57,6 @@ class PlaySceneTest : public ::testing::Test {
     std::filesystem::create_directories(exeDir);
     app.SetExecutableDirectory(exeDir.string());
 
-    Framework::Rc::ResetResourceGlobals();
-    ResetCurrentBgm();
-    Framework::Rc::RcLoader::GetInstance().Reset();
     LoadFakeImages();
     cursor33 = {Cursor33Handle, SoundKind::Sound};
     swing32 = {Swing32Handle, SoundKind::Sound};
@@ -69,9 +67,7 @@ class PlaySceneTest : public ::testing::Test {
 
   void TearDown() override {
     scene.reset();
-    Framework::Application::GetInstance().ResetToDefaults();
-    Framework::Rc::ResetResourceGlobals();
-    ResetCurrentBgm();
+    ResetGameState();
     Platform::Uninstall();
     std::filesystem::remove_all(exeDir);
   }

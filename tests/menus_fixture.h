@@ -19,6 +19,7 @@
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
 #include "platform/recording_platform.h"
+#include "tests/game_state.h"
 
 namespace menus_test {
 
@@ -37,8 +38,8 @@ class MenusFixture : public ::testing::Test {
     platform = owned.get();
     Platform::Install(std::move(owned));
 
+    ResetGameState();
     auto& app = Framework::Application::GetInstance();
-    app.ResetToDefaults();
     app.screenWidth = 1024;
     app.screenHeight = 768;
     ResetInputs();
@@ -50,10 +51,6 @@ class MenusFixture : public ::testing::Test {
     std::filesystem::remove_all(iniDirectory);
     std::filesystem::create_directories(iniDirectory);
     app.SetExecutableDirectory(iniDirectory.string());
-
-    Framework::Rc::ResetResourceGlobals();
-    ResetCurrentBgm();
-    Framework::Rc::RcLoader::GetInstance().Reset();
 
     platform->AddSoundFile("cursor18.wav");
     platform->AddSoundFile("cursor33.wav");
@@ -72,10 +69,7 @@ class MenusFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    auto& app = Framework::Application::GetInstance();
-    app.ResetToDefaults();
-    Framework::Rc::ResetResourceGlobals();
-    ResetCurrentBgm();
+    ResetGameState();
     Platform::Uninstall();
     std::error_code ignored;
     std::filesystem::remove_all(iniDirectory, ignored);
