@@ -3,6 +3,7 @@
 // screenshots and benchmarks. Exit status: the game's result (0, or 255 for -1); 2 for a bad
 // command line or input script.
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -12,9 +13,13 @@
 #include "framework/application.h"
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
+#include "framework/scene_base.h"
 #include "platform/harness_platform.h"
 #include "platform/platform.h"
 #include "platform/recording_platform.h"
+#include "scene/config.h"
+#include "scene/game_play.h"
+#include "scene/title.h"
 
 namespace {
 
@@ -49,6 +54,66 @@ void ReportShots(const Platform::HarnessPlatform& harness) {
   }
 }
 
+long long Nanoseconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// What the player is looking at: the scene, and in the play scene its stage.
+const char* PhaseOf(const Framework::SceneBase* scene) {
+  if (dynamic_cast<const Scene::Title*>(scene) != nullptr) return "title";
+  if (dynamic_cast<const Scene::Config*>(scene) != nullptr) return "config";
+  if (const auto* play = dynamic_cast<const Scene::GamePlay*>(scene); play != nullptr) {
+    if (play->gameOver) return "gameover";
+    return play->started ? "play" : "countdown";
+  }
+  return scene != nullptr ? "loading" : "none";
+}
+
+// --frame-log: every frame's end (monotonic clock) and the process's CPU time up to then, kept
+// in memory and written at the end; a scene change is written at once with the resident size,
+// so that a watching process can sample other processes (the X server) at the same moment.
+class FrameLog {
+ public:
+  struct Frame {
+    long long endNs;
+    long long cpuNs;
+    const char* phase;
+  };
+
+  explicit FrameLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
+    frames_.reserve(1 << 16);
+  }
+  ~FrameLog() {
+    if (file_ == nullptr) return;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      std::fprintf(file_, "frame %zu %lld %lld %s\n", i, frames_[i].endNs, frames_[i].cpuNs,
+                   frames_[i].phase);
+    }
+    std::fclose(file_);
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+  bool Open() const { return file_ != nullptr; }
+
+  void Record(int frame) {
+    const char* phase = PhaseOf(Framework::Application::GetInstance().currentScene.get());
+    frames_.push_back({Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID), phase});
+    if (phase != lastPhase_) {
+      std::fprintf(file_, "scene %s %d %lld %ld\n", phase, frame, frames_.back().endNs,
+                   Platform::ResidentKilobytes());
+      std::fflush(file_);
+      lastPhase_ = phase;
+    }
+  }
+
+ private:
+  std::FILE* file_;
+  std::vector<Frame> frames_;
+  const char* lastPhase_ = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +133,13 @@ int main(int argc, char** argv) {
     return Refuse(error);
   }
 
-  auto harness = std::make_unique<Platform::HarnessPlatform>();
+  auto harness = std::make_unique<Platform::HarnessPlatform>(options->window);
+  std::unique_ptr<FrameLog> frameLog;
+  if (!options->frameLogPath.empty()) {
+    frameLog = std::make_unique<FrameLog>(options->frameLogPath);
+    if (!frameLog->Open()) return Refuse("cannot write the frame log " + options->frameLogPath);
+    harness->SetFrameObserver([log = frameLog.get()](int frame) { log->Record(frame); });
+  }
   harness->SetScript(std::move(script));
   if (options->frames) harness->SetFrameLimit(*options->frames);
   if (options->seed) harness->SetRandomSeed(*options->seed);

@@ -2,7 +2,9 @@
 // renderer, dummy audio, virtual clock) and prints one line per figure, "NAME VALUE UNIT",
 // then the targets as comment lines starting with '#'. Options: --frames N (timed frames per
 // scene, at least 1000 by default), --runs N (launches for the first frame and the first
-// load). Exit status 1 when a figure could not be taken. Run as "--first-load DIR" it is its
+// load), --window (instead: the game in a real window on an X server of its own, see
+// window.h) with --hardware (drawing method "Hardware" instead of software). Exit status 1
+// when a figure could not be taken. Run as "--first-load DIR" it is its
 // own child process that loads the game's files once.
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "bench/alloc_counter.h"
 #include "bench/processes.h"
 #include "bench/scene_frames.h"
+#include "bench/window.h"
 
 namespace {
 
@@ -24,6 +27,10 @@ constexpr double FloorFactor = 1.25;
 constexpr double MaxLoadMs = 150.0;
 constexpr double MaxFirstFrameMs = 150.0;
 constexpr double MaxPeakRssMb = 80.0;
+constexpr double MaxWindowCpuMs = 1.0;
+constexpr double MaxWindowLoadingFrameMs = 16.7;
+constexpr double MaxWindowTitleMs = 500.0;
+constexpr double MaxWindowRssMb = 48.0;
 
 void Figure(const char* name, double value, const char* unit) {
   std::printf("%s %.3f %s\n", name, value, unit);
@@ -77,17 +84,57 @@ int FirstLoad(const std::string& exeDir) {
   return 0;
 }
 
+// --window: every figure of the real window, then its targets.
+int WindowFigures(const std::string& sourceDir, const std::string& workDir, bool hardware) {
+  const auto window = Bench::MeasureWindow(LUMIVESK_HARNESS, sourceDir, workDir, hardware);
+  if (!window) return 1;
+  bool cpuMet = true;
+  for (int i = 0; i < Bench::PhaseCount; ++i) {
+    const Bench::WindowPhase& phase = window->phases[static_cast<std::size_t>(i)];
+    const std::string name = Bench::PhaseNames[i];
+    if (phase.frames == 0) {
+      std::printf("# window phase %s was not reached\n", name.c_str());
+      continue;
+    }
+    Figure(("window_frames_" + name).c_str(), phase.frames, "frames");
+    Figure(("window_cpu_ms_per_frame_" + name).c_str(), phase.gameCpuMs, "ms");
+    Figure(("window_xserver_cpu_ms_per_frame_" + name).c_str(), phase.serverCpuMs, "ms");
+    Figure(("window_cpu_percent_" + name).c_str(), phase.cpuPercent, "%");
+    Figure(("window_rss_mb_" + name).c_str(), phase.rssMb, "MiB");
+    Figure(("window_interval_p50_ms_" + name).c_str(), phase.intervalP50Ms, "ms");
+    Figure(("window_interval_p99_ms_" + name).c_str(), phase.intervalP99Ms, "ms");
+    if (i > 0) cpuMet = cpuMet && phase.gameCpuMs <= MaxWindowCpuMs;
+  }
+  Figure("window_first_frame_ms", window->firstFrameMs, "ms");
+  Figure("window_title_ms", window->titleMs, "ms");
+  Figure("window_worst_loading_frame_ms", window->worstLoadingMs, "ms");
+  Figure("window_peak_rss_mb", window->peakRssMb, "MiB");
+  Target("window_cpu_ms_per_frame_* <= 1.0 (every scene)", cpuMet);
+  Target("window_worst_loading_frame_ms <= 16.7",
+         window->worstLoadingMs <= MaxWindowLoadingFrameMs);
+  Target("window_title_ms <= 500", window->titleMs <= MaxWindowTitleMs);
+  Target("window_peak_rss_mb <= 48", window->peakRssMb <= MaxWindowRssMb);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int frames = DefaultFrames;
   int runs = DefaultRuns;
+  bool window = false;
+  bool hardware = false;
   if (argc == 3 && std::string(argv[1]) == "--first-load") return FirstLoad(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--window" || option == "--hardware") {
+      (option == "--window" ? window : hardware) = true;
+      continue;
+    }
     int* target = option == "--frames" ? &frames : option == "--runs" ? &runs : nullptr;
     if (target == nullptr || i + 1 >= argc || (*target = PositiveOption(argv[++i])) < 0) {
-      std::fprintf(stderr, "usage: lumivesk-bench [--frames N] [--runs N]\n");
+      std::fprintf(stderr,
+                   "usage: lumivesk-bench [--frames N] [--runs N] | --window [--hardware]\n");
       return 2;
     }
   }
@@ -110,6 +157,14 @@ int main(int argc, char** argv) {
   if (!Bench::WriteGameIni(workDir)) {
     std::fprintf(stderr, "lumivesk-bench: cannot write %s/Game.ini\n", workDir.c_str());
     return 1;
+  }
+  if (window) {
+    // The windowed game runs as a player's would: no hint set here reaches it.
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    const int status = WindowFigures(sourceDir, workDir, hardware);
+    std::error_code ignored;
+    std::filesystem::remove_all(workDir, ignored);
+    return status;
   }
   // Child processes first: a child forked from a small parent starts small, so its peak
   // resident memory is its own.

@@ -22,17 +22,12 @@ extern char** environ;
 namespace Bench {
 namespace {
 
-struct Exit {
-  int status = -1;
-  long maxRssKiB = 0;
-  double cpuMs = 0.0;
-};
-
 double Milliseconds(const timeval& time) {
   return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
 
-// The current environment with the given variables set (replaced when already present).
+}  // namespace
+
 std::vector<std::string> Environment(const std::vector<std::string>& overrides) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -48,6 +43,8 @@ std::vector<std::string> Environment(const std::vector<std::string>& overrides) 
   return result;
 }
 
+namespace {
+
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (std::string& s : strings) pointers.push_back(s.data());
@@ -55,13 +52,13 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
-// Runs the program in directory with its output to logPath and waits for it.
-std::optional<Exit> Run(std::vector<std::string> argv, std::vector<std::string> env,
-                        const std::string& directory, const std::string& logPath) {
+}  // namespace
+
+int Spawn(std::vector<std::string> argv, std::vector<std::string> env, const std::string& directory,
+          const std::string& logPath) {
   std::vector<char*> args = Pointers(argv);
   std::vector<char*> envp = Pointers(env);
   const pid_t pid = fork();
-  if (pid < 0) return std::nullopt;
   if (pid == 0) {
     const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (log >= 0) {
@@ -72,6 +69,10 @@ std::optional<Exit> Run(std::vector<std::string> argv, std::vector<std::string> 
     if (chdir(directory.c_str()) == 0) execve(args[0], args.data(), envp.data());
     _exit(127);
   }
+  return pid < 0 ? -1 : pid;
+}
+
+std::optional<Exit> Wait(int pid) {
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
@@ -81,6 +82,15 @@ std::optional<Exit> Run(std::vector<std::string> argv, std::vector<std::string> 
   exit.cpuMs = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
   return exit;
 }
+
+std::optional<Exit> Run(std::vector<std::string> argv, std::vector<std::string> env,
+                        const std::string& directory, const std::string& logPath) {
+  const int pid = Spawn(std::move(argv), std::move(env), directory, logPath);
+  if (pid < 0) return std::nullopt;
+  return Wait(pid);
+}
+
+namespace {
 
 long long MonotonicNanoseconds() {
   timespec now{};

@@ -4,10 +4,28 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/scene_frames.h"
 
 namespace Bench {
+
+struct Exit {
+  int status = -1;
+  long maxRssKiB = 0;
+  double cpuMs = 0.0;
+};
+
+// The current environment with the given variables set (replaced when already present).
+std::vector<std::string> Environment(const std::vector<std::string>& overrides);
+// Starts the program in directory with its output to logPath; its process id, or -1.
+int Spawn(std::vector<std::string> argv, std::vector<std::string> env, const std::string& directory,
+          const std::string& logPath);
+// Waits for a spawned program to end.
+std::optional<Exit> Wait(int pid);
+// Runs the program in directory with its output to logPath and waits for it.
+std::optional<Exit> Run(std::vector<std::string> argv, std::vector<std::string> env,
+                        const std::string& directory, const std::string& logPath);
 
 struct FirstFrame {
   double wallMs = 0.0;  // from starting the process to the end of its first present

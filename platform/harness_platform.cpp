@@ -13,7 +13,6 @@
 #include <sstream>
 
 namespace Platform {
-namespace {
 
 // The process's resident set size from /proc/self/statm, in kilobytes (0 when unknown).
 long ResidentKilobytes() {
@@ -25,6 +24,8 @@ long ResidentKilobytes() {
   std::fclose(statm);
   return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
+
+namespace {
 
 constexpr int EscapeBit = 1 << 12;
 
@@ -178,6 +179,9 @@ const char* const HarnessUsage =
     "  --rss-every N       print the resident memory size every N frames\n"
     "  --device-reset F    lose the drawing device at frame F (repeatable)\n"
     "  --log-stderr        copy the game's log lines to standard error\n"
+    "  --window            a real window on the system's video driver with the window and\n"
+    "                      drawing settings of Game.ini, and the real clock\n"
+    "  --frame-log PATH    write every frame's end time and CPU time, and the scene changes\n"
     "  --help              show this text\n";
 
 std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>& args,
@@ -188,7 +192,7 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
     const bool takesValue = option == "--frames" || option == "--input" || option == "--seed" ||
                             option == "--shot" || option == "--trace" || option == "--exe-dir" ||
                             option == "--random-input" || option == "--rss-every" ||
-                            option == "--device-reset";
+                            option == "--device-reset" || option == "--frame-log";
     if (takesValue && i + 1 >= args.size()) {
       Fail(error, option + " needs a value");
       return std::nullopt;
@@ -238,6 +242,11 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       } else {
         options.deviceResets.push_back(*number);
       }
+    } else if (option == "--frame-log") {
+      options.frameLogPath = value;
+    } else if (option == "--window") {
+      options.window = true;
+      options.realTime = true;
     } else if (option == "--log-stderr") {
       options.logToStderr = true;
     } else if (option == "--restart") {
@@ -256,19 +265,24 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
 
 // ---- The platform ----
 
-HarnessPlatform::HarnessPlatform() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+HarnessPlatform::HarnessPlatform(bool realWindow) : realWindow_(realWindow) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetPauseWhenInactive(false);
+  if (realWindow) return;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   // The software renderer presents without an extra copy per frame.
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   hardware_ = false;
   windowed_ = true;
-  SetPauseWhenInactive(false);
 }
 
 // A headless run is always a software-drawn window, whatever Game.ini says.
-void HarnessPlatform::SetWindowed(bool) {}
-void HarnessPlatform::SetHardwareDrawing(bool) {}
+void HarnessPlatform::SetWindowed(bool windowed) {
+  if (realWindow_) SdlPlatform::SetWindowed(windowed);
+}
+void HarnessPlatform::SetHardwareDrawing(bool hardware) {
+  if (realWindow_) SdlPlatform::SetHardwareDrawing(hardware);
+}
 
 int HarnessPlatform::ProcessMessages() {
   if (std::find(deviceResets_.begin(), deviceResets_.end(), frameIndex_) != deviceResets_.end()) {
@@ -283,6 +297,7 @@ int HarnessPlatform::ProcessMessages() {
     std::fprintf(stderr, "lumivesk-harness: frame %d rss %ld KB\n", frameIndex_,
                  ResidentKilobytes());
   }
+  if (frameObserver_) frameObserver_(frameIndex_ - 1);
   return result;
 }
 

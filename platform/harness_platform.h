@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -54,6 +55,8 @@ struct HarnessOptions {
   int rssEvery = 0;                          // print the resident size every N frames
   std::vector<int> deviceResets;             // frames that lose the drawing device
   bool logToStderr = false;                  // copy the game's log lines to standard error
+  bool window = false;       // a real window on the system's video driver, real clock
+  std::string frameLogPath;  // where --frame-log writes the frame times and scene changes
 };
 
 // Parses the harness's command line (without the program name). Nothing on a bad option,
@@ -62,12 +65,17 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
                                                   std::string* error);
 extern const char* const HarnessUsage;
 
+// The process's resident set size from /proc/self/statm, in kilobytes (0 when unknown).
+long ResidentKilobytes();
+
 class HarnessPlatform : public SdlPlatform {
  public:
   // Where the virtual clock starts: well past zero, as a machine's uptime would be.
   static constexpr std::int32_t VirtualClockStart = 100000;
 
-  HarnessPlatform();
+  // realWindow: the system's video driver and the window and drawing settings of Game.ini
+  // instead of an offscreen, software-drawn window (the bench's real-window figures).
+  explicit HarnessPlatform(bool realWindow = false);
 
   void SetScript(InputScript script) { script_ = std::move(script); }
   // After this many frames Escape reads as down.
@@ -90,6 +98,8 @@ class HarnessPlatform : public SdlPlatform {
   void AddDeviceReset(int frame) { deviceResets_.push_back(frame); }
   // Copies every log line to standard error as "log: LINE", whatever Game.ini says.
   void SetLogToStderr(bool copy) { logToStderr_ = copy; }
+  // Called at the end of every frame, after it was counted, with the frame's index.
+  void SetFrameObserver(std::function<void(int)> observer) { frameObserver_ = std::move(observer); }
 
   void SetWindowed(bool windowed) override;
   void SetHardwareDrawing(bool hardware) override;
@@ -121,6 +131,8 @@ class HarnessPlatform : public SdlPlatform {
   int rssEvery_ = 0;
   bool logToStderr_ = false;
   std::vector<int> deviceResets_;
+  bool realWindow_ = false;
+  std::function<void(int)> frameObserver_;
 
   // Advances the random keys to `frame` (frames only grow).
   const RandomKeys& RandomKeysAt(int frame);
