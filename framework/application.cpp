@@ -220,10 +220,25 @@ void Application::RunMainLoop() {
     if (platform.ProcessMessages() != 0) {
       return;
     }
+    HandleRequests(platform.TakeRequests());
     if (platform.IsEscapeDown()) {
       return;
     }
   }
+}
+
+void Application::HandleRequests(unsigned requests) {
+  if ((requests & Platform::RequestToggleFullScreen) != 0) {
+    ToggleFullScreen();
+  }
+}
+
+// Switches at once and stores the choice as the settings menu does, so the next start and
+// the menu agree with what is on screen.
+void Application::ToggleFullScreen() {
+  fullScreen = !fullScreen;
+  Platform::Get().SetWindowed(!fullScreen);
+  SaveFullScreen(fullScreen);
 }
 
 void Application::Shutdown() {

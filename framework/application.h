@@ -29,6 +29,10 @@ class Application {
   // The main loop; returns when running is false, a scene returned none, the window was
   // closed or Escape was down.
   void RunMainLoop();
+  // Acts on the player's requests outside the pad word (Platform::Request* bits).
+  void HandleRequests(unsigned requests);
+  // Window to full screen or back, at once, and stored in Game.ini.
+  void ToggleFullScreen();
   // Destroys the current scene and shuts the platform down.
   void Shutdown();
 

@@ -31,25 +31,33 @@ constexpr int EscapeBit = 1 << 12;
 
 struct ScriptKey {
   std::string_view name;
-  int bit;
+  SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN for the controller's Start
 };
 
-constexpr std::array<ScriptKey, 14> ScriptKeys = {{
-    {"down", 0},
-    {"left", 1},
-    {"right", 2},
-    {"up", 3},
-    {"z", 4},
-    {"x", 5},
-    {"c", 6},
-    {"a", 7},
-    {"s", 8},
-    {"d", 9},
-    {"q", 10},
-    {"w", 11},
-    {"esc", 12},
-    {"space", 13},
+constexpr std::array<ScriptKey, 20> ScriptKeys = {{
+    {"down", SDL_SCANCODE_DOWN},
+    {"left", SDL_SCANCODE_LEFT},
+    {"right", SDL_SCANCODE_RIGHT},
+    {"up", SDL_SCANCODE_UP},
+    {"z", SDL_SCANCODE_Z},
+    {"x", SDL_SCANCODE_X},
+    {"c", SDL_SCANCODE_C},
+    {"a", SDL_SCANCODE_A},
+    {"s", SDL_SCANCODE_S},
+    {"d", SDL_SCANCODE_D},
+    {"q", SDL_SCANCODE_Q},
+    {"w", SDL_SCANCODE_W},
+    {"esc", SDL_SCANCODE_ESCAPE},
+    {"space", SDL_SCANCODE_SPACE},
+    {"enter", SDL_SCANCODE_RETURN},
+    {"kpenter", SDL_SCANCODE_KP_ENTER},
+    {"backspace", SDL_SCANCODE_BACKSPACE},
+    {"p", SDL_SCANCODE_P},
+    {"f11", SDL_SCANCODE_F11},
+    {"alt", SDL_SCANCODE_LALT},
 }};
+
+constexpr std::string_view StartName = "start";
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -74,11 +82,25 @@ std::optional<T> ParseNumber(std::string_view text) {
   return value;
 }
 
-std::optional<int> KeyBit(std::string_view name) {
+std::optional<SDL_Scancode> ScriptKeyCode(std::string_view name) {
   for (const auto& key : ScriptKeys) {
-    if (key.name == name) return key.bit;
+    if (key.name == name) return key.key;
   }
   return std::nullopt;
+}
+
+// The pad word of held keys as the default key assignment reads them.
+int KeysPadWord(const std::vector<SDL_Scancode>& keys, bool enterSwallowed) {
+  std::array<Uint8, SDL_NUM_SCANCODES> state{};
+  for (const SDL_Scancode key : keys) state[key] = 1;
+  return KeyboardPadWord(state.data(), SDL_NUM_SCANCODES, enterSwallowed);
+}
+
+// The controller's Start button in the pad word: the buttons follow SDL's order from bit 4.
+int StartPadWord(bool start) {
+  ControllerSnapshot snapshot;
+  snapshot.buttons[SDL_CONTROLLER_BUTTON_START] = start;
+  return ControllerPadWord(snapshot);
 }
 
 bool Fail(std::string* error, const std::string& message) {
@@ -104,20 +126,25 @@ bool ParseScriptLine(const std::vector<std::string_view>& words, int lineNumber,
     if (words[1] == "close") {
       if (!script->closeFrame) script->closeFrame = *frame;
     } else {
-      script->steps.push_back(InputStep{*frame, 0, false});
+      script->steps.push_back(InputStep{*frame, 0, false, {}, false});
     }
     return true;
   }
-  InputStep step{*frame, 0, false};
+  InputStep step{*frame, 0, false, {}, false};
   for (std::size_t i = 1; i < words.size(); ++i) {
-    const auto bit = KeyBit(words[i]);
-    if (!bit) {
-      return Fail(error, where + "unknown key '" + std::string(words[i]) +
-                             "' (keys: up down left right z x c a s d q w space esc, - for "
-                             "none, or close)");
+    if (words[i] == StartName) {
+      step.start = true;
+      continue;
     }
-    step.padWord |= 1 << *bit;
+    const auto key = ScriptKeyCode(words[i]);
+    if (!key) {
+      return Fail(error, where + "unknown key '" + std::string(words[i]) +
+                             "' (keys: up down left right z x c a s d q w space esc enter "
+                             "kpenter backspace p f11 alt start, - for none, or close)");
+    }
+    step.keys.push_back(*key);
   }
+  step.padWord = KeysPadWord(step.keys, false) | StartPadWord(step.start);
   step.escape = (step.padWord & EscapeBit) != 0;
   script->steps.push_back(step);
   return true;
@@ -168,7 +195,8 @@ const char* const HarnessUsage =
     "virtual clock and scripted input.\n"
     "  --frames N          stop after N frames (as on Escape)\n"
     "  --input FILE        scripted input: lines 'FRAME KEY...' (keys up down left right\n"
-    "                      z x c a s d q w space esc, or - for none) and 'FRAME close'\n"
+    "                      z x c a s d q w space esc enter kpenter backspace p f11 alt,\n"
+    "                      the controller's start, or - for none) and 'FRAME close'\n"
     "  --seed N            seed of the random numbers\n"
     "  --shot FRAME:PATH   save frame FRAME as a PNG (repeatable)\n"
     "  --trace PATH        write one line per platform call\n"
@@ -290,6 +318,7 @@ int HarnessPlatform::ProcessMessages() {
     event.type = SDL_RENDER_DEVICE_RESET;
     SDL_PushEvent(&event);
   }
+  if (!random_ && IsStarted()) PushKeyChanges();
   int result = SdlPlatform::ProcessMessages();
   if (script_.ClosedAt(frameIndex_)) result = 1;
   ++frameIndex_;
@@ -299,6 +328,45 @@ int HarnessPlatform::ProcessMessages() {
   }
   if (frameObserver_) frameObserver_(frameIndex_ - 1);
   return result;
+}
+
+void HarnessPlatform::PushKeyChanges() {
+  static const InputStep none;
+  const InputStep* now = script_.StepAt(frameIndex_);
+  const InputStep* next = script_.StepAt(frameIndex_ + 1);
+  if (now == nullptr) now = &none;
+  if (next == nullptr) next = &none;
+  if (now == next) return;
+  const auto held = [](const InputStep& step, SDL_Scancode key) {
+    return std::find(step.keys.begin(), step.keys.end(), key) != step.keys.end();
+  };
+  const bool alt = held(*next, SDL_SCANCODE_LALT);
+  for (const SDL_Scancode key : now->keys) {
+    if (held(*next, key)) continue;
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&event);
+  }
+  for (const SDL_Scancode key : next->keys) {
+    if (held(*now, key)) continue;
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    event.key.keysym.mod = static_cast<Uint16>(alt ? KMOD_LALT : KMOD_NONE);
+    SDL_PushEvent(&event);
+  }
+  if (next->start != now->start) {
+    SDL_Event event{};
+    event.type = next->start ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    event.cbutton.state = next->start ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+  }
 }
 
 void HarnessPlatform::SetRandomInput(std::uint32_t seed) {
@@ -358,7 +426,11 @@ int HarnessPlatform::GetPadState(int code) {
   const int joypad = code & 0xFFF;
   const bool first = joypad == 1 || (joypad == 0 && (code & KeyboardBit) != 0);
   if (!first) return 0;
-  return random_ ? RandomKeysAt(frameIndex_).padWord : script_.PadWordAt(frameIndex_);
+  if (random_) return RandomKeysAt(frameIndex_).padWord;
+  const InputStep* step = script_.StepAt(frameIndex_);
+  if (step == nullptr) return 0;
+  // Worked out afresh: an Enter that switched the screen mode stays swallowed until released.
+  return KeysPadWord(step->keys, EnterSwallowed()) | StartPadWord(step->start);
 }
 
 // Asked at the end of a frame, after ProcessMessages has counted it: the keys of the frame

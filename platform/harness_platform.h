@@ -21,8 +21,10 @@ namespace Platform {
 // Scripted input: from each step's frame on, exactly its keys are held.
 struct InputStep {
   int frame = 0;
-  int padWord = 0;
+  int padWord = 0;  // what the default key assignment makes of the keys (and Start)
   bool escape = false;
+  std::vector<SDL_Scancode> keys;  // keyboard keys held
+  bool start = false;              // the first controller's Start button held
 };
 
 struct InputScript {
@@ -36,9 +38,10 @@ struct InputScript {
   bool ClosedAt(int frame) const { return closeFrame && frame >= *closeFrame; }
 };
 
-// Reads lines "FRAME KEY..." (keys: up down left right z x c a s d q w space esc, or - for
-// none) and "FRAME close"; '#' starts a comment. Nothing on a malformed line, with *error
-// naming the line and what is wrong.
+// Reads lines "FRAME KEY..." (keys: up down left right z x c a s d q w space esc enter
+// kpenter backspace p f11 alt, the controller's start, or - for none) and "FRAME close";
+// '#' starts a comment. Nothing on a malformed line, with *error naming the line and what is
+// wrong.
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string* error);
 
 struct HarnessOptions {
@@ -113,6 +116,10 @@ class HarnessPlatform : public SdlPlatform {
   void Log(std::string_view line) override;
 
  private:
+  // Reports the keys that go down or up between this frame and the next as SDL events, so the
+  // platform's own event handling sees them (screen mode, pause, swallowed Enter).
+  void PushKeyChanges();
+
   InputScript script_;
   std::optional<int> frameLimit_;
   bool realTime_ = false;

@@ -25,6 +25,10 @@ inline constexpr int KeyboardBit = 0x1000;
 inline constexpr int PlayBackground = 1;
 inline constexpr int PlayLoop = 3;
 
+// Requests the player makes with keys outside the pad word (bits of TakeRequests).
+inline constexpr unsigned RequestToggleFullScreen = 1u << 0;  // Alt+Enter or F11
+inline constexpr unsigned RequestPause = 1u << 1;             // P or the controller's Start
+
 using GraphicsRestoreCallback = void (*)();
 
 class Platform {
@@ -103,6 +107,8 @@ class Platform {
   // ---- Input, time, randomness ----
   virtual int GetPadState(int code) = 0;
   virtual bool IsEscapeDown() = 0;
+  // The requests made since the last call (Request* bits), each key press counted once.
+  virtual unsigned TakeRequests() = 0;
   // Milliseconds since some start, top bit cleared (never negative).
   virtual std::int32_t GetMilliseconds() = 0;
   virtual void SleepMilliseconds(int ms) = 0;

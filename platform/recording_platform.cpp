@@ -404,6 +404,12 @@ bool RecordingPlatform::IsEscapeDown() {
   Record("IsEscapeDown");
   return inner_ ? inner_->IsEscapeDown() : escapeDown;
 }
+// Asked every frame; recorded only when a request came, so traces show the requests alone.
+unsigned RecordingPlatform::TakeRequests() {
+  const unsigned taken = inner_ ? inner_->TakeRequests() : std::exchange(requests, 0u);
+  if (taken != 0) Record("TakeRequests", static_cast<int>(taken));
+  return taken;
+}
 std::int32_t RecordingPlatform::GetMilliseconds() {
   if (inner_) return inner_->GetMilliseconds();
   return clock;

@@ -37,6 +37,7 @@ class RecordingPlatform : public Platform {
   int padWord = 0;   // joypad 1 with the keyboard (codes 0x1001, 0x1000, 1)
   int padWord2 = 0;  // joypad 2 (code 0x1002 or 2)
   bool escapeDown = false;
+  unsigned requests = 0;  // TakeRequests returns these and clears them
   int processMessagesResult = 0;
   int startResult = 0;
   std::int32_t clock = 0;  // GetMilliseconds; SleepMilliseconds advances it
@@ -110,6 +111,7 @@ class RecordingPlatform : public Platform {
   int StopMusic(int handle) override;
   int GetPadState(int code) override;
   bool IsEscapeDown() override;
+  unsigned TakeRequests() override;
   std::int32_t GetMilliseconds() override;
   void SleepMilliseconds(int ms) override;
   int Random(int n) override;

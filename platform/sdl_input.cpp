@@ -8,26 +8,38 @@ namespace {
 
 struct KeyBit {
   int bit;
-  std::array<SDL_Scancode, 2> keys;
+  std::array<SDL_Scancode, 4> keys;
 };
 
-// The default assignment of joypad 1: directions on the numeric keypad and the arrow keys.
+constexpr SDL_Scancode None = SDL_SCANCODE_UNKNOWN;
+
+// The default assignment of joypad 1: directions on the numeric keypad and the arrow keys;
+// Enter, keypad Enter and Space decide as Z does, Backspace cancels as X does. Space also
+// keeps its own bit.
 constexpr std::array<KeyBit, 14> KeyboardAssignment = {{
-    {0, {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN}},
-    {1, {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT}},
-    {2, {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT}},
-    {3, {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP}},
-    {4, {SDL_SCANCODE_Z, SDL_SCANCODE_UNKNOWN}},
-    {5, {SDL_SCANCODE_X, SDL_SCANCODE_UNKNOWN}},
-    {6, {SDL_SCANCODE_C, SDL_SCANCODE_UNKNOWN}},
-    {7, {SDL_SCANCODE_A, SDL_SCANCODE_UNKNOWN}},
-    {8, {SDL_SCANCODE_S, SDL_SCANCODE_UNKNOWN}},
-    {9, {SDL_SCANCODE_D, SDL_SCANCODE_UNKNOWN}},
-    {10, {SDL_SCANCODE_Q, SDL_SCANCODE_UNKNOWN}},
-    {11, {SDL_SCANCODE_W, SDL_SCANCODE_UNKNOWN}},
-    {12, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_UNKNOWN}},
-    {13, {SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN}},
+    {0, {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN, None, None}},
+    {1, {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT, None, None}},
+    {2, {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT, None, None}},
+    {3, {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP, None, None}},
+    {4, {SDL_SCANCODE_Z, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_SPACE}},
+    {5, {SDL_SCANCODE_X, SDL_SCANCODE_BACKSPACE, None, None}},
+    {6, {SDL_SCANCODE_C, None, None, None}},
+    {7, {SDL_SCANCODE_A, None, None, None}},
+    {8, {SDL_SCANCODE_S, None, None, None}},
+    {9, {SDL_SCANCODE_D, None, None, None}},
+    {10, {SDL_SCANCODE_Q, None, None, None}},
+    {11, {SDL_SCANCODE_W, None, None, None}},
+    {12, {SDL_SCANCODE_ESCAPE, None, None, None}},
+    {13, {SDL_SCANCODE_SPACE, None, None, None}},
 }};
+
+bool IsEnter(SDL_Scancode key) {
+  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+
+bool Down(const Uint8* keys, int keyCount, SDL_Scancode key) {
+  return key != None && key < keyCount && keys[key] != 0;
+}
 
 constexpr int DownBit = 1 << 0;
 constexpr int LeftBit = 1 << 1;
@@ -42,12 +54,16 @@ bool IsDpad(int button) {
 
 }  // namespace
 
-int KeyboardPadWord(const Uint8* keys, int keyCount) {
+int KeyboardPadWord(const Uint8* keys, int keyCount, bool enterSwallowed) {
   if (keys == nullptr) return 0;
+  // Alt+Enter switches the screen mode; that Enter must not also decide.
+  const bool alt =
+      Down(keys, keyCount, SDL_SCANCODE_LALT) || Down(keys, keyCount, SDL_SCANCODE_RALT);
+  const bool enterCounts = !alt && !enterSwallowed;
   int word = 0;
   for (const auto& [bit, scancodes] : KeyboardAssignment) {
     for (SDL_Scancode key : scancodes) {
-      if (key != SDL_SCANCODE_UNKNOWN && key < keyCount && keys[key]) word |= 1 << bit;
+      if (Down(keys, keyCount, key) && (enterCounts || !IsEnter(key))) word |= 1 << bit;
     }
   }
   return word;

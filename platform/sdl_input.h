@@ -16,8 +16,10 @@ namespace Platform {
 inline constexpr int StickDeadZone = 32767 * 35 / 100;
 
 // Pad bits of the default keyboard assignment from a keyboard state indexed by scancode (as
-// SDL_GetKeyboardState gives it; keyCount entries).
-int KeyboardPadWord(const Uint8* keys, int keyCount);
+// SDL_GetKeyboardState gives it; keyCount entries). Enter and keypad Enter decide only while
+// no Alt key is held and while enterSwallowed is false (an Enter that switched the screen
+// mode with Alt is swallowed until it is released).
+int KeyboardPadWord(const Uint8* keys, int keyCount, bool enterSwallowed = false);
 
 // What a game controller reports at one moment.
 struct ControllerSnapshot {

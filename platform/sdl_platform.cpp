@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/sdl_audio.h"
 
@@ -229,6 +230,18 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost_ = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusLost_ = false;
       break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKey(event.key);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      // The pointer is in the way while the game is played with keys or a controller.
+      SDL_ShowCursor(SDL_DISABLE);
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) requests_ |= RequestPause;
+      break;
+    case SDL_MOUSEMOTION:
+      SDL_ShowCursor(SDL_ENABLE);
+      break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
       controllers_.HandleEvent(event);
@@ -241,6 +254,27 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       break;
   }
 }
+
+// Alt+Enter and F11 ask for the other screen mode, P for a pause; each press once (not its
+// key repeats). The Enter of Alt+Enter is swallowed until released, so it does not decide.
+void SdlPlatform::HandleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  if (key.type == SDL_KEYUP) {
+    if (enter) enterSwallowed_ = false;
+    return;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  if (key.repeat != 0) return;
+  if (code == SDL_SCANCODE_F11 || (enter && (key.keysym.mod & KMOD_ALT) != 0)) {
+    requests_ |= RequestToggleFullScreen;
+    if (enter) enterSwallowed_ = true;
+  } else if (code == SDL_SCANCODE_P) {
+    requests_ |= RequestPause;
+  }
+}
+
+unsigned SdlPlatform::TakeRequests() { return std::exchange(requests_, 0u); }
 
 // The game stands still while another window has the focus.
 void SdlPlatform::WaitForFocus() {
@@ -303,7 +337,7 @@ int SdlPlatform::GetPadState(int code) {
   if ((code & KeyboardBit) != 0 && joypad <= 1) {
     int keyCount = 0;
     const Uint8* keys = SDL_GetKeyboardState(&keyCount);
-    word |= KeyboardPadWord(keys, keyCount);
+    word |= KeyboardPadWord(keys, keyCount, enterSwallowed_);
   }
   return word;
 }

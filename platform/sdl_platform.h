@@ -91,6 +91,7 @@ class SdlPlatform : public Platform {
 
   int GetPadState(int code) override;
   bool IsEscapeDown() override;
+  unsigned TakeRequests() override;
   std::int32_t GetMilliseconds() override;
   void SleepMilliseconds(int ms) override;
   int Random(int n) override;
@@ -122,6 +123,8 @@ class SdlPlatform : public Platform {
   void HandleEvent(const SDL_Event& event);
   // Whether losing the focus pauses ProcessMessages until the focus returns.
   void SetPauseWhenInactive(bool pause) { pauseWhenInactive_ = pause; }
+  // An Enter that switched the screen mode with Alt does not decide until it is released.
+  bool EnterSwallowed() const { return enterSwallowed_; }
   bool windowed_ = true;
   bool hardware_ = true;
 
@@ -135,6 +138,7 @@ class SdlPlatform : public Platform {
   int DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint* pivot, double angle,
                bool transparent, bool mirror);
   void WaitForFocus();
+  void HandleKey(const SDL_KeyboardEvent& key);
   void OpenLogFile();
 
   // Set-up recorded before Start.
@@ -153,6 +157,8 @@ class SdlPlatform : public Platform {
   bool closed_ = false;
   bool pauseWhenInactive_ = true;
   bool focusLost_ = false;
+  unsigned requests_ = 0;
+  bool enterSwallowed_ = false;
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> backBuffer_;

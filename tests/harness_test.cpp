@@ -45,7 +45,7 @@ TEST(HarnessScript, GoodScriptsHoldExactlyTheirKeysFromTheirFrameOn) {
   const std::vector<Case> cases = {
       {0, 0, false, false},    {2, 0, false, false},     {3, 0x1, false, false},
       {4, 0x1, false, false},  {5, 0x20, false, false},  // the later line of a frame wins
-      {7, 0x20, false, false}, {8, 0x3000, true, false}, {9, 0, false, false},
+      {7, 0x20, false, false}, {8, 0x3010, true, false}, {9, 0, false, false},
       {12, 0, false, true},    {14, 0xFC6, false, true}, {1000, 0xFC6, false, true},
   };
   for (const auto& c : cases) {
@@ -160,6 +160,68 @@ TEST(HarnessPlatformTest, ScriptDrivesJoypadOneFrameByFrame) {
   EXPECT_FALSE(platform.IsEscapeDown());
   EXPECT_NE(platform.ProcessMessages(), 0);
   EXPECT_EQ(platform.FrameIndex(), 5);
+}
+
+TEST(HarnessScript, NewKeyNamesGiveThePadBitsOfTheirKeys) {
+  struct Case {
+    const char* keys;
+    int padWord;
+  };
+  const std::vector<Case> cases = {
+      {"enter", 0x10},  {"kpenter", 0x10}, {"space", 0x2010}, {"backspace", 0x20},
+      {"alt enter", 0},  // switches the screen mode instead of deciding
+      {"p", 0},         {"f11", 0},        {"alt", 0},        {"start", 0x400},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto script = ParseInputScript("3 " + std::string(c.keys) + "\n", &error);
+    ASSERT_TRUE(script) << c.keys << ": " << error;
+    EXPECT_EQ(script->PadWordAt(3), c.padWord) << c.keys;
+  }
+}
+
+// The scripted keys reach the platform as SDL events: Alt+Enter and F11 ask for the other
+// screen mode, P and the controller's Start for a pause, each press once; the Enter of
+// Alt+Enter does not decide until it has been released; keys hide the mouse pointer.
+TEST(HarnessPlatformTest, ScriptedKeysMakeRequestsOncePerPress) {
+  std::string error;
+  auto script = ParseInputScript(
+      "1 f11\n2 -\n3 alt enter\n4 enter\n5 -\n6 p\n7 p\n8 start\n9 -\n10 enter\n", &error);
+  ASSERT_TRUE(script) << error;
+  HarnessPlatform platform;
+  platform.SetScript(*script);
+  ASSERT_EQ(platform.Start(), 0);
+  struct Frame {
+    unsigned requests;
+    int padWord;
+  };
+  const std::vector<Frame> frames = {
+      {0, 0},
+      {Platform::RequestToggleFullScreen, 0},
+      {0, 0},
+      {Platform::RequestToggleFullScreen, 0},
+      {0, 0},  // Enter still held after Alt+Enter: swallowed
+      {0, 0},
+      {Platform::RequestPause, 0},
+      {0, 0},  // P held, no new press
+      {Platform::RequestPause, 0x400},
+      {0, 0},
+      {0, 0x10},  // a new Enter decides
+  };
+  for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+    EXPECT_EQ(platform.TakeRequests(), frames[frame].requests) << "frame " << frame;
+    EXPECT_EQ(platform.GetPadState(0x1001), frames[frame].padWord) << "frame " << frame;
+    if (frame == 1) {
+      EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    }
+    platform.ProcessMessages();
+  }
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&motion);
+  platform.ProcessMessages();
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  platform.Shutdown();
 }
 
 TEST(HarnessPlatformTest, FrameLimitReadsAsEscape) {

@@ -521,19 +521,40 @@ TEST(SdlFontTest, WithoutAFontNothingIsDrawnAndTheSizeIsUnknown) {
   TTF_Quit();
 }
 
-TEST(SdlInputTest, KeyboardTableSetsOneBitPerKey) {
+TEST(SdlInputTest, KeyboardTableSetsTheBitsOfEachKey) {
   struct Case {
     SDL_Scancode key;
     int word;
   };
   const std::vector<Case> cases = {
-      {SDL_SCANCODE_KP_2, 0x0001}, {SDL_SCANCODE_DOWN, 0x0001},   {SDL_SCANCODE_KP_4, 0x0002},
-      {SDL_SCANCODE_LEFT, 0x0002}, {SDL_SCANCODE_KP_6, 0x0004},   {SDL_SCANCODE_RIGHT, 0x0004},
-      {SDL_SCANCODE_KP_8, 0x0008}, {SDL_SCANCODE_UP, 0x0008},     {SDL_SCANCODE_Z, 0x0010},
-      {SDL_SCANCODE_X, 0x0020},    {SDL_SCANCODE_C, 0x0040},      {SDL_SCANCODE_A, 0x0080},
-      {SDL_SCANCODE_S, 0x0100},    {SDL_SCANCODE_D, 0x0200},      {SDL_SCANCODE_Q, 0x0400},
-      {SDL_SCANCODE_W, 0x0800},    {SDL_SCANCODE_ESCAPE, 0x1000}, {SDL_SCANCODE_SPACE, 0x2000},
-      {SDL_SCANCODE_RETURN, 0},    {SDL_SCANCODE_KP_5, 0},
+      {SDL_SCANCODE_KP_2, 0x0001},
+      {SDL_SCANCODE_DOWN, 0x0001},
+      {SDL_SCANCODE_KP_4, 0x0002},
+      {SDL_SCANCODE_LEFT, 0x0002},
+      {SDL_SCANCODE_KP_6, 0x0004},
+      {SDL_SCANCODE_RIGHT, 0x0004},
+      {SDL_SCANCODE_KP_8, 0x0008},
+      {SDL_SCANCODE_UP, 0x0008},
+      {SDL_SCANCODE_Z, 0x0010},
+      {SDL_SCANCODE_X, 0x0020},
+      {SDL_SCANCODE_C, 0x0040},
+      {SDL_SCANCODE_A, 0x0080},
+      {SDL_SCANCODE_S, 0x0100},
+      {SDL_SCANCODE_D, 0x0200},
+      {SDL_SCANCODE_Q, 0x0400},
+      {SDL_SCANCODE_W, 0x0800},
+      {SDL_SCANCODE_ESCAPE, 0x1000},
+      {SDL_SCANCODE_KP_5, 0},
+      // Enter, keypad Enter and Space decide as Z does (Space keeps its own bit too);
+      // Backspace cancels as X does.
+      {SDL_SCANCODE_RETURN, 0x0010},
+      {SDL_SCANCODE_KP_ENTER, 0x0010},
+      {SDL_SCANCODE_SPACE, 0x2010},
+      {SDL_SCANCODE_BACKSPACE, 0x0020},
+      // Keys for requests outside the pad word set no bit.
+      {SDL_SCANCODE_P, 0},
+      {SDL_SCANCODE_F11, 0},
+      {SDL_SCANCODE_LALT, 0},
   };
   std::array<Uint8, SDL_NUM_SCANCODES> keys{};
   EXPECT_EQ(Platform::KeyboardPadWord(keys.data(), SDL_NUM_SCANCODES), 0);
@@ -549,6 +570,30 @@ TEST(SdlInputTest, KeyboardTableSetsOneBitPerKey) {
   // A short state array (an older SDL) is read only as far as it goes.
   EXPECT_EQ(Platform::KeyboardPadWord(keys.data(), SDL_SCANCODE_DOWN), 0x0010);
   EXPECT_EQ(Platform::KeyboardPadWord(nullptr, 0), 0);
+}
+
+TEST(SdlInputTest, EnterWithAltOrSwallowedDoesNotDecide) {
+  struct Case {
+    std::vector<SDL_Scancode> keys;
+    bool swallowed;
+    int word;
+  };
+  const std::vector<Case> cases = {
+      {{SDL_SCANCODE_LALT, SDL_SCANCODE_RETURN}, false, 0},
+      {{SDL_SCANCODE_RALT, SDL_SCANCODE_KP_ENTER}, false, 0},
+      {{SDL_SCANCODE_RETURN}, true, 0},
+      {{SDL_SCANCODE_KP_ENTER}, true, 0},
+      // The other decide keys still work meanwhile.
+      {{SDL_SCANCODE_RETURN, SDL_SCANCODE_Z}, true, 0x0010},
+      {{SDL_SCANCODE_LALT, SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE}, false, 0x2010},
+      {{SDL_SCANCODE_LALT, SDL_SCANCODE_X}, false, 0x0020},
+  };
+  for (const auto& c : cases) {
+    std::array<Uint8, SDL_NUM_SCANCODES> keys{};
+    for (const SDL_Scancode key : c.keys) keys[key] = 1;
+    EXPECT_EQ(Platform::KeyboardPadWord(keys.data(), SDL_NUM_SCANCODES, c.swallowed), c.word)
+        << SDL_GetScancodeName(c.keys.back()) << " swallowed " << c.swallowed;
+  }
 }
 
 TEST(SdlInputTest, ControllerStickDpadAndButtons) {
