@@ -11,8 +11,8 @@ build=${LUMIVESK_BUILD:-build/debug}
 if [ "$build" = build/debug ]; then
   cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVESK_SANITIZE=ON >/dev/null
 fi
-cmake --build "$build" --target lumivesk-tests
+cmake --build "$build" --target lumivesk-e2e-tests
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
-LUMIVESK_KILLS=$kills "$build/tests/lumivesk-tests" --gtest_filter='ReliabilitySettings*'
+LUMIVESK_KILLS=$kills "$build/tests/lumivesk-e2e-tests" --gtest_filter='ReliabilitySettings*'

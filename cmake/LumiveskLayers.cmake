@@ -1,0 +1,126 @@
+# The game's layers, each a library of its own so that the build holds the boundaries:
+#
+#   lumivesk_game              rules, scenes, menus, resource tables, the platform interface
+#                              and its recording stand-in. Links nothing; SDL's headers are
+#                              fenced off, and only standard C++ headers may be included.
+#   lumivesk_os                operating-system services (files, folders, paths) for the
+#                              platforms below.
+#   lumivesk_platform_sdl      the SDL platform: window, pictures, fonts, sound, input.
+#   lumivesk_platform_harness  the SDL platform run headless and reproducibly.
+#
+# Included by the game's build and by the fuzz build. Expects LUMIVESK_ROOT (the source tree),
+# LUMIVESK_WARNINGS (may be empty) and the PkgConfig::SDL target.
+
+set(LUMIVESK_GAME_SOURCES
+  framework/application.cpp
+  framework/entry.cpp
+  framework/frame_pacer.cpp
+  framework/input_control.cpp
+  framework/scene_base.cpp
+  framework/settings.cpp
+  framework/rc/resources.cpp
+  framework/rc/scrambled_image.cpp
+  framework/rc/sound.cpp
+  scene/config.cpp
+  scene/game_play.cpp
+  scene/game_play_draw.cpp
+  scene/load_resource.cpp
+  scene/title.cpp
+  ui/bitmap_text.cpp
+  ui/menu_selector.cpp
+  ui/sprite.cpp
+  platform/platform.cpp
+  platform/recording_platform.cpp)
+
+# Game sources that still call the operating system themselves, on their way out to
+# lumivesk_os; the include check lets them be until then.
+set(LUMIVESK_GAME_OS_LEFTOVERS
+  framework/settings.cpp)
+
+# POSIX today; a Windows or browser build puts its own files here.
+set(LUMIVESK_OS_SOURCES)
+
+set(LUMIVESK_PLATFORM_SDL_SOURCES
+  platform/sdl_audio.cpp
+  platform/sdl_draw.cpp
+  platform/sdl_font.cpp
+  platform/sdl_images.cpp
+  platform/sdl_input.cpp
+  platform/sdl_platform.cpp)
+
+set(LUMIVESK_PLATFORM_HARNESS_SOURCES
+  platform/harness_platform.cpp)
+
+list(TRANSFORM LUMIVESK_GAME_SOURCES PREPEND ${LUMIVESK_ROOT}/)
+list(TRANSFORM LUMIVESK_OS_SOURCES PREPEND ${LUMIVESK_ROOT}/)
+list(TRANSFORM LUMIVESK_PLATFORM_SDL_SOURCES PREPEND ${LUMIVESK_ROOT}/)
+list(TRANSFORM LUMIVESK_PLATFORM_HARNESS_SOURCES PREPEND ${LUMIVESK_ROOT}/)
+
+# The SDL fence: for every header SDL installs, a header of the same name (bare and under
+# SDL2/) that stops the compile. Searched before the system's folders, it makes any SDL
+# include in game code fail even though SDL is installed.
+set(LUMIVESK_SDL_FENCE ${CMAKE_BINARY_DIR}/sdl-fence)
+set(lumivesk_sdl_header_dirs ${SDL_INCLUDE_DIRS})
+list(FILTER lumivesk_sdl_header_dirs INCLUDE REGEX "SDL2$")
+foreach(dir IN LISTS lumivesk_sdl_header_dirs)
+  file(GLOB lumivesk_sdl_headers RELATIVE ${dir} ${dir}/*.h)
+  foreach(header IN LISTS lumivesk_sdl_headers)
+    set(fence "#error \"${header} is SDL's: game code talks to platform/platform.h only\"\n")
+    file(CONFIGURE OUTPUT ${LUMIVESK_SDL_FENCE}/${header} CONTENT "${fence}")
+    file(CONFIGURE OUTPUT ${LUMIVESK_SDL_FENCE}/SDL2/${header} CONTENT "${fence}")
+  endforeach()
+endforeach()
+if(NOT EXISTS ${LUMIVESK_SDL_FENCE}/SDL.h)
+  message(FATAL_ERROR "SDL's headers not found in '${SDL_INCLUDE_DIRS}': cannot fence them off")
+endif()
+
+# lumivesk_fence_off_sdl(TARGET): TARGET's own sources cannot include SDL.
+function(lumivesk_fence_off_sdl target)
+  target_include_directories(${target} BEFORE PRIVATE ${LUMIVESK_SDL_FENCE})
+endfunction()
+
+add_library(lumivesk_game STATIC ${LUMIVESK_GAME_SOURCES})
+target_include_directories(lumivesk_game PUBLIC ${LUMIVESK_ROOT})
+target_compile_options(lumivesk_game PRIVATE ${LUMIVESK_WARNINGS})
+lumivesk_fence_off_sdl(lumivesk_game)
+
+if(LUMIVESK_OS_SOURCES)
+  add_library(lumivesk_os STATIC ${LUMIVESK_OS_SOURCES})
+  target_compile_options(lumivesk_os PRIVATE ${LUMIVESK_WARNINGS})
+  target_link_libraries(lumivesk_os PUBLIC lumivesk_game)
+else()
+  add_library(lumivesk_os INTERFACE)
+endif()
+
+add_library(lumivesk_platform_sdl STATIC ${LUMIVESK_PLATFORM_SDL_SOURCES})
+target_compile_options(lumivesk_platform_sdl PRIVATE ${LUMIVESK_WARNINGS})
+target_link_libraries(lumivesk_platform_sdl PUBLIC lumivesk_game lumivesk_os PkgConfig::SDL)
+
+add_library(lumivesk_platform_harness STATIC ${LUMIVESK_PLATFORM_HARNESS_SOURCES})
+target_compile_options(lumivesk_platform_harness PRIVATE ${LUMIVESK_WARNINGS})
+target_link_libraries(lumivesk_platform_harness PUBLIC lumivesk_platform_sdl)
+
+# lumivesk_add_layer_checks(): tests that prove the layering holds (needs enable_testing()).
+#  - GameLibraryIncludesOnlyStandardHeaders: no game file includes an OS or SDL header.
+#  - GameLibraryFencesOffSdl: the fence really stops an SDL include with the game library's
+#    own include path, so that the library building at all proves it needs no SDL.
+function(lumivesk_add_layer_checks)
+  file(GLOB_RECURSE game_headers RELATIVE ${LUMIVESK_ROOT}
+    ${LUMIVESK_ROOT}/framework/*.h ${LUMIVESK_ROOT}/scene/*.h ${LUMIVESK_ROOT}/ui/*.h)
+  set(game_files ${LUMIVESK_GAME_SOURCES})
+  list(TRANSFORM game_files REPLACE "^${LUMIVESK_ROOT}/" "")
+  list(APPEND game_files ${game_headers} platform/platform.h platform/recording_platform.h)
+  add_test(NAME GameLibraryIncludesOnlyStandardHeaders
+    COMMAND ${CMAKE_COMMAND} -DROOT=${LUMIVESK_ROOT} "-DFILES=${game_files}"
+            "-DLEFTOVERS=${LUMIVESK_GAME_OS_LEFTOVERS}"
+            -P ${LUMIVESK_ROOT}/cmake/CheckGameIncludes.cmake)
+
+  set(probe ${CMAKE_BINARY_DIR}/sdl-fence-probe.cpp)
+  file(CONFIGURE OUTPUT ${probe} CONTENT "#include <SDL.h>\n#include <SDL2/SDL_mixer.h>\n")
+  add_test(NAME GameLibraryFencesOffSdl
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+            "-I$<JOIN:$<TARGET_PROPERTY:lumivesk_game,INCLUDE_DIRECTORIES>,;-I>" ${probe}
+    COMMAND_EXPAND_LISTS)
+  set_tests_properties(GameLibraryFencesOffSdl PROPERTIES
+    PASS_REGULAR_EXPRESSION "SDL.h is SDL's: game code talks to platform/platform.h only")
+endfunction()
