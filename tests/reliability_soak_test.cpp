@@ -8,6 +8,7 @@
 // The long soak (200,000 frames, a new seed each time) is scripts/soak.sh without options.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,8 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ReliabilitySoak, TwentyThousandFramesOfRandomPlayRunCleanWithFlatMemory) {
-  const fs::path log = fs::temp_directory_path() / "lumivesk-soak-ci.log";
-  const fs::path summary = fs::temp_directory_path() / "lumivesk-soak-ci.txt";
+  // Named by process: several checkouts may run their soaks on one machine at once.
+  const std::string name = "lumivesk-soak-ci-" + std::to_string(::getpid());
+  const fs::path log = fs::temp_directory_path() / (name + ".log");
+  const fs::path summary = fs::temp_directory_path() / (name + ".txt");
   const char* plain = std::getenv("LUMIVESK_MEMORY_HARNESS");
   const std::string memoryHarness = plain != nullptr && *plain != '\0' ? plain : "same";
   const std::string command =

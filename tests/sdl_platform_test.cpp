@@ -676,7 +676,7 @@ TEST(SdlPlatformSystem, HeadlessErrorBoxGoesToStandardError) {
   platform.ShowErrorBox("Init Error", "DirectXの初期化に失敗しました");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Init Error: DirectXの初期化に失敗しました\n");
-  EXPECT_NE(platform.ExecutablePath().find("lumivesk-tests"), std::string::npos);
+  EXPECT_NE(platform.ExecutablePath().find("lumivesk-platform-tests"), std::string::npos);
   EXPECT_GE(platform.GetMilliseconds(), 0);
 }
 
