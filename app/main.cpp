@@ -6,6 +6,7 @@
 #include "platform/sdl_platform.h"
 
 int main() {
+  Platform::SdlPlatform::EnterGameFolder();
   Platform::Install(std::make_unique<Platform::SdlPlatform>());
   return Framework::RunGame();
 }

@@ -47,6 +47,12 @@ set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/sdl_images.cpp
   platform/sdl_input.cpp
   platform/sdl_platform.cpp)
+# The system's own fonts: fontconfig on Linux, the Windows font folder on Windows.
+if(WIN32)
+  list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/fonts_win32.cpp)
+else()
+  list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/fonts_posix.cpp)
+endif()
 
 set(LUMIVESK_PLATFORM_HARNESS_SOURCES
   platform/harness_platform.cpp)

@@ -2,7 +2,15 @@
 // parsers; see harness_platform.h.
 #include "platform/harness_platform.h"
 
+#include <SDL.h>
+
+#ifdef _WIN32
+#include "platform/win32_text.h"
+// windows.h first: psapi.h needs its types.
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -14,6 +22,14 @@
 
 namespace Platform {
 
+#ifdef _WIN32
+// The process's working set, in kilobytes (0 when unknown).
+long ResidentKilobytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<long>(counters.WorkingSetSize / 1024);
+}
+#else
 // The process's resident set size from /proc/self/statm, in kilobytes (0 when unknown).
 long ResidentKilobytes() {
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -24,6 +40,7 @@ long ResidentKilobytes() {
   std::fclose(statm);
   return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
+#endif
 
 namespace {
 
@@ -294,12 +311,12 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
 // ---- The platform ----
 
 HarnessPlatform::HarnessPlatform(bool realWindow) : realWindow_(realWindow) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   SetPauseWhenInactive(false);
   if (realWindow) return;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
   // The software renderer presents without an extra copy per frame.
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   hardware_ = false;
   windowed_ = true;
 }

@@ -1,6 +1,7 @@
 // Sound effects and MIDI music on SDL2_mixer. Each sound owns a few mixer channels that it
 // plays on in turn, so one effect can overlap itself; MIDI music is synthesised by fluidsynth
-// with the General MIDI soundfont installed on the system.
+// with the General MIDI soundfont installed on the system, or by SDL_mixer's Timidity with the
+// instrument patches shipped beside the executable (the Windows zip).
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
@@ -105,6 +106,23 @@ bool IsWellFormedMidiFile(const std::string& path) {
   return trackChunks >= tracks;
 }
 
+// The Windows zip carries a small set of instrument patches for SDL_mixer's built-in Timidity
+// synthesizer beside the executable (timidity/timidity.cfg). Timidity renders the music in software
+// like fluidsynth, so the music volume stays the music's own and a headless run stays silent
+// (Windows' own MIDI device would change the volume of the whole program and play even in
+// headless runs). Set before Mix_Init, which starts the synthesizer.
+bool UseBundledPatches(std::string& config) {
+  std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
+  if (!base) return false;
+  std::string file = std::string(base.get()) + "timidity/timidity.cfg";
+  SDL_RWops* probe = SDL_RWFromFile(file.c_str(), "rb");
+  if (probe == nullptr) return false;
+  SDL_RWclose(probe);
+  if (Mix_SetTimidityCfg(file.c_str()) == 0) return false;
+  config = std::move(file);
+  return true;
+}
+
 }  // namespace
 
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -140,7 +158,7 @@ bool SdlAudio::OpenDevice() {
   }
   // No usable device: the dummy driver consumes the mix silently so the game still runs.
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     LogAudio("cannot start the dummy audio driver", SDL_GetError());
     return false;
@@ -155,6 +173,10 @@ bool SdlAudio::OpenDevice() {
 
 void SdlAudio::PickSoundFont() {
   soundFont.clear();
+  if (!bundledPatches.empty()) {
+    soundFont = bundledPatches;
+    return;
+  }
   for (const char* candidate : kSoundFonts) {
     std::error_code error;
     if (std::filesystem::is_regular_file(candidate, error)) {
@@ -173,6 +195,8 @@ int SdlAudio::Open() {
   if (open) return 0;
   if (!OpenDevice()) return -1;
   open = true;
+  bundledPatches.clear();
+  UseBundledPatches(bundledPatches);
   const int wanted = MIX_INIT_MID | MIX_INIT_MP3;
   if ((Mix_Init(wanted) & wanted) != wanted) LogAudio("some decoders are missing", Mix_GetError());
   PickSoundFont();

@@ -79,6 +79,8 @@ class SdlAudio {
   int totalChannels = 0;
   int musicVolume = 128;
   std::string soundFont;
+  // timidity.cfg of the patches shipped beside the executable, when there are some.
+  std::string bundledPatches;
   std::vector<Sound> sounds;
   std::vector<Music> music;
 };

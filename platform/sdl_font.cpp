@@ -2,55 +2,17 @@
 #include "platform/sdl_font.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace Platform {
 namespace {
 
 constexpr int EdgeBit = 1;
 constexpr int AntiAliasBit = 2;
-
-// The scalable fonts matching the pattern, as (file, family), sorted by file for a stable choice.
-std::vector<FontChoice> ListFonts(FcPattern* pattern) {
-  std::vector<FontChoice> found;
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FAMILY, nullptr);
-  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  if (fonts == nullptr) return found;
-  for (int i = 0; i < fonts->nfont; ++i) {
-    FcChar8* file = nullptr;
-    FcChar8* family = nullptr;
-    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-    FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family);
-    found.push_back(
-        {reinterpret_cast<const char*>(file), family ? reinterpret_cast<const char*>(family) : ""});
-  }
-  FcFontSetDestroy(fonts);
-  std::sort(found.begin(), found.end(),
-            [](const FontChoice& a, const FontChoice& b) { return a.file < b.file; });
-  return found;
-}
-
-std::vector<FontChoice> ListFamily(const char* family) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  return ListFonts(pattern);
-}
-
-std::vector<FontChoice> ListJapanese() {
-  FcPattern* pattern = FcPatternCreate();
-  FcLangSet* languages = FcLangSetCreate();
-  FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("ja"));
-  FcPatternAddLangSet(pattern, FC_LANG, languages);
-  FcLangSetDestroy(languages);
-  return ListFonts(pattern);
-}
 
 Uint8 Channel(std::uint32_t rgb, int shift, Uint8 brightness) {
   return static_cast<Uint8>(((rgb >> shift) & 0xFFu) * brightness / 255u);
@@ -69,14 +31,16 @@ void DrawTexture(SDL_Renderer* renderer, SDL_Texture* texture, int x, int y, int
 }  // namespace
 
 std::optional<FontChoice> FindDefaultFont() {
-  if (FcInit() == FcFalse) return std::nullopt;
-  for (const char* family : {"VL Gothic", "VL PGothic"}) {
-    auto fonts = ListFamily(family);
-    if (!fonts.empty()) return fonts.front();
+  // A font shipped beside the executable (the Windows zip carries VL Gothic) comes first.
+  std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
+  if (base) {
+    std::string file = std::string(base.get()) + BundledFontFile;
+    if (SDL_RWops* probe = SDL_RWFromFile(file.c_str(), "rb")) {
+      SDL_RWclose(probe);
+      return FontChoice{std::move(file), "VL Gothic"};
+    }
   }
-  auto fonts = ListJapanese();
-  if (!fonts.empty()) return fonts.front();
-  return std::nullopt;
+  return FindSystemJapaneseFont();
 }
 
 std::size_t SdlFont::KeyHash::operator()(const Key& key) const {

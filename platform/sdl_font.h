@@ -22,8 +22,17 @@ struct FontChoice {
   std::string family;
 };
 
-// VL Gothic, then VL PGothic, then any font that covers Japanese; nothing when none is found.
+// Where a font shipped with the game lies, relative to the executable's folder.
+inline constexpr const char* BundledFontFile = "fonts/VL-Gothic-Regular.ttf";
+
+// The shipped font beside the executable, else the system's Japanese font; nothing when
+// none is found.
 std::optional<FontChoice> FindDefaultFont();
+
+// The system's Japanese font: on Linux VL Gothic, then VL PGothic, then any font that covers
+// Japanese (fontconfig); on Windows the Japanese fonts Windows installs. Each system has its
+// own fonts_*.cpp.
+std::optional<FontChoice> FindSystemJapaneseFont();
 
 class SdlFont {
  public:

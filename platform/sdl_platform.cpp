@@ -4,7 +4,6 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,9 @@
 #include <utility>
 
 #include "platform/sdl_audio.h"
+#ifdef _WIN32
+#include "platform/win32_text.h"
+#endif
 
 namespace Platform {
 namespace {
@@ -28,15 +30,19 @@ const std::optional<FontChoice>& DefaultFont() {
 
 bool IsHeadlessDriver(const char* driver) {
   return driver != nullptr &&
-         (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
+         (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
 
 // Whether a message box can be shown: a display server is there and SDL is not headless.
 bool HasDisplay() {
   const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-  if (driver == nullptr) driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr) driver = SDL_getenv("SDL_VIDEODRIVER");
   if (IsHeadlessDriver(driver)) return false;
+#ifdef _WIN32
+  return true;  // a Windows session always has a desktop to show the box on
+#else
   return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+#endif
 }
 
 }  // namespace
@@ -48,6 +54,13 @@ SdlPlatform::SdlPlatform()
 }
 
 SdlPlatform::~SdlPlatform() { Shutdown(); }
+
+void SdlPlatform::EnterGameFolder() {
+#ifdef _WIN32
+  std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
+  if (base) SetCurrentDirectoryW(Win32::Widen(base.get()).c_str());
+#endif
+}
 
 // ---- Set-up ----
 

@@ -37,6 +37,12 @@ class SdlPlatform : public Platform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
+  // For the game's own start: on Windows the game's files (Resource/, the font, the music
+  // patches) lie beside the executable, and a shortcut or a command prompt may start it from
+  // any folder, so the working folder becomes the executable's. Elsewhere the game runs from
+  // the source tree and the working folder is kept.
+  static void EnterGameFolder();
+
   void SetWindowCaption(std::string_view caption) override;
   void SetWindowed(bool windowed) override;
   void SetHardwareDrawing(bool hardware) override;

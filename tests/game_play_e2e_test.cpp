@@ -66,10 +66,10 @@ class PlayEndToEnd : public ::testing::Test {
                  const fs::path& trace = {}) {
     const fs::path scriptPath = directory / "input.txt";
     std::ofstream(scriptPath) << script;
-    std::string command = std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + LUMIVESK_HARNESS +
-                          "' --seed " + std::to_string(Seed) + " --frames " +
-                          std::to_string(frames) + " --input '" + scriptPath.string() +
-                          "' --exe-dir '" + directory.string() + "'";
+    std::string command = std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" +
+                          Golden::HarnessProgram() + "' --seed " + std::to_string(Seed) +
+                          " --frames " + std::to_string(frames) + " --input '" +
+                          scriptPath.string() + "' --exe-dir '" + directory.string() + "'";
     for (const auto& [frame, name] : shots) {
       command += " --shot " + std::to_string(frame) + ":'" + ShotPath(name).string() + "'";
     }

@@ -56,6 +56,14 @@ inline Difference Compare(const SDL_Surface* a, const SDL_Surface* b) {
   return result;
 }
 
+// The harness program the screenshot tests run: LUMIVESK_HARNESS from the environment when
+// set (the Windows CI points it at the Windows harness under Wine), else the one built here.
+inline std::string HarnessProgram() {
+  const char* chosen = std::getenv("LUMIVESK_HARNESS");
+  return chosen != nullptr && chosen[0] != '\0' ? std::string(chosen)
+                                                : std::string(LUMIVESK_HARNESS);
+}
+
 inline bool UpdatingGoldens() {
   const char* update = std::getenv("LUMIVESK_UPDATE_GOLDEN");
   return update != nullptr && std::string(update) == "1";

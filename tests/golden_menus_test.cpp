@@ -56,7 +56,7 @@ class GoldenMenus : public ::testing::TestWithParam<GoldenCase> {
     // A best score, so that the title draws its bitmap-font score line as well.
     std::ofstream(directory / "Game.ini") << "[Game]\nHighScore=4200\n";
     const std::string command =
-        std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + LUMIVESK_HARNESS +
+        std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + Golden::HarnessProgram() +
         "' --seed 7 --frames " + std::to_string(c.frame + 2) + " --input '" + script.string() +
         "' --exe-dir '" + directory.string() + "' --shot " + std::to_string(c.frame) + ":'" +
         shot.string() + "' > '" + (directory / "harness.log").string() + "' 2>&1";

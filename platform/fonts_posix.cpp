@@ -1,0 +1,62 @@
+// Finding the system's Japanese font through fontconfig (Linux and other POSIX systems).
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+#include "platform/sdl_font.h"
+
+namespace Platform {
+namespace {
+
+// The scalable fonts matching the pattern, as (file, family), sorted by file for a stable choice.
+std::vector<FontChoice> ListFonts(FcPattern* pattern) {
+  std::vector<FontChoice> found;
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (fonts == nullptr) return found;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family);
+    found.push_back(
+        {reinterpret_cast<const char*>(file), family ? reinterpret_cast<const char*>(family) : ""});
+  }
+  FcFontSetDestroy(fonts);
+  std::sort(found.begin(), found.end(),
+            [](const FontChoice& a, const FontChoice& b) { return a.file < b.file; });
+  return found;
+}
+
+std::vector<FontChoice> ListFamily(const char* family) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  return ListFonts(pattern);
+}
+
+std::vector<FontChoice> ListJapanese() {
+  FcPattern* pattern = FcPatternCreate();
+  FcLangSet* languages = FcLangSetCreate();
+  FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddLangSet(pattern, FC_LANG, languages);
+  FcLangSetDestroy(languages);
+  return ListFonts(pattern);
+}
+
+}  // namespace
+
+std::optional<FontChoice> FindSystemJapaneseFont() {
+  if (FcInit() == FcFalse) return std::nullopt;
+  for (const char* family : {"VL Gothic", "VL PGothic"}) {
+    auto fonts = ListFamily(family);
+    if (!fonts.empty()) return fonts.front();
+  }
+  auto fonts = ListJapanese();
+  if (!fonts.empty()) return fonts.front();
+  return std::nullopt;
+}
+
+}  // namespace Platform
