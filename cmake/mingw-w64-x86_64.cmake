@@ -1,5 +1,6 @@
-# Cross-compiles for 64-bit Windows with Debian's mingw-w64 (win32 thread model: the game starts
-# no threads of its own, and this keeps libwinpthread out of the zip).
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64, in its POSIX thread model (the
+# only one whose C++ library has std::mutex and std::thread, which GoogleTest needs; the game
+# then ships libwinpthread-1.dll beside the GCC runtime).
 #
 # LUMIVESK_WINDOWS_DEPS names the folder the Windows SDL libraries were installed into
 # (scripts/windows.sh builds them); libraries and headers are looked up there and in the
@@ -8,8 +9,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(LUMIVESK_MINGW_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${LUMIVESK_MINGW_TRIPLE}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${LUMIVESK_MINGW_TRIPLE}-g++-win32)
+set(CMAKE_C_COMPILER ${LUMIVESK_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${LUMIVESK_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${LUMIVESK_MINGW_TRIPLE}-windres)
 
 if(NOT LUMIVESK_WINDOWS_DEPS AND DEFINED ENV{LUMIVESK_WINDOWS_DEPS})

@@ -60,7 +60,7 @@ install_packages() {
 # Debian source packages, in build order.
 sources=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf)
 # Raise when the recipe below changes in a way that changes the result.
-recipe=1
+recipe=2
 
 source_dsc() {  # the .dsc apt would fetch for a source package (names the exact version)
   apt-get source -q --print-uris "$1" 2>/dev/null | awk '/\.dsc /{print $2; exit}'
@@ -77,7 +77,7 @@ deps_key() {
     fi
     text+="$dsc"$'\n'
   done
-  text+="$("$triple-gcc-win32" -dumpfullversion)"$'\n'
+  text+="$("$triple-gcc-posix" -dumpfullversion)"$'\n'
   text+="$(sha256sum "$toolchain" | cut -d' ' -f1)"$'\n'
   printf '%s' "$text" | sha256sum | cut -c1-16
 }
@@ -116,7 +116,7 @@ build_deps() {
   # Debian's source drops zlib's Windows makefiles; its few files are compiled directly.
   (cd "$d" && for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback \
     inffast inflate inftrees trees uncompr zutil; do
-    ccache "$triple-gcc-win32" -O2 -c "$f.c" -o "$f.o" || exit 1
+    ccache "$triple-gcc-posix" -O2 -c "$f.c" -o "$f.o" || exit 1
   done && "$triple-ar" rcs libz.a ./*.o) >"$bld/zlib.log" 2>&1 || { tail -30 "$bld/zlib.log"; return 1; }
   mkdir -p "$prefix/include" "$prefix/lib"
   cp "$d/zlib.h" "$d/zconf.h" "$prefix/include/"
@@ -135,18 +135,21 @@ build_deps() {
   cmake_dep "$(dir_of libsdl2)" "$bld/sdl2" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
     -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_CCACHE=OFF
 
-  log "SDL2_image (PNG through libpng; JPEG through stb_image; GIF and BMP built in)"
+  log "SDL2_image (PNG through libpng, also saved for screenshots; JPEG through stb_image; GIF and BMP built in)"
   d="$(dir_of libsdl2-image)"
   # stb_image would take PNG over from libpng as well; keep it to the JPEG reader only, so PNG
   # pictures decode exactly as on Linux.
   grep -q 'USE_STBIMAGE)$' "$d/CMakeLists.txt" ||
     { log "SDL2_image's CMakeLists.txt no longer sets USE_STBIMAGE as expected"; return 1; }
-  sed -i 's/target_compile_definitions(SDL2_image PRIVATE USE_STBIMAGE)/set_source_files_properties(IMG_jpg.c IMG_stb.c PROPERTIES COMPILE_DEFINITIONS USE_STBIMAGE)/' \
+  sed -i -e 's/target_compile_definitions(SDL2_image PRIVATE USE_STBIMAGE)/set_source_files_properties(IMG_jpg.c IMG_stb.c PROPERTIES COMPILE_DEFINITIONS USE_STBIMAGE)/' \
+    -e '/^if(SDL2IMAGE_PNG)$/,/^endif()$/ s/if(NOT SDL2IMAGE_BACKEND_STB AND/if(NOT SDL2IMAGE_PNG_THROUGH_STB AND/' \
     "$d/CMakeLists.txt"
+  grep -q 'if(NOT SDL2IMAGE_PNG_THROUGH_STB AND' "$d/CMakeLists.txt" ||
+    { log "SDL2_image's CMakeLists.txt no longer chooses the PNG reader as expected"; return 1; }
   cmake_dep "$d" "$bld/sdl2-image" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
     -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_BACKEND_WIC=OFF \
     -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_GIF=ON -DSDL2IMAGE_BMP=ON \
-    -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_PNG_SAVE=OFF \
+    -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_PNG_SAVE=ON \
     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
     -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
@@ -215,6 +218,13 @@ deps() {
 
 build() {
   log "configuring and building the Windows programs in $build_dir"
+  # New dependencies (another cache folder) need a fresh configuration: the old one names the
+  # old folder's packages.
+  if [ -f "$build_dir/CMakeCache.txt" ] &&
+    ! grep -qx "LUMIVESK_WINDOWS_DEPS:UNINITIALIZED=$prefix\|LUMIVESK_WINDOWS_DEPS:PATH=$prefix\|LUMIVESK_WINDOWS_DEPS:STRING=$prefix" \
+      "$build_dir/CMakeCache.txt"; then
+    rm -f "$build_dir/CMakeCache.txt"
+  fi
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DLUMIVESK_WINDOWS_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DLUMIVESK_BENCH=OFF -DLUMIVESK_TESTS=ON
@@ -235,7 +245,7 @@ vlgothic=/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf
 # followed through their own imports.
 dll_dirs() {
   echo "$prefix/bin"
-  dirname "$("$triple-gcc-win32" -print-libgcc-file-name)"
+  dirname "$("$triple-gcc-posix" -print-libgcc-file-name)"
   echo "/usr/$triple/lib"
 }
 shipped_dlls() {

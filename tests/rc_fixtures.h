@@ -20,6 +20,7 @@
 #include "framework/rc/resources.h"
 #include "platform/recording_platform.h"
 #include "platform/sdl_platform.h"
+#include "tests/scratch_folder.h"
 
 namespace RcFixtures {
 
@@ -30,9 +31,7 @@ using Bytes = std::vector<unsigned char>;
 class ScratchDirectory {
  public:
   ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumivesk-rc-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    path_ = TestFiles::MakeScratchFolder("lumivesk-rc-");
     std::filesystem::create_directories(path_ / "Resource" / "image");
     std::filesystem::create_directories(path_ / "Resource" / "sound");
     std::filesystem::current_path(path_);
@@ -244,9 +243,9 @@ inline Bytes MakeMidi() {
 class SdlStage {
  public:
   SdlStage() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     sdl_ = std::make_unique<Platform::SdlPlatform>();
     sdl_->SetWindowed(true);
     // The software renderer: the offscreen driver's OpenGL path loads Mesa, which the sanitizer

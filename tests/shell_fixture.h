@@ -24,6 +24,7 @@
 #include "framework/scene_base.h"
 #include "platform/recording_platform.h"
 #include "tests/game_state.h"
+#include "tests/scratch_folder.h"
 
 namespace ShellTest {
 
@@ -72,12 +73,7 @@ inline std::string Mark(const std::string& text) { return "Log \"" + text + "\""
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lumivesk-shell-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
+  ScratchDir() { path_ = TestFiles::MakeScratchFolder("lumivesk-shell-"); }
   ~ScratchDir() {
     std::error_code error;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
