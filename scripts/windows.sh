@@ -4,6 +4,7 @@
 #   scripts/windows.sh            the dependencies (cached), the programs and the zip
 #   scripts/windows.sh deps       only the dependencies; prints their folder
 #   scripts/windows.sh build      dependencies and programs (game, harness, scramble, tests)
+#   scripts/windows.sh package    the zip from the programs built
 #   scripts/windows.sh test       under Wine, headless: the Windows unit tests, then the golden
 #                                 picture cases of the Linux test build (build/debug, from
 #                                 ./test.sh) with the Windows harness
@@ -62,24 +63,24 @@ sources=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf
 # Raise when the recipe below changes in a way that changes the result.
 recipe=2
 
-source_dsc() {  # the .dsc apt would fetch for a source package (names the exact version)
-  apt-get source -q --print-uris "$1" 2>/dev/null | awk '/\.dsc /{print $2; exit}'
+# The .dsc files apt would fetch for the source packages (they name the exact versions).
+source_dscs() {
+  apt-get source -q --print-uris "$@" 2>/dev/null | awk '/\.dsc /{print $2}'
 }
 
 deps_key() {
-  local text="recipe $recipe"$'\n'
-  local p dsc
-  for p in "${sources[@]}"; do
-    dsc="$(source_dsc "$p")"
-    if [ -z "$dsc" ]; then
-      log "apt knows no source package $p (is there a deb-src line and has apt-get update run?)"
-      exit 1
-    fi
-    text+="$dsc"$'\n'
-  done
-  text+="$("$triple-gcc-posix" -dumpfullversion)"$'\n'
-  text+="$(sha256sum "$toolchain" | cut -d' ' -f1)"$'\n'
-  printf '%s' "$text" | sha256sum | cut -c1-16
+  local dscs
+  dscs="$(source_dscs "${sources[@]}")"
+  if [ "$(printf '%s\n' "$dscs" | grep -c .)" -ne ${#sources[@]} ]; then
+    log "apt knows not all of ${sources[*]} as source packages (is there a deb-src line, has apt-get update run?)"
+    exit 1
+  fi
+  {
+    echo "recipe $recipe"
+    printf '%s\n' "$dscs"
+    "$triple-gcc-posix" -dumpfullversion
+    sha256sum "$toolchain" | cut -d' ' -f1
+  } | sha256sum | cut -c1-16
 }
 
 cmake_dep() {  # cmake_dep SOURCE_DIR BUILD_DIR [options...]: configure, build, install
@@ -187,8 +188,7 @@ build_deps() {
   for f in "$mixer/src/codecs/timidity/COPYING" "$mixer/src/codecs/timidity/README"; do
     [ -f "$f" ] && cp "$f" "$prefix/licenses/SDL2_mixer-timidity-$(basename "$f").txt"
   done
-  printf '%s\n' "${sources[@]}" | while read -r p; do source_dsc "$p"; done \
-    >"$prefix/licenses/debian-source-packages.txt"
+  source_dscs "${sources[@]}" >"$prefix/licenses/debian-source-packages.txt"
 }
 
 # Prints the dependency folder, building it first when the cache has none for these versions.
@@ -349,6 +349,11 @@ case "${1:-all}" in
     deps
     build
     ;;
+  package)
+    install_packages
+    deps
+    package
+    ;;
   test)
     install_packages
     deps
@@ -361,7 +366,7 @@ case "${1:-all}" in
     package
     ;;
   *)
-    echo "usage: $0 [deps|build|test|all]" >&2
+    echo "usage: $0 [deps|build|package|test|all]" >&2
     exit 2
     ;;
 esac
