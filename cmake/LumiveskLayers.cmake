@@ -25,6 +25,7 @@ set(LUMIVESK_GAME_SOURCES
   scene/game_play.cpp
   scene/game_play_draw.cpp
   scene/load_resource.cpp
+  scene/menu_scene.cpp
   scene/title.cpp
   ui/bitmap_text.cpp
   ui/menu_selector.cpp

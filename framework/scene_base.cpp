@@ -42,4 +42,10 @@ NextScene SceneBase::Update() {
   return next;
 }
 
+bool SceneBase::StepFade(std::int32_t inStep, std::int32_t outStep) {
+  const bool handOver = leaving && fade <= 0;
+  fade = std::clamp(leaving ? fade - outStep : fade + inStep, 0, 255);
+  return handOver;
+}
+
 }  // namespace Framework

@@ -41,6 +41,12 @@ class SceneBase {
   std::int32_t sceneFrames = 0;
   std::int32_t fade = 0;
   bool leaving = false;
+
+ protected:
+  // One frame of the fade every screen shares: up by inStep while the scene stays, down by
+  // outStep once it is leaving, kept within 0..255. True when a leaving scene was already
+  // black at the start of the frame: time to hand over to the next one.
+  bool StepFade(std::int32_t inStep, std::int32_t outStep);
 };
 
 }  // namespace Framework

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "framework/application.h"
-#include "framework/input_control.h"
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
 #include "platform/platform.h"
@@ -42,10 +41,6 @@ const std::array<MenuItem, 6> ConfigItems = {{
 
 namespace {
 
-constexpr int FadeInStep = 8;
-constexpr int FadeOutStep = 4;
-constexpr int RepeatDelay = 32;
-constexpr int RepeatInterval = 16;
 constexpr int LabelX = 384;
 constexpr int RowOffsetY = 128;
 // Frame pacing modes other than 0, 1 and 2 are paced like this one (vertical sync).
@@ -76,14 +71,19 @@ int VolumeStep(int index) { return VolumeSteps[static_cast<std::size_t>(std::cla
 
 const MenuItem& ItemAt(int index) { return ConfigItems[static_cast<std::size_t>(index)]; }
 
+constexpr MenuRules ConfigRules = {
+    .repeatDelay = 32,
+    .repeatInterval = 16,
+    .sidewaysMoves = false,
+    .cancelItem = Config::BackItem,
+    .fadeInStep = 8,
+    .fadeOutStep = 4,  // half the title's speed
+};
+
 }  // namespace
 
-Config::Config() {
-  selector = std::make_unique<MenuSelector>();
-  selector->SetupItems(ConfigItems, &cursor18);
-  auto& platform = Platform::Get();
-  platform.SetFontSize(MenuStyle::FontSize);
-  platform.SetFontType(MenuStyle::FontType);
+Config::Config() : MenuScene(ConfigItems, ConfigRules) {
+  UseMenuFont();
   LoadValues();
   ChangeBgm(&hana);
 }
@@ -103,37 +103,22 @@ void Config::LoadValues() {
       (app.fpsControl >= 0 && app.fpsControl <= 3) ? app.fpsControl : DefaultFpsControl;
 }
 
-// Acts on the first input that applies: Up, Down, Button1, Button2, then left/right.
-void Config::HandleInput() {
-  auto& app = Framework::Application::GetInstance();
-  if (!app.inputs) {
-    return;
-  }
-  const Framework::InputControl& input = (*app.inputs)[0];
-  const auto fires = [&input](int button) {
-    return input.IsRepeat(button, RepeatDelay, RepeatInterval);
-  };
-  if (fires(Framework::Up)) {
-    selector->Move(-1);
-  } else if (fires(Framework::Down)) {
-    selector->Move(+1);
-  } else if (input.buttons[Framework::Button1].phase == Framework::Pressed) {
-    if (selector->current == BackItem) {
-      StoreAndLeave();
-    } else {
-      selector->current = BackItem;  // jumps there at this frame's Advance, silently
-    }
-  } else if (input.buttons[Framework::Button2].phase == Framework::Pressed) {
-    selector->current = BackItem;
-  } else if (ValueText(ItemAt(selector->current), 0) != nullptr) {
-    ChangeValue(fires(Framework::Left), fires(Framework::Right));
+// Button1 on BACK stores and leaves; on any other item it jumps to BACK, silently.
+void Config::Confirm() {
+  if (selector->current == BackItem) {
+    StoreAndLeave();
+  } else {
+    selector->current = BackItem;  // jumps there at this frame's Advance, silently
   }
 }
 
 // Steps the current item's value (Left wins over Right), walking around the eight slots past
 // empty ones. The walk is bounded by the slot count so a value without text cannot hang it.
-void Config::ChangeValue(bool left, bool right) {
+void Config::Sideways(bool left, bool right) {
   const MenuItem& item = ItemAt(selector->current);
+  if (ValueText(item, 0) == nullptr) {
+    return;  // BACK has no values
+  }
   int& value = values[static_cast<std::size_t>(selector->current)];
   bool changed = false;
   for (int step = 0; step < ValueSlots; ++step) {
@@ -171,38 +156,20 @@ void Config::StoreAndLeave() {
   RefreshBgmVolume();
 }
 
-// Fading out after BACK (half the title's speed): once black, a new title is returned.
-Framework::NextScene Config::Leave() {
-  const bool black = fade <= 0;
-  fade = std::clamp(fade - FadeOutStep, 0, 255);
-  if (!black) {
-    return Framework::NextScene::Stay();
-  }
+// Once faded out after BACK: a new title.
+Framework::NextScene Config::Chosen() {
   return Framework::NextScene::SwitchTo(std::make_unique<Title>());
 }
 
-Framework::NextScene Config::Process() {
-  if (!leaving && selector->IsAtRest()) {
-    HandleInput();
-  }
-  selector->Advance(MenuStyle::CursorRate);
-  if (leaving) {
-    return Leave();
-  }
-  fade = std::clamp(fade + FadeInStep, 0, 255);
-  return Framework::NextScene::Stay();
-}
-
-void Config::DrawItems(int width, int halfLine, bool atRest) {
+void Config::DrawItems(int width, int halfLine) {
   auto& platform = Platform::Get();
   const int frame = sceneFrames;
   platform.SetBlendMode(Platform::BlendMode::None, 0);
   for (int i = 0; i < static_cast<int>(ConfigItems.size()); ++i) {
     const MenuItem& item = ItemAt(i);
     const int slide = MenuStyle::Slide(frame, i);
-    const bool lit = i == selector->current && atRest;
-    const int y =
-        RowOffsetY + static_cast<int>(MenuStyle::ItemSpacing * selector->PositionOf(i)) - halfLine;
+    const bool lit = IsLit(i);
+    const int y = RowOffsetY + RowOffset(i) - halfLine;
     if (!MenuStyle::BlinkedOut(leaving, lit, frame)) {
       platform.DrawEdgedString(
           LabelX - slide, y, item.label,
@@ -217,9 +184,8 @@ void Config::DrawItems(int width, int halfLine, bool atRest) {
       continue;
     }
     const int slide = MenuStyle::Slide(frame, i);
-    const bool lit = i == selector->current && atRest;
-    const int y =
-        RowOffsetY + static_cast<int>(MenuStyle::ItemSpacing * selector->PositionOf(i)) - halfLine;
+    const bool lit = IsLit(i);
+    const int y = RowOffsetY + RowOffset(i) - halfLine;
     // 256 is clamped to 255 by the platform: the lit value is opaque.
     platform.SetBlendMode(Platform::BlendMode::Alpha, lit ? 256 : 128);
     platform.DrawEdgedString(
@@ -229,13 +195,13 @@ void Config::DrawItems(int width, int halfLine, bool atRest) {
   }
 }
 
-void Config::DrawHelp(int width, int height, int lineHeight, bool atRest) {
+void Config::DrawHelp(int width, int height, int lineHeight) {
   auto& platform = Platform::Get();
   platform.SetBlendMode(Platform::BlendMode::Alpha, 128);
   platform.DrawBox(0, height - 136, width, height - 120 + lineHeight, platform.GetColor(0, 0, 0),
                    true);
   const char* help = ItemAt(selector->current).help;
-  if (help != nullptr && atRest) {
+  if (help != nullptr && selector->IsAtRest()) {
     platform.SetBlendMode(Platform::BlendMode::None, 0);
     platform.DrawEdgedString(32, height - 128, help, platform.GetColor(255, 255, 255), 0);
   }
@@ -254,15 +220,9 @@ void Config::Draw() {
   platform.DrawRotated(width / 2, height / 2, 2.0, 0.0, titleBg[0].handle, false, false);
 
   // The highlight band pulses and follows the travelling cursor.
-  platform.SetBlendMode(Platform::BlendMode::Alpha, MenuStyle::BandAlpha(sceneFrames));
-  const int bandCentre =
-      MenuStyle::BandOffsetY + static_cast<int>(MenuStyle::ItemSpacing * selector->shown);
-  platform.DrawBox(0, bandCentre - halfLine, width, bandCentre + halfLine,
-                   platform.GetColor(255, 255, 255), true);
-
-  const bool atRest = selector->IsAtRest();
-  DrawItems(width, halfLine, atRest);
-  DrawHelp(width, height, lineHeight, atRest);
+  DrawBand(0);
+  DrawItems(width, halfLine);
+  DrawHelp(width, height, lineHeight);
 }
 
 }  // namespace Scene

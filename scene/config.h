@@ -3,9 +3,8 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
-#include "framework/scene_base.h"
+#include "scene/menu_scene.h"
 #include "ui/menu_selector.h"
 
 namespace Scene {
@@ -15,7 +14,7 @@ extern const std::array<MenuItem, 6> ConfigItems;
 // The volume stored for each value index of the two volume items.
 inline constexpr std::array<int, 6> VolumeSteps = {0, 16, 64, 128, 192, 256};
 
-class Config : public Framework::SceneBase {
+class Config : public MenuScene {
  public:
   static constexpr int SeVolumeItem = 0;
   static constexpr int BgmVolumeItem = 1;
@@ -28,20 +27,18 @@ class Config : public Framework::SceneBase {
   Config();
   ~Config() override;
   void Draw() override;
-  Framework::NextScene Process() override;
 
-  std::unique_ptr<MenuSelector> selector;
   // Chosen value index per item (entries 0..4 are used).
   std::array<int, ValueSlots> values{};
 
  private:
   void LoadValues();
-  void HandleInput();
-  void ChangeValue(bool left, bool right);
+  void Confirm() override;
+  void Sideways(bool left, bool right) override;
   void StoreAndLeave();
-  Framework::NextScene Leave();
-  void DrawItems(int width, int halfLine, bool atRest);
-  void DrawHelp(int width, int height, int lineHeight, bool atRest);
+  Framework::NextScene Chosen() override;
+  void DrawItems(int width, int halfLine);
+  void DrawHelp(int width, int height, int lineHeight);
 };
 
 }  // namespace Scene

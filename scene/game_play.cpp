@@ -283,10 +283,9 @@ void GamePlay::StartOrLeave() {
 }
 
 Framework::NextScene GamePlay::NextSceneAndFade() {
-  const bool handOver = leaving && fade <= 0;
-  fade += leaving ? -FadeOutStep : FadeInStep;
-  fade = std::clamp(fade, 0, 255);
-  if (handOver) return Framework::NextScene::SwitchTo(std::make_unique<Title>());
+  if (StepFade(FadeInStep, FadeOutStep)) {
+    return Framework::NextScene::SwitchTo(std::make_unique<Title>());
+  }
   return Framework::NextScene::Stay();
 }
 

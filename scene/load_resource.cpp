@@ -77,12 +77,10 @@ Framework::NextScene LoadResource::Process() {
   if (Framework::Rc::RcLoader::GetInstance().hasError) ReportLoadError();
   UpdateProgress();
 
-  // The fade is judged as it was at the start of the frame.
-  auto next = Framework::NextScene::Stay();
-  if (leaving && fade <= 0) next = Framework::NextScene::SwitchTo(std::make_unique<Title>());
-
-  fade = std::clamp(leaving ? fade - kFadeStep : fade + kFadeStep, 0, kFadeMax);
-  return next;
+  if (StepFade(kFadeStep, kFadeStep)) {
+    return Framework::NextScene::SwitchTo(std::make_unique<Title>());
+  }
+  return Framework::NextScene::Stay();
 }
 
 void LoadResource::Draw() {

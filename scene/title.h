@@ -2,9 +2,8 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
-#include "framework/scene_base.h"
+#include "scene/menu_scene.h"
 #include "ui/menu_selector.h"
 
 namespace Scene {
@@ -12,7 +11,7 @@ namespace Scene {
 // The three title items: start playing, settings, quit (the labels are shown as they stand).
 extern const std::array<MenuItem, 3> TitleItems;
 
-class Title : public Framework::SceneBase {
+class Title : public MenuScene {
  public:
   // Index of the quit item: Button2 jumps here and choosing it ends the program.
   static constexpr int QuitItem = 2;
@@ -20,13 +19,10 @@ class Title : public Framework::SceneBase {
   Title();
   ~Title() override;
   void Draw() override;
-  Framework::NextScene Process() override;
-
-  std::unique_ptr<MenuSelector> selector;
 
  private:
-  void HandleInput();
-  Framework::NextScene Leave();
+  void Confirm() override;
+  Framework::NextScene Chosen() override;
 };
 
 }  // namespace Scene
