@@ -4,27 +4,15 @@
 # catch hangs, and writes docs/robustness.md: each case, what the player sees and the exit
 # status. Fails when any case crashes, hangs or trips a sanitizer.
 #   scripts/bad_input.sh [--harness PATH]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 
 harness=
-while [ $# -gt 0 ]; do
-  case $1 in
-    --harness) harness=$2; shift 2 ;;
-    *) echo "usage: scripts/bad_input.sh [--harness PATH]" >&2; exit 2 ;;
-  esac
-done
-if [ -z "$harness" ]; then
-  cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVESK_SANITIZE=ON >/dev/null
-  cmake --build build/debug --target lumivesk-harness
-  harness=$root/build/debug/lumivesk-harness
-fi
+parse_options "usage: scripts/bad_input.sh [--harness PATH]" harness -- "$@"
+[ -n "$harness" ] || harness=$(sanitizer_harness)
 harness=$(realpath "$harness")
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
+headless
+sanitizer_options
 
 frames=400           # loading, then the title for a few seconds
 limit=120            # seconds before a run counts as hung

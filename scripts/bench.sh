@@ -2,10 +2,9 @@
 # Builds the Release benchmark in build/bench and prints the performance figures, one
 # "NAME VALUE UNIT" line each, then the targets (see docs/performance.md). Options are passed
 # to lumivesk-bench (--frames N, --runs N).
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 ./scripts/setup.sh
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVESK_TESTS=OFF
-cmake --build build/bench --target lumivesk-bench
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
+build build/bench lumivesk-bench -DCMAKE_BUILD_TYPE=Release -DLUMIVESK_TESTS=OFF
+headless
 exec build/bench/bench/lumivesk-bench "$@"

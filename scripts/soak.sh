@@ -12,45 +12,26 @@
 # Defaults: 200000 frames, a new seed (printed, so a failure can be replayed with --seed), the
 # harness of the sanitizer build in build/debug and one without sanitizers in build/soak-plain
 # (built when missing).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 
 frames=200000
 seed=$(( (RANDOM << 15 | RANDOM) ))
 harness=
 memory_harness=
-usage="usage: scripts/soak.sh [--frames N] [--seed S] [--harness PATH] [--memory-harness PATH|same]"
-while [ $# -gt 0 ]; do
-  case $1 in
-    --frames) frames=$2; shift 2 ;;
-    --seed) seed=$2; shift 2 ;;
-    --harness) harness=$2; shift 2 ;;
-    --memory-harness) memory_harness=$2; shift 2 ;;
-    *) echo "$usage" >&2; exit 2 ;;
-  esac
-done
-if [ -z "$harness" ]; then
-  cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVESK_SANITIZE=ON >/dev/null
-  cmake --build build/debug --target lumivesk-harness
-  harness=$root/build/debug/lumivesk-harness
-fi
+parse_options "usage: scripts/soak.sh [--frames N] [--seed S] [--harness PATH] [--memory-harness PATH|same]" \
+  frames seed harness memory-harness -- "$@"
+[ -n "$harness" ] || harness=$(sanitizer_harness)
 harness=$(realpath "$harness")
-if [ -z "$memory_harness" ]; then
-  cmake -S . -B build/soak-plain -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVESK_TESTS=OFF \
-    -DLUMIVESK_BENCH=OFF >/dev/null
-  cmake --build build/soak-plain --target lumivesk-harness
-  memory_harness=$root/build/soak-plain/lumivesk-harness
-fi
+[ -n "$memory_harness" ] || memory_harness=$(plain_harness "$root/build/soak-plain")
 [ "$memory_harness" = same ] || memory_harness=$(realpath "$memory_harness")
 first_sample=10000
 [ "$frames" -gt "$first_sample" ] || { echo "soak: --frames must exceed $first_sample" >&2; exit 2; }
 
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
+headless
+sanitizer_options
 # A small quarantine of freed memory (256 MB by default) keeps the sanitizer run's size sane.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:quarantine_size_mb=16"
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
+export ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

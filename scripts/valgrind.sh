@@ -4,25 +4,14 @@
 # title and quitting. Fails on any memcheck error or definite leak. tests/valgrind.supp holds
 # the documented suppressions, for system libraries only.
 #   scripts/valgrind.sh [--harness PATH]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 
 harness=
-while [ $# -gt 0 ]; do
-  case $1 in
-    --harness) harness=$2; shift 2 ;;
-    *) echo "usage: scripts/valgrind.sh [--harness PATH]" >&2; exit 2 ;;
-  esac
-done
-if [ -z "$harness" ]; then
-  cmake -S . -B build/valgrind -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVESK_TESTS=OFF \
-    -DLUMIVESK_BENCH=OFF >/dev/null
-  cmake --build build/valgrind --target lumivesk-harness
-  harness=$root/build/valgrind/lumivesk-harness
-fi
+parse_options "usage: scripts/valgrind.sh [--harness PATH]" harness -- "$@"
+[ -n "$harness" ] || harness=$(plain_harness "$root/build/valgrind")
 harness=$(realpath "$harness")
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
+headless
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
