@@ -39,24 +39,36 @@ void DrawText(int x, int y, int advanceX, int advanceY, const ImageCell* font, c
   }
 }
 
+namespace {
+
+// Formats into a buffer of FormatBufferSize and draws the text from (x, y), or centred on it.
+[[gnu::format(printf, 8, 0)]] void DrawFormatted(int x, int y, int advanceX, int advanceY,
+                                                 double scale, const ImageCell* font, bool centred,
+                                                 const char* format, va_list args) {
+  char buffer[FormatBufferSize] = {};
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  if (centred) {
+    const int length = static_cast<int>(std::strlen(buffer));
+    x -= (length * advanceX) / 2;
+    y -= (length * advanceY) / 2;
+  }
+  DrawText(x, y, advanceX, advanceY, font, buffer, scale);
+}
+
+}  // namespace
+
 void DrawTextFormat(int x, int y, int advanceX, int advanceY, double scale, const ImageCell* font,
                     const char* format, ...) {
-  char buffer[FormatBufferSize] = {};
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  DrawFormatted(x, y, advanceX, advanceY, scale, font, false, format, args);
   va_end(args);
-  DrawText(x, y, advanceX, advanceY, font, buffer, scale);
 }
 
 void DrawTextCentered(int x, int y, int advanceX, int advanceY, double scale, const ImageCell* font,
                       const char* format, ...) {
-  char buffer[FormatBufferSize] = {};
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  DrawFormatted(x, y, advanceX, advanceY, scale, font, true, format, args);
   va_end(args);
-  const int length = static_cast<int>(std::strlen(buffer));
-  DrawText(x - (length * advanceX) / 2, y - (length * advanceY) / 2, advanceX, advanceY, font,
-           buffer, scale);
 }
