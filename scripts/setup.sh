@@ -1,16 +1,36 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Lumivesk needs on Debian 12.
-# Safe to run again: only missing packages are installed.
+# Installs what Lumivesk needs on Debian 12. Safe to run again: only missing packages are
+# installed.
+#   scripts/setup.sh play   what building and playing need (./play.sh)
+#   scripts/setup.sh test   that, plus the test, packaging and checking tools (./test.sh, CI)
 set -euo pipefail
 
-packages=(
+mode=${1:-play}
+
+# Building and playing: compiler, build tools, the SDL2 libraries, the font and the MIDI
+# soundfont.
+play_packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
   fonts-vlgothic timgm6mb-soundfont fontconfig
+)
+# Testing: unit tests, benchmarks, a virtual X display, picture tools, clang's fuzzer and
+# sanitizers, valgrind, and the checkers of the AppStream and desktop-entry files.
+test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick
   clang-14 libclang-rt-14-dev valgrind
+  appstream desktop-file-utils
 )
+
+case "$mode" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
