@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/application.h"
+#include "framework/folders.h"
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
 #include "framework/scene_base.h"
@@ -171,11 +172,17 @@ int main(int argc, char** argv) {
   }
   if (options->restart && !options->frames) return Refuse("--restart needs --frames");
 
+  // The pictures and sounds are looked up as the game does (beside the executable, or the
+  // --exe-dir folder, then in the current folder); Game.ini stays in that folder.
+  const std::string exeDir =
+      options->exeDir.empty() ? Framework::ExecutableFolder() : options->exeDir;
+  const auto data = Framework::FindDataFolder(Framework::DataFolderCandidates(exeDir, {}, ""));
   int result = 0;
   for (int run = 1;; ++run) {
     if (!options->exeDir.empty()) {
       Framework::Application::GetInstance().SetExecutableDirectory(options->exeDir);
     }
+    if (data) Framework::Rc::SetDataFolder(*data);
     result = Framework::RunGame();
     if (!options->restart || result != 0 || platform.FrameLimitReached()) break;
     // As if the program were started again: every piece of game state back to its start.

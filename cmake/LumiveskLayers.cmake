@@ -13,9 +13,12 @@
 
 set(LUMIVESK_GAME_SOURCES
   framework/application.cpp
+  framework/command_line.cpp
   framework/entry.cpp
+  framework/folders.cpp
   framework/frame_pacer.cpp
   framework/input_control.cpp
+  framework/launch.cpp
   framework/scene_base.cpp
   framework/settings.cpp
   framework/rc/resources.cpp
@@ -39,7 +42,8 @@ set(LUMIVESK_GAME_OS_LEFTOVERS
   framework/settings.cpp)
 
 # POSIX today; a Windows or browser build puts its own files here.
-set(LUMIVESK_OS_SOURCES)
+set(LUMIVESK_OS_SOURCES
+  platform/os_folders_posix.cpp)
 
 set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/sdl_audio.cpp

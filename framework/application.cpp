@@ -77,9 +77,13 @@ void Application::ResetToDefaults() {
   measuredFps = 0;
   frameCount = 0;
   executableDirectory.clear();
+  settingsFolder.clear();
+  fullScreenThisRun.reset();
+  startNotes.clear();
 }
 
 std::string Application::GetIniPath() const {
+  if (!settingsFolder.empty()) return settingsFolder + appName + ".ini";
   std::string directory = executableDirectory;
   if (directory.empty()) {
     directory = Platform::Get().ExecutablePath();
@@ -99,6 +103,17 @@ std::string Application::GetIniPath() const {
 void Application::SetExecutableDirectory(std::string directory) {
   executableDirectory = std::move(directory);
 }
+
+void Application::SetSettingsFolder(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  settingsFolder = std::move(folder);
+}
+
+void Application::SetFullScreenThisRun(std::optional<bool> fullScreenOn) {
+  fullScreenThisRun = fullScreenOn;
+}
+
+void Application::SetStartNotes(std::vector<std::string> notes) { startNotes = std::move(notes); }
 
 int Application::LoadSettings() {
   const std::string path = GetIniPath();
@@ -140,13 +155,16 @@ int Application::PreInitLibrary() {
   // before any platform is installed, and the platform keeps it until its window exists.
   platform.SetWindowCaption(WindowCaption);
   LoadSettings();
-  platform.SetWindowed(!fullScreen);
+  // A screen mode from the command line holds for this run; fullScreen keeps the stored one,
+  // which the settings menu shows and stores.
+  platform.SetWindowed(!fullScreenThisRun.value_or(fullScreen));
   platform.SetHardwareDrawing(hardwareDraw);
   platform.SetVSyncWait(waitVSync);
   screenWidth = ScreenWidth;
   screenHeight = ScreenHeight;
   platform.SetScreenMode(ScreenWidth, ScreenHeight, colorDepth, RefreshRate);
   platform.SetLogOutput(logOutput);
+  for (const std::string& note : startNotes) platform.Log(note);
   if (!defaultPosition) {
     platform.SetWindowPosition(positionX, positionY);
   }

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/frame_pacer.h"
 #include "framework/input_control.h"
@@ -52,6 +54,13 @@ class Application {
   std::string GetIniPath() const;
   // Overrides the directory taken as the executable's (the harness's --exe-dir).
   void SetExecutableDirectory(std::string directory);
+  // The folder chosen for Game.ini at start-up (see folders.h); it wins over the executable's.
+  void SetSettingsFolder(std::string folder);
+  // Full screen (true) or a window (false) for this run whatever Game.ini says, without
+  // changing the stored setting; nothing: as Game.ini says.
+  void SetFullScreenThisRun(std::optional<bool> fullScreenOn);
+  // Lines logged once the log is set up (where the data and settings were found).
+  void SetStartNotes(std::vector<std::string> notes);
 
   int highScore = 0;
   bool hardwareDraw = true;
@@ -83,6 +92,9 @@ class Application {
 
  private:
   std::string executableDirectory;  // empty: ask the platform
+  std::string settingsFolder;       // empty: the executable's directory
+  std::optional<bool> fullScreenThisRun;
+  std::vector<std::string> startNotes;
 };
 
 // The program's entry point behind main(): 0 after a normal end, -1 after a start-up failure.

@@ -396,4 +396,9 @@ bool WriteValue(const std::string& path, std::string_view section, std::string_v
   return ReplaceFile(*target, SetValue(old.text, section, key, value));
 }
 
+bool WriteFile(const std::string& path, std::string_view text) {
+  const std::optional<std::string> target = ResolveLinks(path);
+  return target && ReplaceFile(*target, text);
+}
+
 }  // namespace Framework::Ini

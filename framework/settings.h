@@ -58,4 +58,7 @@ FileText ReadFile(const std::string& path);
 bool WriteValue(const std::string& path, std::string_view section, std::string_view key,
                 std::string_view value);
 
+// Replaces the whole file at `path` with `text` the same way; false on failure.
+bool WriteFile(const std::string& path, std::string_view text);
+
 }  // namespace Framework::Ini

@@ -482,11 +482,4 @@ void HarnessPlatform::ShowErrorBox(std::string_view title, std::string_view text
                static_cast<int>(text.size()), text.data());
 }
 
-void HarnessPlatform::Log(std::string_view line) {
-  SdlPlatform::Log(line);
-  if (logToStderr_) {
-    std::fprintf(stderr, "log: %.*s\n", static_cast<int>(line.size()), line.data());
-  }
-}
-
 }  // namespace Platform

@@ -99,8 +99,6 @@ class HarnessPlatform : public SdlPlatform {
   void SetRssEvery(int frames) { rssEvery_ = frames; }
   // Reports a lost drawing device (SDL_RENDER_DEVICE_RESET) at the start of that frame.
   void AddDeviceReset(int frame) { deviceResets_.push_back(frame); }
-  // Copies every log line to standard error as "log: LINE", whatever Game.ini says.
-  void SetLogToStderr(bool copy) { logToStderr_ = copy; }
   // Called at the end of every frame, after it was counted, with the frame's index.
   void SetFrameObserver(std::function<void(int)> observer) { frameObserver_ = std::move(observer); }
 
@@ -113,7 +111,6 @@ class HarnessPlatform : public SdlPlatform {
   std::int32_t GetMilliseconds() override;
   void SleepMilliseconds(int ms) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
-  void Log(std::string_view line) override;
 
  private:
   // Reports the keys that go down or up between this frame and the next as SDL events, so the
@@ -136,7 +133,6 @@ class HarnessPlatform : public SdlPlatform {
   };
   std::optional<RandomKeys> random_;
   int rssEvery_ = 0;
-  bool logToStderr_ = false;
   std::vector<int> deviceResets_;
   bool realWindow_ = false;
   std::function<void(int)> frameObserver_;

@@ -120,6 +120,22 @@ class Platform {
   virtual void ShowErrorBox(std::string_view title, std::string_view text) = 0;
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;
+
+  // ---- Folders: where the game's data and settings are ----
+  virtual bool PathExists(const std::string& path) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  // Whether this process may write the file at path, or create files in the folder at path.
+  virtual bool MayWrite(const std::string& path) = 0;
+  // Creates the folder and its missing parents; false with the reason in *problem.
+  virtual bool MakeDirectories(const std::string& path, std::string* problem) = 0;
+  // The player's own folder for the game's settings, with a trailing separator
+  // ($XDG_DATA_HOME/lumivesk/ on Linux, %APPDATA%\lumivesk\ on Windows), created when `create`.
+  // Empty, with the reason in *problem, when there is none.
+  virtual std::string UserDataFolder(bool create, std::string* problem) = 0;
+  // Where the log file is written (Log.txt in the current folder until this is called).
+  virtual void SetLogFile(const std::string& path) = 0;
+  // Copies every log line to standard error as well, whether or not the log file is on.
+  virtual void SetLogToStderr(bool copy) = 0;
 };
 
 // The platform the game runs on. Installed once by the entry point (or a test).

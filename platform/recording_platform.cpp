@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/os_folders.h"
+
 namespace Platform {
 
 RecordingPlatform::RecordingPlatform(Platform* inner, LineSink sink)
@@ -447,6 +449,32 @@ void RecordingPlatform::ShowErrorBox(std::string_view title, std::string_view te
 }
 std::string RecordingPlatform::ExecutablePath() {
   return inner_ ? inner_->ExecutablePath() : executablePath;
+}
+bool RecordingPlatform::PathExists(const std::string& path) {
+  return inner_ ? inner_->PathExists(path) : Os::PathExists(path);
+}
+bool RecordingPlatform::IsDirectory(const std::string& path) {
+  return inner_ ? inner_->IsDirectory(path) : Os::IsDirectory(path);
+}
+bool RecordingPlatform::MayWrite(const std::string& path) {
+  return inner_ ? inner_->MayWrite(path) : Os::MayWrite(path);
+}
+bool RecordingPlatform::MakeDirectories(const std::string& path, std::string* problem) {
+  return inner_ ? inner_->MakeDirectories(path, problem) : Os::MakeDirectories(path, problem);
+}
+std::string RecordingPlatform::UserDataFolder(bool create, std::string* problem) {
+  if (inner_) return inner_->UserDataFolder(create, problem);
+  std::string folder = Os::UserDataFolder("lumivesk", problem);
+  if (create && !folder.empty() && !Os::MakeDirectories(folder, problem)) return {};
+  return folder;
+}
+void RecordingPlatform::SetLogFile(const std::string& path) {
+  Record("SetLogFile", path);
+  if (inner_) inner_->SetLogFile(path);
+}
+void RecordingPlatform::SetLogToStderr(bool copy) {
+  Record("SetLogToStderr", copy);
+  if (inner_) inner_->SetLogToStderr(copy);
 }
 
 }  // namespace Platform

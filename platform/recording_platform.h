@@ -117,6 +117,14 @@ class RecordingPlatform : public Platform {
   int Random(int n) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string ExecutablePath() override;
+  // Folders are the real ones (through the operating system's part of the platform).
+  bool PathExists(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool MayWrite(const std::string& path) override;
+  bool MakeDirectories(const std::string& path, std::string* problem) override;
+  std::string UserDataFolder(bool create, std::string* problem) override;
+  void SetLogFile(const std::string& path) override;
+  void SetLogToStderr(bool copy) override;
 
   // First handle of each kind, so a recorded line tells what a handle is.
   static constexpr int FirstImageHandle = 100;

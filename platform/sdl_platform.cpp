@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/os_folders.h"
 #include "platform/sdl_audio.h"
 #ifdef _WIN32
 #include "platform/win32_text.h"
@@ -20,7 +21,8 @@
 namespace Platform {
 namespace {
 
-constexpr const char* LogFileName = "Log.txt";
+// The game's folder name in the player's own data folder.
+constexpr const char* UserFolderName = "lumivesk";
 
 // The font chosen for this process (looked up once: fontconfig's listing takes a while).
 const std::optional<FontChoice>& DefaultFont() {
@@ -135,6 +137,9 @@ int SdlPlatform::Start() {
   focusLost_ = false;
   SetDrawTargetBackBuffer();
   ClearDrawTarget();
+  Log(std::string("started: video driver ") + SDL_GetCurrentVideoDriver() +
+      (softwareRenderer_ ? ", software drawing" : ", hardware drawing") +
+      (windowed_ ? ", window" : ", full screen"));
   return 0;
 }
 
@@ -310,10 +315,13 @@ void SdlPlatform::RestoreGraphics() {
 }
 
 void SdlPlatform::OpenLogFile() {
-  if (!logFile_) logFile_.reset(std::fopen(LogFileName, "w"));
+  if (!logFile_) logFile_.reset(std::fopen(logPath_.c_str(), "w"));
 }
 
 void SdlPlatform::Log(std::string_view line) {
+  if (logToStderr_) {
+    std::fprintf(stderr, "log: %.*s\n", static_cast<int>(line.size()), line.data());
+  }
   if (!logOutput_) return;
   OpenLogFile();
   if (!logFile_) return;
@@ -399,5 +407,34 @@ std::string SdlPlatform::ExecutablePath() {
   std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
   return base ? std::string(base.get()) : std::string();
 }
+
+// ---- Folders ----
+
+bool SdlPlatform::PathExists(const std::string& path) { return Os::PathExists(path); }
+bool SdlPlatform::IsDirectory(const std::string& path) { return Os::IsDirectory(path); }
+bool SdlPlatform::MayWrite(const std::string& path) { return Os::MayWrite(path); }
+bool SdlPlatform::MakeDirectories(const std::string& path, std::string* problem) {
+  return Os::MakeDirectories(path, problem);
+}
+
+// SDL's preference folder (which it creates) when asked to create; the same place worked
+// out without touching anything otherwise.
+std::string SdlPlatform::UserDataFolder(bool create, std::string* problem) {
+  if (!create) return Os::UserDataFolder(UserFolderName, problem);
+  std::unique_ptr<char, void (*)(void*)> folder(SDL_GetPrefPath("", UserFolderName), SDL_free);
+  if (!folder) {
+    *problem = SDL_GetError();
+    return {};
+  }
+  return folder.get();
+}
+
+void SdlPlatform::SetLogFile(const std::string& path) {
+  if (path == logPath_) return;
+  logPath_ = path;
+  logFile_.reset();  // the next line opens the new file
+}
+
+void SdlPlatform::SetLogToStderr(bool copy) { logToStderr_ = copy; }
 
 }  // namespace Platform

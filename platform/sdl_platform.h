@@ -105,6 +105,14 @@ class SdlPlatform : public Platform {
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string ExecutablePath() override;
 
+  bool PathExists(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool MayWrite(const std::string& path) override;
+  bool MakeDirectories(const std::string& path, std::string* problem) override;
+  std::string UserDataFolder(bool create, std::string* problem) override;
+  void SetLogFile(const std::string& path) override;
+  void SetLogToStderr(bool copy) override;
+
   // ---- Beyond the interface: screenshots, seeding, inspection ----
   // Writes the back buffer as it stands to a PNG file; false on failure.
   bool SaveBackBufferPng(const std::string& path);
@@ -151,6 +159,8 @@ class SdlPlatform : public Platform {
   std::string caption_ = "Lumivesk";
   bool vsync_ = false;
   bool logOutput_ = false;
+  bool logToStderr_ = false;
+  std::string logPath_ = "Log.txt";
   bool defaultPosition_ = true;
   int windowX_ = 0;
   int windowY_ = 0;

@@ -11,6 +11,7 @@
 inline void ResetGameState() {
   Framework::Application::GetInstance().ResetToDefaults();
   Framework::Rc::ResetResourceGlobals();
+  Framework::Rc::SetDataFolder("Resource/");
   ResetCurrentBgm();
   Framework::Rc::RcLoader::GetInstance().Reset();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -59,7 +60,10 @@ void ResetResourceGlobals() {
 
 namespace {
 
-constexpr std::size_t kPathSize = 260;
+std::string& DataFolderText() {
+  static std::string folder = "Resource/";
+  return folder;
+}
 
 // The picture forms, in the order they are probed. An empty extension names the file with no
 // extension at all: on Windows "card." resolves to "card", but Linux keeps the dot as part of
@@ -68,13 +72,9 @@ constexpr std::array<const char*, 7> kImageExtensions{"img", "bmp", "gif", "png"
                                                       "jpg", "",    "jpeg"};
 
 std::string ResourcePath(const char* directory, const char* name, const char* extension) {
-  std::array<char, kPathSize> path{};
-  if (extension[0] == '\0') {
-    std::snprintf(path.data(), path.size(), "%s/%s/%s", "Resource", directory, name);
-  } else {
-    std::snprintf(path.data(), path.size(), "%s/%s/%s.%s", "Resource", directory, name, extension);
-  }
-  return path.data();
+  std::string path = DataFolder() + directory + "/" + name;
+  if (extension[0] != '\0') path += std::string(".") + extension;
+  return path;
 }
 
 void CopyHandles(const std::vector<int>& handles, ImageCell* cells) {
@@ -82,6 +82,13 @@ void CopyHandles(const std::vector<int>& handles, ImageCell* cells) {
 }
 
 }  // namespace
+
+const std::string& DataFolder() { return DataFolderText(); }
+
+void SetDataFolder(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  DataFolderText() = std::move(folder);
+}
 
 RcLoader::RcLoader() { Reset(); }
 

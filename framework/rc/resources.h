@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct ImageCell {
   std::int32_t handle = 0;
@@ -55,6 +56,11 @@ extern const std::array<SoundEntry, 2> BgmTable;
 
 // Clears every cell array and sound slot back to zero (the state before loading).
 void ResetResourceGlobals();
+
+// The folder the pictures (image/) and sounds (sound/) are read from, ending with a
+// separator: "Resource/" in the current folder unless the start-up found another.
+const std::string& DataFolder();
+void SetDataFolder(std::string folder);
 
 class RcLoader {
  public:

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/rc/resources.h"
@@ -32,8 +33,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Reads the whole file at path into data (closing it before returning); false when it cannot
 // be opened, measured or read, or its size is outside the accepted range.
-bool ReadScrambledFile(const char* path, std::vector<unsigned char>& data) {
-  File file(std::fopen(path, "rb"));
+bool ReadScrambledFile(const std::string& path, std::vector<unsigned char>& data) {
+  File file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
@@ -50,10 +51,9 @@ bool RcLoader::LoadScrambledImage(const char* name, ImageCell* cells, int cellsA
   if (cellsAcross <= 0 || cellsDown <= 0) return false;
   const int total = cellsAcross * cellsDown;
 
-  std::array<char, 260> path{};
-  std::snprintf(path.data(), path.size(), "%s/%s/%s.img", "Resource", "image", name);
+  const std::string path = DataFolder() + "image/" + name + ".img";
   std::vector<unsigned char> data;
-  if (!ReadScrambledFile(path.data(), data)) return false;
+  if (!ReadScrambledFile(path, data)) return false;
 
   for (unsigned char& byte : data) byte = static_cast<unsigned char>(~byte);
 

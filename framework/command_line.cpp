@@ -1,0 +1,91 @@
+// The game's command line: one table of options, a parser over it and the usage text made
+// from it.
+#include "framework/command_line.h"
+
+#include <array>
+
+namespace Framework {
+namespace {
+
+constexpr std::array<CommandLineOption, 7> kOptions{{
+    {"--help", "", "show this text and the folders the game uses, then exit",
+     [](LaunchOptions& o, std::string_view) { o.help = true; }},
+    {"--version", "", "show the version, then exit",
+     [](LaunchOptions& o, std::string_view) { o.version = true; }},
+    {"--fullscreen", "", "run full screen this time (the settings are not changed)",
+     [](LaunchOptions& o, std::string_view) { o.fullScreen = true; }},
+    {"--windowed", "", "run in a window this time (the settings are not changed)",
+     [](LaunchOptions& o, std::string_view) { o.fullScreen = false; }},
+    {"--data-dir", "DIR", "read the pictures and sounds from DIR",
+     [](LaunchOptions& o, std::string_view value) { o.dataDir = value; }},
+    {"--config-dir", "DIR", "keep Game.ini and Log.txt in DIR (created when missing)",
+     [](LaunchOptions& o, std::string_view value) { o.configDir = value; }},
+    {"--log", "", "also write the log to standard error",
+     [](LaunchOptions& o, std::string_view) { o.logToStderr = true; }},
+}};
+
+const CommandLineOption* FindOption(std::string_view name) {
+  for (const CommandLineOption& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const CommandLineOption> CommandLineOptions() { return kOptions; }
+
+std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                              std::string* error) {
+  LaunchOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (!arg.starts_with("--") || arg == "--") {
+      *error = "unexpected argument '" + args[i] + "'";
+      return std::nullopt;
+    }
+    std::string_view name = arg;
+    std::optional<std::string_view> inlineValue;
+    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+      name = arg.substr(0, equals);
+      inlineValue = arg.substr(equals + 1);
+    }
+    const CommandLineOption* option = FindOption(name);
+    if (option == nullptr) {
+      *error = "unknown option '" + std::string(name) + "'";
+      return std::nullopt;
+    }
+    std::string_view value;
+    if (option->valueName.empty()) {
+      if (inlineValue) {
+        *error = std::string(name) + " takes no value";
+        return std::nullopt;
+      }
+    } else {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
+        value = args[++i];
+      }
+      if (value.empty()) {
+        *error = std::string(name) + " needs a " + std::string(option->valueName);
+        return std::nullopt;
+      }
+    }
+    option->apply(options, value);
+  }
+  return options;
+}
+
+std::string CommandLineUsage(std::string_view program) {
+  std::string text = "usage: " + std::string(program) + " [options]\n";
+  for (const CommandLineOption& option : kOptions) {
+    std::string left = "  " + std::string(option.name);
+    if (!option.valueName.empty()) left += " " + std::string(option.valueName);
+    if (left.size() < 20) left.resize(20, ' ');
+    text += left + " " + std::string(option.help) + "\n";
+  }
+  return text;
+}
+
+}  // namespace Framework

@@ -1,0 +1,171 @@
+// Starting the game from its command line: the options, --help and --version, the data and
+// settings folders, and then the game itself.
+#include "framework/launch.h"
+
+#include <ostream>
+
+#include "framework/application.h"
+#include "framework/rc/resources.h"
+#include "framework/settings.h"
+#include "platform/platform.h"
+
+namespace Framework {
+namespace {
+
+constexpr const char* kSettingsFile = "Game.ini";
+constexpr const char* kLogFile = "Log.txt";
+
+std::string JoinFolders(const std::vector<std::string>& folders) {
+  std::string text;
+  for (const std::string& folder : folders) {
+    if (!text.empty()) text += ", ";
+    text += folder;
+  }
+  return text;
+}
+
+struct SettingDefault {
+  const char* section;
+  const char* key;
+  int value;
+};
+
+constexpr SettingDefault kSettingDefaults[] = {
+    {"Game", "HighScore", 0},
+    {"Window", "FullScreen", 0},
+    {"Window", "GraphicDevice", 0},
+    {"Window", "DefaultPosition", 1},
+    {"Window", "PositionX", 0},
+    {"Window", "PositionY", 0},
+    {"Draw", "Hardware", 1},
+    {"Draw", "FpsControl", 3},
+    {"Draw", "HalfDraw", 0},
+    {"Sound", "Bgm", 1},
+    {"Sound", "Se", 1},
+    {"Sound", "SeVolume", 255},
+    {"Sound", "BgmVolume", 255},
+    {"Debug", "Log", 0},
+    {"Debug", "Info", 0},
+};
+
+// Game.ini for a first start: every setting with its default value.
+std::string DefaultSettingsText() {
+  std::string text;
+  for (const SettingDefault& setting : kSettingDefaults) {
+    text = Ini::SetValue(text, setting.section, setting.key, std::to_string(setting.value));
+  }
+  return text;
+}
+
+// The first start in a settings folder that is not the executable's: Game.ini there is
+// written from the one beside the executable when that can be read, else from the defaults.
+// Returns what happened, for the log.
+std::string StartSettingsFile(const std::string& settingsFile,
+                              const std::string& executableDirectory) {
+  Platform::Platform& platform = Platform::Get();
+  if (platform.PathExists(settingsFile)) return {};
+  std::string contents = DefaultSettingsText();
+  std::string origin = "the default settings";
+  if (!executableDirectory.empty()) {
+    const std::string beside = WithSeparator(executableDirectory) + kSettingsFile;
+    const Ini::FileText old = Ini::ReadFile(beside);
+    if (old.status == Ini::ReadStatus::Ok) {
+      contents = old.text;
+      origin = "the settings in " + beside;
+    }
+  }
+  if (!Ini::WriteFile(settingsFile, contents)) {
+    return "first start: cannot write " + settingsFile + "; the settings will not be kept";
+  }
+  return "first start: " + settingsFile + " written from " + origin;
+}
+
+}  // namespace
+
+GameFolders FindGameFolders(const std::string& executableDirectory, const InstallLayout& layout,
+                            const LaunchOptions& options, bool create) {
+  GameFolders folders;
+  std::vector<std::string> installed;
+  if (!executableDirectory.empty() && !layout.dataFromExecutable.empty()) {
+    installed.push_back(WithSeparator(executableDirectory) + layout.dataFromExecutable);
+  }
+  if (!layout.dataAbsolute.empty()) installed.push_back(layout.dataAbsolute);
+  folders.dataCandidates = DataFolderCandidates(executableDirectory, installed, options.dataDir);
+  folders.data = FindDataFolder(folders.dataCandidates);
+  bool installedGame = false;
+  for (const std::string& folder : installed) {
+    installedGame = installedGame || (folders.data && *folders.data == WithSeparator(folder));
+  }
+  folders.settings =
+      ChooseSettingsFolder(executableDirectory, options.configDir, installedGame, create);
+  folders.settingsFile = folders.settings.folder + kSettingsFile;
+  folders.logFile = folders.settings.folder + kLogFile;
+  return folders;
+}
+
+void UseGameFolders(const GameFolders& folders, const std::string& executableDirectory) {
+  Platform::Platform& platform = Platform::Get();
+  Application& app = Application::GetInstance();
+  std::vector<std::string> notes;
+  if (folders.data) {
+    Rc::SetDataFolder(*folders.data);
+    notes.push_back("pictures and sounds: " + *folders.data);
+  }
+  app.SetSettingsFolder(folders.settings.folder);
+  platform.SetLogFile(folders.logFile);
+  notes.push_back("settings: " + folders.settingsFile + " (" +
+                  DescribeSettingsPlace(folders.settings.place) + ")");
+  if (!folders.settings.problem.empty()) {
+    notes.push_back("settings: " + folders.settings.problem + "; they will not be kept");
+  } else if (folders.settings.place != SettingsPlace::Portable) {
+    const std::string first = StartSettingsFile(folders.settingsFile, executableDirectory);
+    if (!first.empty()) notes.push_back(first);
+  }
+  notes.push_back("log file: " + folders.logFile);
+  app.SetStartNotes(std::move(notes));
+}
+
+int RunFromCommandLine(std::string_view program, const std::vector<std::string>& args,
+                       const InstallLayout& layout, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const std::optional<LaunchOptions> options = ParseCommandLine(args, &error);
+  if (!options) {
+    err << program << ": " << error << " (see " << program << " --help)\n";
+    return UsageErrorStatus;
+  }
+  if (options->version) {
+    out << "Lumivesk " << layout.version << '\n';
+    return 0;
+  }
+  Platform::Platform& platform = Platform::Get();
+  const std::string executableDirectory = ExecutableFolder();
+  const GameFolders folders =
+      FindGameFolders(executableDirectory, layout, *options, !options->help);
+  if (options->help) {
+    out << CommandLineUsage(program) << "\nFolders:\n"
+        << "  pictures and sounds: "
+        << (folders.data ? *folders.data
+                         : "not found (looked in " + JoinFolders(folders.dataCandidates) + ")")
+        << "\n  settings:            " << folders.settingsFile << " ("
+        << DescribeSettingsPlace(folders.settings.place) << ")\n"
+        << "  log:                 " << folders.logFile << '\n';
+    return 0;
+  }
+  if (!folders.data) {
+    // Shown in a box as well: a player who started the game from a menu sees no terminal.
+    platform.ShowErrorBox("Error", "Lumivesk cannot find its pictures and sounds (looked in " +
+                                       JoinFolders(folders.dataCandidates) + ").");
+    return FolderErrorStatus;
+  }
+  if (folders.settings.place == SettingsPlace::ConfigDir && !folders.settings.problem.empty()) {
+    err << program << ": cannot use --config-dir " << options->configDir << ": "
+        << folders.settings.problem << '\n';
+    return FolderErrorStatus;
+  }
+  platform.SetLogToStderr(options->logToStderr);
+  UseGameFolders(folders, executableDirectory);
+  Application::GetInstance().SetFullScreenThisRun(options->fullScreen);
+  return RunGame();
+}
+
+}  // namespace Framework

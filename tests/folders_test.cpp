@@ -1,0 +1,251 @@
+// Where the game finds its data and keeps its settings: the lookup order of the data folders,
+// the choice of the settings folder and the first start in a folder of its own.
+#include "framework/folders.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/application.h"
+#include "framework/launch.h"
+#include "framework/rc/resources.h"
+#include "game_state.h"
+#include "platform/platform.h"
+#include "platform/recording_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A scratch folder that is the current folder while the test runs, with the recording
+// platform (real files) installed.
+class FoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lumivesk-folders-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    previous = fs::current_path();
+    fs::current_path(root);
+    auto recording = std::make_unique<Platform::RecordingPlatform>();
+    platform = recording.get();
+    Platform::Install(std::move(recording));
+    ResetGameState();
+  }
+  void TearDown() override {
+    ResetGameState();
+    Framework::Rc::SetDataFolder("Resource/");
+    Platform::Uninstall();
+    fs::current_path(previous);
+    fs::remove_all(root);
+  }
+
+  // A folder holding the game's data (image/ and sound/), or only part of it.
+  fs::path MakeData(const fs::path& folder, bool complete = true) {
+    fs::create_directories(folder / "image");
+    if (complete) fs::create_directories(folder / "sound");
+    return folder;
+  }
+
+  fs::path root;
+  fs::path previous;
+  Platform::RecordingPlatform* platform = nullptr;
+};
+
+TEST_F(FoldersTest, DataIsLookedUpBesideTheExecutableThenInstalledThenCurrentFolder) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> present;  // data folders that exist (relative to root)
+    std::string dataDir;               // --data-dir
+    const char* expected;              // the folder found, or null
+  };
+  const std::vector<Case> cases = {
+      {"all three", {"bin/Resource", "share/lumivesk", "Resource"}, "", "bin/Resource/"},
+      {"installed and current", {"share/lumivesk", "Resource"}, "", "share/lumivesk/"},
+      {"current only", {"Resource"}, "", "Resource/"},
+      {"none", {}, "", nullptr},
+      {"half a folder is skipped", {"bin/Resource-", "Resource"}, "", "Resource/"},
+      {"--data-dir wins", {"bin/Resource", "mine"}, "mine", "mine/"},
+      {"--data-dir holding Resource", {"bin/Resource", "mine/Resource"}, "mine", "mine/Resource/"},
+      {"--data-dir without data looks nowhere else",
+       {"bin/Resource", "Resource"},
+       "empty",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* folder : c.present) {
+      std::string name = folder;
+      const bool half = name.ends_with('-');
+      if (half) name.pop_back();
+      MakeData(root / name, !half);
+    }
+    fs::create_directories(root / "empty");
+    fs::create_directories(root / "bin");
+    const std::string dataDir = c.dataDir.empty() ? "" : (root / c.dataDir).string();
+    const auto candidates = Framework::DataFolderCandidates(
+        (root / "bin").string(), {(root / "bin/../share/lumivesk").string()}, dataDir);
+    const auto found = Framework::FindDataFolder(candidates);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(found) << *found;
+    } else {
+      ASSERT_TRUE(found);
+      const std::string expected = std::string(c.expected) == "Resource/"
+                                       ? std::string("Resource/")
+                                       : (root / c.expected).string();
+      EXPECT_EQ(fs::weakly_canonical(*found), fs::weakly_canonical(expected));
+    }
+    for (const char* name : {"bin", "share", "Resource", "mine", "empty"}) {
+      fs::remove_all(root / name);
+    }
+  }
+}
+
+TEST_F(FoldersTest, TheLoaderReadsFromTheFolderFound) {
+  MakeData(root / "data");
+  Framework::Rc::SetDataFolder((root / "data").string());
+  platform->AddImageFile((root / "data/image/card.png").string(), 256, 256);
+  auto& loader = Framework::Rc::RcLoader::GetInstance();
+  loader.imageList = Framework::Rc::ImageTable.data();
+  loader.imageCount = static_cast<int>(Framework::Rc::ImageTable.size());
+  EXPECT_GE(loader.LoadImageStep(3), 0);  // card
+  EXPECT_EQ(platform->CountCalls("LoadDividedImage \"" + (root / "data/image/card.png").string()),
+            1);
+}
+
+TEST_F(FoldersTest, SettingsStayBesideAWritableExecutableOrGoWhereConfigDirSays) {
+  fs::create_directories(root / "bin");
+  auto portable = Framework::ChooseSettingsFolder((root / "bin").string(), "", false, true);
+  EXPECT_EQ(portable.place, Framework::SettingsPlace::Portable);
+  EXPECT_EQ(portable.folder, (root / "bin").string() + "/");
+  // An installed game never writes beside its program, even when it may.
+  const char* oldDataHome = std::getenv("XDG_DATA_HOME");
+  const std::string saved = oldDataHome ? oldDataHome : "";
+  ::setenv("XDG_DATA_HOME", (root / "user").c_str(), 1);
+  auto installed = Framework::ChooseSettingsFolder((root / "bin").string(), "", true, true);
+  if (oldDataHome) {
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(installed.place, Framework::SettingsPlace::PerUser);
+  EXPECT_EQ(installed.folder, (root / "user/lumivesk/").string());
+  EXPECT_TRUE(fs::is_directory(root / "user/lumivesk"));
+
+  const fs::path config = root / "deep/config";
+  auto chosen =
+      Framework::ChooseSettingsFolder((root / "bin").string(), config.string(), false, false);
+  EXPECT_EQ(chosen.place, Framework::SettingsPlace::ConfigDir);
+  EXPECT_FALSE(fs::exists(config)) << "looking must not create it";
+  chosen = Framework::ChooseSettingsFolder((root / "bin").string(), config.string(), false, true);
+  EXPECT_TRUE(chosen.problem.empty()) << chosen.problem;
+  EXPECT_TRUE(fs::is_directory(config));
+  EXPECT_EQ(chosen.folder, config.string() + "/");
+
+  WriteText(root / "file", "x");
+  chosen = Framework::ChooseSettingsFolder("", (root / "file").string(), false, true);
+  EXPECT_FALSE(chosen.problem.empty());
+}
+
+// The first start in a folder of the player's own.
+TEST_F(FoldersTest, FirstStartWritesGameIniFromTheDefaultsOrTheOneBesideTheExecutable) {
+  struct Case {
+    const char* name;
+    const char* beside;    // Game.ini beside the executable, or null
+    const char* existing;  // Game.ini already in the settings folder, or null
+    const char* expected;  // text expected in it afterwards (null: the defaults)
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"nothing anywhere", nullptr, nullptr, nullptr, "written from the default settings"},
+      {"a Game.ini beside the executable", "; mine\r\n[Game]\r\nHighScore=4200\r\n", nullptr,
+       "; mine\r\n[Game]\r\nHighScore=4200\r\n", "written from the settings in "},
+      {"already started once", "[Game]\nHighScore=1\n", "[Game]\nHighScore=99\n",
+       "[Game]\nHighScore=99\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root / "bin");
+    fs::remove_all(root / "user");
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "user/lumivesk");
+    if (c.beside) WriteText(root / "bin/Game.ini", c.beside);
+    if (c.existing) WriteText(root / "user/lumivesk/Game.ini", c.existing);
+    Framework::GameFolders folders;
+    folders.data = "Resource/";
+    folders.settings = {Framework::SettingsPlace::PerUser, (root / "user/lumivesk/").string(), ""};
+    folders.settingsFile = folders.settings.folder + "Game.ini";
+    folders.logFile = folders.settings.folder + "Log.txt";
+    Framework::UseGameFolders(folders, (root / "bin/").string());
+
+    const std::string text = ReadText(root / "user/lumivesk/Game.ini");
+    if (c.expected) {
+      EXPECT_EQ(text, c.expected);
+    } else {
+      EXPECT_NE(text.find("[Game]\nHighScore=0\n"), std::string::npos) << text;
+      EXPECT_NE(text.find("SeVolume=255"), std::string::npos) << text;
+    }
+    if (c.beside) {
+      EXPECT_EQ(ReadText(root / "bin/Game.ini"), c.beside);
+    }
+
+    auto& app = Framework::Application::GetInstance();
+    EXPECT_EQ(app.GetIniPath(), folders.settingsFile);
+    EXPECT_EQ(platform->CountCalls("SetLogFile \"" + folders.logFile + "\""), 1);
+    platform->calls.clear();
+    app.PreInitLibrary();  // the notes are logged once the log is set up
+    const std::string log = testing::PrintToString(platform->calls);
+    EXPECT_NE(log.find("settings: " + folders.settingsFile + " (the player's own folder)"),
+              std::string::npos)
+        << log;
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    ResetGameState();
+  }
+}
+
+TEST_F(FoldersTest, PortableSettingsAreNotWrittenAtStart) {
+  fs::create_directories(root / "bin");
+  Framework::GameFolders folders;
+  folders.settings = {Framework::SettingsPlace::Portable, (root / "bin/").string(), ""};
+  folders.settingsFile = folders.settings.folder + "Game.ini";
+  folders.logFile = folders.settings.folder + "Log.txt";
+  Framework::UseGameFolders(folders, (root / "bin/").string());
+  EXPECT_FALSE(fs::exists(root / "bin/Game.ini"));
+}
+
+TEST_F(FoldersTest, ScreenModeFromTheCommandLineIsForThisRunOnly) {
+  auto& app = Framework::Application::GetInstance();
+  fs::create_directories(root / "bin");
+  WriteText(root / "bin/Game.ini", "[Window]\nFullScreen=0\n");
+  app.SetSettingsFolder((root / "bin").string());
+  for (const bool fullScreen : {true, false}) {
+    app.SetFullScreenThisRun(fullScreen);
+    platform->calls.clear();
+    app.PreInitLibrary();
+    EXPECT_EQ(platform->CountCalls(fullScreen ? "SetWindowed 0" : "SetWindowed 1"), 1);
+    EXPECT_FALSE(app.fullScreen) << "the stored setting, which the settings menu shows";
+  }
+  EXPECT_EQ(ReadText(root / "bin/Game.ini"), "[Window]\nFullScreen=0\n");
+}
+
+}  // namespace
