@@ -4,7 +4,7 @@
 # to lumivesk-bench (--frames N, --runs N).
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
-./scripts/setup.sh
+./scripts/setup.sh test
 build build/bench lumivesk-bench -DCMAKE_BUILD_TYPE=Release -DLUMIVESK_TESTS=OFF
 headless
 exec build/bench/bench/lumivesk-bench "$@"
