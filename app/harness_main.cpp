@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
   if (options->frames) harness->SetFrameLimit(*options->frames);
   if (options->seed) harness->SetRandomSeed(*options->seed);
   harness->SetRealTime(options->realTime);
+  harness->SetRefreshRate(options->refreshRate);
+  if (options->jitter) harness->SetFrameJitter(*options->jitter);
   if (options->randomInput) {
     harness->SetRandomInput(*options->randomInput);
     std::fprintf(stderr, "lumivesk-harness: random input seed %u\n", *options->randomInput);

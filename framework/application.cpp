@@ -19,7 +19,6 @@ constexpr std::string_view WindowCaption = "Lumivesk";
 constexpr int ScreenWidth = 1024;
 constexpr int ScreenHeight = 768;
 constexpr int RefreshRate = 60;
-constexpr int FramePeriodMs = 16;
 constexpr int FirstPadId = 0x1001;
 constexpr int SecondPadId = 0x1002;
 constexpr int MidiModeDirectMusic = 1;
@@ -76,6 +75,7 @@ void Application::ResetToDefaults() {
   running = true;
   measuredFps = 0;
   frameCount = 0;
+  drawsThisStep = true;
   executableDirectory.clear();
   settingsFolder.clear();
   fullScreenThisRun.reset();
@@ -181,7 +181,6 @@ int Application::InitLibrary() {
   platform.SetTransparentColor(255, 0, 255);
 
   pacer = std::make_unique<FramePacer>();
-  pacer->periodMs = FramePeriodMs;
 
   inputs = std::make_unique<std::array<InputControl, 2>>();
   (*inputs)[0].padId = FirstPadId;
@@ -197,29 +196,43 @@ int Application::InitLibrary() {
 }
 
 void Application::RunMainLoop() {
-  Platform::Platform& platform = Platform::Get();
   while (running) {
-    platform.SleepMilliseconds(1);
-    if (pacer && !pacer->IsFrameDue(*this)) {
-      continue;
+    // Paced by the timer, the loop sleeps until the next step is due; otherwise presenting
+    // waits for the display (or, with no pacing at all, nothing waits).
+    if (timerPacing && pacer) {
+      const std::int64_t wait = pacer->MillisecondsUntilNextStep(FramePacer::ReadClock());
+      if (wait > 0) Platform::Get().SleepMilliseconds(static_cast<int>(wait));
     }
+    if (!RunFrame()) return;
+  }
+}
+
+bool Application::RunFrame() {
+  if (!running) return false;
+  Platform::Platform& platform = Platform::Get();
+  const std::int64_t now = pacer ? FramePacer::ReadClock() : 0;
+  const int steps = pacer ? pacer->TakeDueSteps(now) : 1;
+  if (steps == 0 && timerPacing) return true;  // woken before the step was due
+  const int drawn = DrawnStep(steps);
+  if (pacer && (drawn >= 0 || steps == 0)) pacer->CountFrame(now, *this);
+
+  if (steps == 0) {
+    // Nothing has changed since the last frame: the display gets the latest picture again.
+    platform.Present();
+  } else {
     platform.ClearDrawTarget();
-
-    if (currentScene) {
-      NextScene next = currentScene->Update();
-      if (next.kind == NextScene::Kind::End ||
-          (next.kind == NextScene::Kind::Switch && !next.scene)) {
-        running = false;
-        return;
-      }
-      if (next.kind == NextScene::Kind::Switch) {
-        currentScene.reset();  // the old scene is gone before the new one enters
-        currentScene = std::move(next.scene);
-        currentScene->OnEnter();
-      }
+    bool drew = false;
+    for (int step = 0; step < steps; ++step) {
+      // A scene that ended the game finishes the frame as it stands.
+      if (step > 0 && !running) break;
+      drawsThisStep = step == drawn;
+      const bool goOn = RunStep();
+      drawsThisStep = true;
+      if (!goOn) return false;
+      drew = drew || step == drawn;
     }
 
-    // Whatever a scene left set must not reach the next pass.
+    // Whatever a scene left set must not reach the next frame.
     platform.SetDrawBrightness(255, 255, 255);
     platform.SetBlendMode(Platform::BlendMode::None, 0);
 
@@ -228,21 +241,41 @@ void Application::RunMainLoop() {
       std::snprintf(text, sizeof text, "%3d", measuredFps);
       platform.DrawString(screenWidth - 30, 0, text, platform.GetColor(255, 0, 0));
     }
-    if (!halfDraw || frameCount % 2 == 0) {
-      platform.Present();
-    }
-    // After a year of frames the counter starts again at 0 rather than overflowing; 0 is
-    // even and the odd maximum precedes it, so half drawing keeps alternating.
-    frameCount = frameCount == std::numeric_limits<int>::max() ? 0 : frameCount + 1;
+    if (drew) platform.Present();
+  }
 
-    if (platform.ProcessMessages() != 0) {
-      return;
+  if (platform.ProcessMessages() != 0) return false;
+  HandleRequests(platform.TakeRequests());
+  if (platform.IsEscapeDown()) return false;
+  return running;
+}
+
+bool Application::RunStep() {
+  if (currentScene) {
+    NextScene next = currentScene->Update();
+    if (next.kind == NextScene::Kind::End ||
+        (next.kind == NextScene::Kind::Switch && !next.scene)) {
+      running = false;
+      return false;
     }
-    HandleRequests(platform.TakeRequests());
-    if (platform.IsEscapeDown()) {
-      return;
+    if (next.kind == NextScene::Kind::Switch) {
+      currentScene.reset();  // the old scene is gone before the new one enters
+      currentScene = std::move(next.scene);
+      currentScene->OnEnter();
     }
   }
+  // After a year of steps the counter starts again at 0 rather than overflowing; 0 is even
+  // and the odd maximum precedes it, so half drawing keeps alternating.
+  frameCount = frameCount == std::numeric_limits<int>::max() ? 0 : frameCount + 1;
+  return true;
+}
+
+int Application::DrawnStep(int steps) const {
+  for (int step = steps - 1; step >= 0; --step) {
+    // Widened: the counter may pass its maximum within the frame (its parity still holds).
+    if (!halfDraw || (std::int64_t{frameCount} + step) % 2 == 0) return step;
+  }
+  return -1;
 }
 
 void Application::HandleRequests(unsigned requests) {

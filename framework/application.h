@@ -28,9 +28,16 @@ class Application {
   virtual int PreInitLibrary();
   virtual int InitLibrary();
 
-  // The main loop; returns when running is false, a scene returned none, the window was
-  // closed or Escape was down.
+  // The main loop: waits until the next frame is due and runs it, until RunFrame says the
+  // game is over (running is false, a scene returned none, the window was closed or Escape
+  // was down).
   void RunMainLoop();
+  // One displayed frame: runs the logic steps that are due (60 per second of real time, at
+  // most FramePacer::MaxStepsPerFrame), draws the latest of them, presents it, processes the
+  // window's messages and tests Escape. When no step is due it shows the latest picture again
+  // (unless frames are paced by the timer). False once the game is over. It never waits for
+  // the clock, so a host that paces frames itself (a browser) can call it once per frame.
+  bool RunFrame();
   // Acts on the player's requests outside the pad word (Platform::Request* bits).
   void HandleRequests(unsigned requests);
   // Window to full screen or back, at once, and stored in Game.ini.
@@ -85,12 +92,21 @@ class Application {
   std::string appName = "Game";
   bool running = true;
   int measuredFps = 0;
-  int frameCount = 0;
+  int frameCount = 0;  // logic steps since start
+  // Whether the step being run is the one drawn this frame (the last step of the frame that
+  // half drawing lets draw); the scenes' Update draws only then.
+  bool drawsThisStep = true;
   std::unique_ptr<SceneBase> currentScene;
   std::unique_ptr<FramePacer> pacer;
   std::unique_ptr<std::array<InputControl, 2>> inputs;
 
  private:
+  // One logic step: the scene's Update, a switch to the scene it returned, the step counted.
+  // False when the scene returned none.
+  bool RunStep();
+  // Index among the frame's `steps` of the step that draws, or -1 when none does.
+  int DrawnStep(int steps) const;
+
   std::string executableDirectory;  // empty: ask the platform
   std::string settingsFolder;       // empty: the executable's directory
   std::optional<bool> fullScreenThisRun;

@@ -1,37 +1,60 @@
-// Frame pacing: decides which passes of the main loop become frames and counts the frames
-// of the last whole second.
+// Frame pacing: the logic clock (60 steps per second of real time) and the frames-per-second
+// count.
 #include "framework/frame_pacer.h"
+
+#include <algorithm>
 
 #include "framework/application.h"
 #include "platform/platform.h"
 
 namespace Framework {
+namespace {
 
-bool FramePacer::IsFrameDue(Application& application) {
-  const std::int64_t now = Platform::Get().GetMilliseconds();
+constexpr std::int64_t MaxOwedTicks = FramePacer::MaxStepsPerFrame * FramePacer::StepTicks;
 
-  // The platform clock counts up to 2^31 - 1 ms and then starts again at 0 (after about
-  // 24.8 days). A clock below the last frame or below the start of the counting window can
-  // only mean that wrap. Such a pass is a due frame and closes the counting window, so the
-  // game neither stalls for as long as the clock had run nor shows a stale figure.
-  const bool wrapped = now < secondStart || now < lastFrame;
-  if (wrapped) {
-    lastFrame = now;
-  } else if (application.timerPacing) {
-    if (now < lastFrame + periodMs) {
-      return false;
-    }
-    lastFrame = now;
+}  // namespace
+
+std::int64_t FramePacer::ReadClock() { return Platform::Get().GetMilliseconds(); }
+
+int FramePacer::TakeDueSteps(std::int64_t now) {
+  if (clockSeen) {
+    // The platform clock counts up to 2^31 - 1 ms and then starts again at 0 (after about
+    // 24.8 days). A clock below the previous reading can only mean that wrap: one step's
+    // time is taken to have passed, so the game neither stalls nor races.
+    const std::int64_t elapsed =
+        now >= lastClock ? now - lastClock : StepTicks / TicksPerMillisecond;
+    owedTicks += elapsed * TicksPerMillisecond;
   }
+  lastClock = now;
+  clockSeen = true;
+  // The backlog beyond a frame's worth of steps is dropped, not caught up later.
+  owedTicks = std::min(owedTicks, MaxOwedTicks);
+  int steps = 0;
+  while (steps < MaxStepsPerFrame &&
+         owedTicks >= StepTicks - (steps == 0 ? FirstStepEarlyTicks : NextStepEarlyTicks)) {
+    owedTicks -= StepTicks;
+    ++steps;
+  }
+  return steps;
+}
 
+std::int64_t FramePacer::MillisecondsUntilNextStep(std::int64_t now) const {
+  std::int64_t owed = owedTicks;
+  if (clockSeen && now >= lastClock) owed += (now - lastClock) * TicksPerMillisecond;
+  const std::int64_t missing = StepTicks - FirstStepEarlyTicks - owed;
+  if (missing <= 0) return 0;
+  return (missing + TicksPerMillisecond - 1) / TicksPerMillisecond;
+}
+
+void FramePacer::CountFrame(std::int64_t now, Application& application) {
   ++framesThisSecond;
-  if (wrapped || now >= secondStart + 1000) {
+  // A clock below the start of the counting window has wrapped: the window closes.
+  if (now < secondStart || now >= secondStart + 1000) {
     lastFps = framesThisSecond;
     framesThisSecond = 0;
     secondStart = now;
   }
   application.measuredFps = lastFps;
-  return true;
 }
 
 }  // namespace Framework

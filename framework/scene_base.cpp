@@ -18,7 +18,7 @@ NextScene SceneBase::Update() {
 
   NextScene next = Process();
 
-  if (!app.halfDraw || app.frameCount % 2 == 0) {
+  if (app.drawsThisStep && (!app.halfDraw || app.frameCount % 2 == 0)) {
     Platform::Platform& platform = Platform::Get();
     platform.SetBlendMode(Platform::BlendMode::None, 0);
     Draw();

@@ -210,7 +210,8 @@ const char* const HarnessUsage =
     "usage: lumivesk-harness [options]\n"
     "Runs Lumivesk headless (offscreen video, software drawing, no sound device) with a\n"
     "virtual clock and scripted input.\n"
-    "  --frames N          stop after N frames (as on Escape)\n"
+    "  --frames N          stop after N frames (as on Escape); frames are the game's\n"
+    "                      logic steps, 60 per second of game time\n"
     "  --input FILE        scripted input: lines 'FRAME KEY...' (keys up down left right\n"
     "                      z x c a s d q w space esc enter kpenter backspace p f11 alt,\n"
     "                      the controller's start, or - for none) and 'FRAME close'\n"
@@ -219,6 +220,10 @@ const char* const HarnessUsage =
     "  --trace PATH        write one line per platform call\n"
     "  --exe-dir DIR       directory taken as the executable's (where Game.ini is)\n"
     "  --real-time         real clock and sleep instead of the virtual clock\n"
+    "  --refresh HZ        simulated display rate: each presented frame takes one refresh\n"
+    "                      of the virtual clock (default 60, 1 to 1000)\n"
+    "  --jitter SEED       irregular frame times from SEED instead (a quarter to three\n"
+    "                      refreshes, now and then a 250 ms stall)\n"
     "  --random-input SEED random keys from SEED instead of a script\n"
     "  --restart           start the game again whenever it ends, until --frames\n"
     "  --rss-every N       print the resident memory size every N frames\n"
@@ -237,7 +242,8 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
     const bool takesValue = option == "--frames" || option == "--input" || option == "--seed" ||
                             option == "--shot" || option == "--trace" || option == "--exe-dir" ||
                             option == "--random-input" || option == "--rss-every" ||
-                            option == "--device-reset" || option == "--frame-log";
+                            option == "--device-reset" || option == "--frame-log" ||
+                            option == "--refresh" || option == "--jitter";
     if (takesValue && i + 1 >= args.size()) {
       Fail(error, option + " needs a value");
       return std::nullopt;
@@ -292,6 +298,19 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
     } else if (option == "--window") {
       options.window = true;
       options.realTime = true;
+    } else if (option == "--refresh") {
+      const auto hz = ParseNumber<int>(value);
+      if (!hz || *hz < 1 || *hz > VirtualDisplay::MaxRefreshRate) {
+        Fail(error, "--refresh needs a rate from 1 to 1000 Hz, not '" + value + "'");
+        return std::nullopt;
+      }
+      options.refreshRate = *hz;
+    } else if (option == "--jitter") {
+      options.jitter = ParseNumber<std::uint32_t>(value);
+      if (!options.jitter) {
+        Fail(error, "--jitter needs a number from 0 to 4294967295, not '" + value + "'");
+        return std::nullopt;
+      }
     } else if (option == "--log-stderr") {
       options.logToStderr = true;
     } else if (option == "--restart") {
@@ -329,28 +348,35 @@ void HarnessPlatform::SetHardwareDrawing(bool hardware) {
   if (realWindow_) SdlPlatform::SetHardwareDrawing(hardware);
 }
 
+// Once per displayed frame, after the frame's steps: a scripted close or device reset of any
+// step run so far happens now.
 int HarnessPlatform::ProcessMessages() {
-  if (std::find(deviceResets_.begin(), deviceResets_.end(), frameIndex_) != deviceResets_.end()) {
+  const int step = LastStep();
+  const auto due = [step](int frame) { return frame <= step; };
+  if (stepIndex_ > 0 && std::any_of(deviceResets_.begin(), deviceResets_.end(), due)) {
+    std::erase_if(deviceResets_, due);
     SDL_Event event{};
     event.type = SDL_RENDER_DEVICE_RESET;
     SDL_PushEvent(&event);
   }
   if (!random_ && IsStarted()) PushKeyChanges();
   int result = SdlPlatform::ProcessMessages();
-  if (script_.ClosedAt(frameIndex_)) result = 1;
-  ++frameIndex_;
-  if (rssEvery_ > 0 && frameIndex_ % rssEvery_ == 0) {
-    std::fprintf(stderr, "lumivesk-harness: frame %d rss %ld KB\n", frameIndex_,
+  if (stepIndex_ > 0 && script_.ClosedAt(step)) result = 1;
+  if (rssEvery_ > 0 && stepIndex_ / rssEvery_ > rssReported_) {
+    rssReported_ = stepIndex_ / rssEvery_;
+    std::fprintf(stderr, "lumivesk-harness: frame %d rss %ld KB\n", rssReported_ * rssEvery_,
                  ResidentKilobytes());
   }
-  if (frameObserver_) frameObserver_(frameIndex_ - 1);
+  ++displayedFrames_;
+  if (frameObserver_) frameObserver_(displayedFrames_ - 1);
   return result;
 }
 
 void HarnessPlatform::PushKeyChanges() {
   static const InputStep none;
-  const InputStep* now = script_.StepAt(frameIndex_);
-  const InputStep* next = script_.StepAt(frameIndex_ + 1);
+  // From the keys of the last step run to those of the next step.
+  const InputStep* now = script_.StepAt(LastStep());
+  const InputStep* next = script_.StepAt(stepIndex_);
   if (now == nullptr) now = &none;
   if (next == nullptr) next = &none;
   if (now == next) return;
@@ -416,18 +442,21 @@ const HarnessPlatform::RandomKeys& HarnessPlatform::RandomKeysAt(int frame) {
   return keys;
 }
 
-// The screenshot is the back buffer as it is about to be presented.
+// The screenshot is the back buffer as it is about to be presented: the first frame presented
+// after the shot's step ran (that step's picture, or with several steps per frame a later one).
 void HarnessPlatform::Present() {
-  if (const auto shot = shots_.find(frameIndex_); shot != shots_.end()) {
-    for (const std::string& path : shot->second) {
+  while (!shots_.empty() && shots_.begin()->first < stepIndex_) {
+    for (const std::string& path : shots_.begin()->second) {
       if (!SaveBackBufferPng(path)) {
         std::fprintf(stderr, "lumivesk-harness: cannot write the screenshot %s\n", path.c_str());
         ++failedShots_;
       }
     }
-    shots_.erase(shot);
+    shots_.erase(shots_.begin());
   }
   SdlPlatform::Present();
+  ++presented_;
+  if (!realTime_) virtualClock_ = display_.FrameShown(virtualClock_);
 }
 
 std::vector<std::string> HarnessPlatform::PendingShots() const {
@@ -438,29 +467,39 @@ std::vector<std::string> HarnessPlatform::PendingShots() const {
   return pending;
 }
 
-// The script stands for the keyboard and the first joypad; the second joypad is idle.
+// The script stands for the keyboard and the first joypad; the second joypad is idle. Each
+// read with the keyboard is the next logic step.
 int HarnessPlatform::GetPadState(int code) {
   const int joypad = code & 0xFFF;
   const bool first = joypad == 1 || (joypad == 0 && (code & KeyboardBit) != 0);
   if (!first) return 0;
-  if (random_) return RandomKeysAt(frameIndex_).padWord;
-  const InputStep* step = script_.StepAt(frameIndex_);
-  if (step == nullptr) return 0;
-  // Worked out afresh: an Enter that switched the screen mode stays swallowed until released.
-  return KeysPadWord(step->keys, EnterSwallowed()) | StartPadWord(step->start);
+  const bool nextStep = (code & KeyboardBit) != 0;
+  const int step = nextStep ? stepIndex_ : LastStep();
+  int word = 0;
+  bool escape = false;
+  if (random_) {
+    // Escape is pressed for the first step of its run only, so a new start is not ended at once.
+    const RandomKeys& keys = RandomKeysAt(step);
+    word = keys.padWord;
+    escape = keys.escape && step == keys.stepStart;
+  } else if (const InputStep* scripted = script_.StepAt(step); scripted != nullptr) {
+    // Worked out afresh: an Enter that switched the screen mode stays swallowed until released.
+    word = KeysPadWord(scripted->keys, EnterSwallowed()) | StartPadWord(scripted->start);
+    escape = scripted->escape;
+  }
+  if (nextStep) {
+    ++stepIndex_;
+    escapeSeen_ = escapeSeen_ || escape;
+  }
+  return word;
 }
 
-// Asked at the end of a frame, after ProcessMessages has counted it: the keys of the frame
-// just finished count.
+// Asked at the end of a displayed frame: Escape held in any of the frame's steps counts.
 bool HarnessPlatform::IsEscapeDown() {
-  if (frameLimit_ && frameIndex_ >= *frameLimit_) return true;
-  if (random_) {
-    // Escape is pressed for the first frame of its run only, so a new start is not ended at once.
-    const int frame = std::max(frameIndex_ - 1, 0);
-    const RandomKeys& keys = RandomKeysAt(frame);
-    return keys.escape && frame == keys.stepStart;
-  }
-  return script_.EscapeAt(std::max(frameIndex_ - 1, 0));
+  if (frameLimit_ && stepIndex_ >= *frameLimit_) return true;
+  const bool escape = escapeSeen_;
+  escapeSeen_ = false;
+  return escape;
 }
 
 std::int32_t HarnessPlatform::GetMilliseconds() {

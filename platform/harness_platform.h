@@ -1,10 +1,16 @@
 // The harness platform: the SDL platform run headless and reproducibly. It uses the offscreen
 // video driver, the software renderer and the dummy audio driver, and replaces only the clock
-// and sleep (a virtual clock), the pad word (a script), the random seed, the message box
-// (standard error) and adds frame limits and screenshots. Also the harness's option and
+// and sleep (a virtual clock that a simulated display advances by one refresh per presented
+// frame), the pad word (a script), the random seed, the message box (standard error) and adds
+// frame limits and screenshots.
+//
+// "Frames" of the script, of --frames and of --shot are the game's logic steps. The game reads
+// the keyboard once per step (input control 0), so the harness counts those reads: the n-th
+// read gets the script's keys of frame n. Also the harness's option and
 // input-script parsers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,10 +21,12 @@
 #include <vector>
 
 #include "platform/sdl_platform.h"
+#include "platform/virtual_display.h"
 
 namespace Platform {
 
-// Scripted input: from each step's frame on, exactly its keys are held.
+// Scripted input: from each step's frame on, exactly its keys are held. Frames are the game's
+// logic steps (60 per second of game time), whatever the simulated display's rate.
 struct InputStep {
   int frame = 0;
   int padWord = 0;  // what the default key assignment makes of the keys (and Start)
@@ -60,6 +68,8 @@ struct HarnessOptions {
   bool logToStderr = false;                  // copy the game's log lines to standard error
   bool window = false;       // a real window on the system's video driver, real clock
   std::string frameLogPath;  // where --frame-log writes the frame times and scene changes
+  int refreshRate = VirtualDisplay::DefaultRefreshRate;  // simulated display, in Hz
+  std::optional<std::uint32_t> jitter;                   // seed of irregular frame times
 };
 
 // Parses the harness's command line (without the program name). Nothing on a bad option,
@@ -81,16 +91,21 @@ class HarnessPlatform : public SdlPlatform {
   explicit HarnessPlatform(bool realWindow = false);
 
   void SetScript(InputScript script) { script_ = std::move(script); }
-  // After this many frames Escape reads as down.
+  // After this many logic steps Escape reads as down (at the end of the displayed frame).
   void SetFrameLimit(int frames) { frameLimit_ = frames; }
   void SetRealTime(bool realTime) { realTime_ = realTime; }
   void AddShot(int frame, std::string path) { shots_[frame].push_back(std::move(path)); }
+  // The simulated display (ignored with the real clock).
+  void SetRefreshRate(int hz) { display_.SetRefreshRate(hz); }
+  void SetFrameJitter(std::uint32_t seed) { display_.SetJitter(seed); }
   // Screenshots that could not be written, and those whose frame never came.
   int FailedShots() const { return failedShots_; }
   std::vector<std::string> PendingShots() const;
-  // Frames finished so far (ProcessMessages calls).
-  int FrameIndex() const { return frameIndex_; }
-  bool FrameLimitReached() const { return frameLimit_ && frameIndex_ >= *frameLimit_; }
+  // Logic steps run so far (reads of the keyboard).
+  int FrameIndex() const { return stepIndex_; }
+  // Frames presented so far.
+  int PresentedFrames() const { return presented_; }
+  bool FrameLimitReached() const { return frameLimit_ && stepIndex_ >= *frameLimit_; }
   // Random keys from a seed replace the script (each frame's keys depend only on the seed
   // and the frame): runs of 1 to 40 frames holding no key, a direction, Z or X, a direction
   // with Z, and now and then Escape.
@@ -99,7 +114,7 @@ class HarnessPlatform : public SdlPlatform {
   void SetRssEvery(int frames) { rssEvery_ = frames; }
   // Reports a lost drawing device (SDL_RENDER_DEVICE_RESET) at the start of that frame.
   void AddDeviceReset(int frame) { deviceResets_.push_back(frame); }
-  // Called at the end of every frame, after it was counted, with the frame's index.
+  // Called at the end of every displayed frame with its index (displayed frames, not steps).
   void SetFrameObserver(std::function<void(int)> observer) { frameObserver_ = std::move(observer); }
 
   void SetWindowed(bool windowed) override;
@@ -121,7 +136,12 @@ class HarnessPlatform : public SdlPlatform {
   std::optional<int> frameLimit_;
   bool realTime_ = false;
   std::int64_t virtualClock_ = VirtualClockStart;
-  int frameIndex_ = 0;
+  VirtualDisplay display_{VirtualClockStart};
+  int stepIndex_ = 0;  // keyboard reads so far: the step being run is stepIndex_ - 1
+  int presented_ = 0;
+  int displayedFrames_ = 0;  // ProcessMessages calls: one per displayed frame
+  bool escapeSeen_ = false;  // a step since the last Escape test had Escape held
+  int rssReported_ = 0;
   int failedShots_ = 0;
   std::map<int, std::vector<std::string>> shots_;
   struct RandomKeys {
@@ -139,6 +159,8 @@ class HarnessPlatform : public SdlPlatform {
 
   // Advances the random keys to `frame` (frames only grow).
   const RandomKeys& RandomKeysAt(int frame);
+  // The last step run (0 before the first).
+  int LastStep() const { return std::max(stepIndex_ - 1, 0); }
 };
 
 }  // namespace Platform

@@ -229,6 +229,9 @@ void RecordingPlatform::ClearDrawTarget() {
 void RecordingPlatform::Present() {
   Record("Present");
   if (inner_) inner_->Present();
+  if (!inner_ && display) {
+    clock = static_cast<std::int32_t>(display->FrameShown(clock) & 0x7FFFFFFF);
+  }
 }
 void RecordingPlatform::SetDrawBrightness(int r, int g, int b) {
   Record("SetDrawBrightness", r, g, b);
@@ -413,8 +416,9 @@ unsigned RecordingPlatform::TakeRequests() {
   return taken;
 }
 std::int32_t RecordingPlatform::GetMilliseconds() {
-  if (inner_) return inner_->GetMilliseconds();
-  return clock;
+  const std::int32_t now = inner_ ? inner_->GetMilliseconds() : clock;
+  Record("GetMilliseconds", static_cast<int>(now));
+  return now;
 }
 void RecordingPlatform::SleepMilliseconds(int ms) {
   Record("SleepMilliseconds", ms);

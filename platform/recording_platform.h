@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/virtual_display.h"
 
 namespace Platform {
 
@@ -41,6 +43,8 @@ class RecordingPlatform : public Platform {
   int processMessagesResult = 0;
   int startResult = 0;
   std::int32_t clock = 0;  // GetMilliseconds; SleepMilliseconds advances it
+  // When set, each Present advances the clock to the simulated display's next refresh.
+  std::optional<VirtualDisplay> display;
   // Random(n) returns randomValues[k] % (n + 1) for k = 0, 1, 2, ... (cycling); when empty,
   // a fixed pseudo-random sequence.
   std::vector<int> randomValues;

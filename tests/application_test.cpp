@@ -58,11 +58,10 @@ TEST_F(AppTest, InitLibraryStartsThePlatformAndMakesTheLoadingSceneCurrent) {
   EXPECT_EQ(std::vector<std::string>(rec->calls.begin(), rec->calls.begin() + 6), expected);
 
   ASSERT_NE(app.pacer, nullptr);
-  EXPECT_EQ(app.pacer->periodMs, 16);
   EXPECT_EQ(app.pacer->framesThisSecond, 0);
   EXPECT_EQ(app.pacer->lastFps, 0);
   EXPECT_EQ(app.pacer->secondStart, 0);
-  EXPECT_EQ(app.pacer->lastFrame, 0);
+  EXPECT_EQ(app.pacer->owedTicks, Framework::FramePacer::StepTicks);  // a step is due at once
   ASSERT_NE(app.inputs, nullptr);
   EXPECT_EQ((*app.inputs)[0].padId, 0x1001);
   EXPECT_EQ((*app.inputs)[1].padId, 0x1002);

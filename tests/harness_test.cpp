@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,11 +90,11 @@ TEST(HarnessScript, MalformedLinesAreNamedInTheError) {
 
 TEST(HarnessOptions, AcceptsEveryOptionAndRefusesBadOnes) {
   std::string error;
-  const auto options =
-      ParseHarnessOptions({"--frames", "30", "--input", "in.txt", "--seed", "4294967295", "--shot",
-                           "5:/tmp/a.png", "--shot", "5:b.png", "--shot", "0:c:d.png", "--trace",
-                           "t.txt", "--exe-dir", "/tmp/x", "--real-time"},
-                          &error);
+  const auto options = ParseHarnessOptions(
+      {"--frames",     "30",     "--input",     "in.txt",    "--seed",    "4294967295", "--shot",
+       "5:/tmp/a.png", "--shot", "5:b.png",     "--shot",    "0:c:d.png", "--trace",    "t.txt",
+       "--exe-dir",    "/tmp/x", "--real-time", "--refresh", "144",       "--jitter",   "9"},
+      &error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->frames, 30);
   EXPECT_EQ(options->inputFile, "in.txt");
@@ -102,7 +104,10 @@ TEST(HarnessOptions, AcceptsEveryOptionAndRefusesBadOnes) {
   EXPECT_EQ(options->tracePath, "t.txt");
   EXPECT_EQ(options->exeDir, "/tmp/x");
   EXPECT_TRUE(options->realTime);
+  EXPECT_EQ(options->refreshRate, 144);
+  EXPECT_EQ(options->jitter, 9u);
   EXPECT_FALSE(options->help);
+  EXPECT_EQ(ParseHarnessOptions({}, &error)->refreshRate, 60);
   EXPECT_TRUE(ParseHarnessOptions({"--help"}, &error)->help);
 
   const std::vector<std::vector<std::string>> bad = {
@@ -114,6 +119,10 @@ TEST(HarnessOptions, AcceptsEveryOptionAndRefusesBadOnes) {
       {"--shot", "5"},
       {"--shot", "x:a.png"},
       {"--shot", "5:"},
+      {"--refresh", "0"},
+      {"--refresh", "1001"},
+      {"--refresh", "sixty"},
+      {"--jitter", "-2"},
       {"--bogus"},
       {"frames"},
   };
@@ -124,7 +133,7 @@ TEST(HarnessOptions, AcceptsEveryOptionAndRefusesBadOnes) {
   }
 }
 
-TEST(HarnessPlatformTest, VirtualClockAdvancesOnlyBySleeping) {
+TEST(HarnessPlatformTest, VirtualClockAdvancesBySleepingAndByPresentedFrames) {
   HarnessPlatform platform;
   const auto start = platform.GetMilliseconds();
   EXPECT_EQ(start, HarnessPlatform::VirtualClockStart);
@@ -133,31 +142,67 @@ TEST(HarnessPlatformTest, VirtualClockAdvancesOnlyBySleeping) {
   platform.SleepMilliseconds(-5);
   EXPECT_EQ(platform.GetMilliseconds(), start + 17);
   EXPECT_EQ(platform.GetMilliseconds(), start + 17);
+  // A presented frame lasts until the display's next refresh: 60 Hz by default.
+  platform.Present();
+  EXPECT_EQ(platform.GetMilliseconds(), start + 34);
+  platform.Present();
+  EXPECT_EQ(platform.GetMilliseconds(), start + 50);
+  platform.SetRefreshRate(144);
+  platform.Present();
+  EXPECT_EQ(platform.GetMilliseconds(), start + 56);  // ceil(8 * 1000 / 144)
+  EXPECT_EQ(platform.PresentedFrames(), 3);
 }
 
-TEST(HarnessPlatformTest, ScriptDrivesJoypadOneFrameByFrame) {
+TEST(HarnessPlatformTest, JitteredFramesAreIrregularAndRepeatFromTheirSeed) {
+  std::vector<std::vector<std::int32_t>> runs;
+  for (const std::uint32_t seed : {5u, 5u, 6u}) {
+    HarnessPlatform platform;
+    platform.SetFrameJitter(seed);
+    std::vector<std::int32_t> lengths;
+    for (int frame = 0; frame < 200; ++frame) {
+      const std::int32_t before = platform.GetMilliseconds();
+      platform.Present();
+      lengths.push_back(platform.GetMilliseconds() - before);
+    }
+    runs.push_back(lengths);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_NE(runs[0], runs[2]);
+  const auto [shortest, longest] = std::minmax_element(runs[0].begin(), runs[0].end());
+  EXPECT_GE(*shortest, 1);
+  EXPECT_LT(*shortest, 8);
+  EXPECT_GT(*longest, 40);  // a frame that stalls
+}
+
+TEST(HarnessPlatformTest, ScriptDrivesJoypadOneStepAtATime) {
   std::string error;
   auto script = ParseInputScript("1 z\n2 esc\n3 -\n4 close\n", &error);
   ASSERT_TRUE(script) << error;
   HarnessPlatform platform;
   platform.SetScript(*script);
-  // Frame 0.
+  // A displayed frame with step 0.
   EXPECT_EQ(platform.GetPadState(0x1001), 0);
   EXPECT_EQ(platform.ProcessMessages(), 0);
   EXPECT_FALSE(platform.IsEscapeDown());
-  // Frame 1: Z on joypad 1 (with or without the keyboard bit), nothing on joypad 2.
+  // A frame with step 1: Z on joypad 1, also without the keyboard bit, nothing on joypad 2;
+  // only the read with the keyboard counts as the next step.
   EXPECT_EQ(platform.GetPadState(0x1001), 0x10);
   EXPECT_EQ(platform.GetPadState(1), 0x10);
   EXPECT_EQ(platform.GetPadState(0x1002), 0);
+  EXPECT_EQ(platform.FrameIndex(), 2);
   EXPECT_EQ(platform.ProcessMessages(), 0);
   EXPECT_FALSE(platform.IsEscapeDown());
-  // Frame 2: Escape is held, in the word and as the key.
+  // A frame of steps 2 and 3: Escape was held in step 2, so it reads as down at the frame's
+  // end although step 3 released it.
   EXPECT_EQ(platform.GetPadState(0x1001), 0x1000);
+  EXPECT_EQ(platform.GetPadState(0x1001), 0);
   EXPECT_EQ(platform.ProcessMessages(), 0);
   EXPECT_TRUE(platform.IsEscapeDown());
-  // Frame 3: released. Frame 4: the window closes.
+  // A frame with no step: nothing new.
   EXPECT_EQ(platform.ProcessMessages(), 0);
   EXPECT_FALSE(platform.IsEscapeDown());
+  // Step 4: the window closes.
+  EXPECT_EQ(platform.GetPadState(0x1001), 0);
   EXPECT_NE(platform.ProcessMessages(), 0);
   EXPECT_EQ(platform.FrameIndex(), 5);
 }
@@ -224,12 +269,15 @@ TEST(HarnessPlatformTest, ScriptedKeysMakeRequestsOncePerPress) {
   platform.Shutdown();
 }
 
-TEST(HarnessPlatformTest, FrameLimitReadsAsEscape) {
+TEST(HarnessPlatformTest, FrameLimitCountsStepsAndReadsAsEscape) {
   HarnessPlatform platform;
   platform.SetFrameLimit(2);
+  platform.GetPadState(0x1001);
   platform.ProcessMessages();
   EXPECT_FALSE(platform.IsEscapeDown());
-  platform.ProcessMessages();
+  platform.ProcessMessages();  // a frame without a step
+  EXPECT_FALSE(platform.IsEscapeDown());
+  platform.GetPadState(0x1001);
   EXPECT_TRUE(platform.IsEscapeDown());
 }
 

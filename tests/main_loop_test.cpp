@@ -1,5 +1,6 @@
 // Tests of the main loop: the order of one frame's platform calls, half drawing, the ways the
-// loop ends, and scene switching, against the recording platform.
+// loop ends, scene switching, and the fixed logic rate on displays of other rates, against the
+// recording platform and its simulated display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,8 @@ using ShellTest::ScriptScene;
 
 class MainLoopTest : public ShellTest::PlatformTest {
  protected:
-  // The state InitLibrary leaves, with an untimed pacer so every pass is a frame.
+  // The state InitLibrary leaves with the default pacing (the display's vertical sync), on a
+  // 60 Hz display: one step per frame.
   void SetUp() override {
     PlatformTest::SetUp();
     app.screenWidth = 1024;
@@ -26,6 +28,28 @@ class MainLoopTest : public ShellTest::PlatformTest {
     app.inputs = std::make_unique<std::array<Framework::InputControl, 2>>();
     (*app.inputs)[1].padId = 0x1002;
     rec->clock = 100000;
+    rec->display.emplace(rec->clock, 60);
+  }
+
+  // The recorded calls split into displayed frames: each starts by reading the clock.
+  std::vector<std::vector<std::string>> Frames() const {
+    std::vector<std::vector<std::string>> frames;
+    for (const auto& line : rec->calls) {
+      if (line.starts_with("GetMilliseconds") || frames.empty()) frames.emplace_back();
+      frames.back().push_back(line);
+    }
+    return frames;
+  }
+
+  // The scene's Process and Draw marks and the presents, in order.
+  std::vector<std::string> Marks(const std::string& scene) const {
+    std::vector<std::string> marks;
+    for (const auto& line : rec->calls) {
+      if (line == Mark("Process " + scene)) marks.push_back("P");
+      if (line == Mark("Draw " + scene)) marks.push_back("D");
+      if (line == "Present") marks.push_back("|");
+    }
+    return marks;
   }
 
   void Run(std::unique_ptr<ScriptScene> scene) {
@@ -61,12 +85,12 @@ TEST_F(MainLoopTest, TwoFramesCallThePlatformInOrder) {
 
   const std::vector<std::string> expected = {
       // frame 0: fade 0, opaque overlay
-      "SleepMilliseconds 1", "ClearDrawTarget", "GetPadState 4097", "GetPadState 4098",
+      "GetMilliseconds 100000", "ClearDrawTarget", "GetPadState 4097", "GetPadState 4098",
       Mark("Process A"), "SetBlendMode None 0", Mark("Draw A"), "SetDrawBrightness 255 255 255",
       "SetBlendMode Alpha 255", "DrawBox 0 0 1024 768 0x000000 1", "SetDrawBrightness 255 255 255",
       "SetBlendMode None 0", "Present", "ProcessMessages", "IsEscapeDown",
       // frame 1: fully shown, Escape held
-      "SleepMilliseconds 1", "ClearDrawTarget", "GetPadState 4097", "GetPadState 4098",
+      "GetMilliseconds 100017", "ClearDrawTarget", "GetPadState 4097", "GetPadState 4098",
       Mark("Process A"), "SetBlendMode None 0", Mark("Draw A"), "SetDrawBrightness 255 255 255",
       "SetDrawBrightness 255 255 255", "SetBlendMode None 0", "Present", "ProcessMessages",
       "IsEscapeDown"};
@@ -81,23 +105,16 @@ TEST_F(MainLoopTest, TwoFramesCallThePlatformInOrder) {
   EXPECT_EQ(app.currentScene, nullptr);
 }
 
-TEST_F(MainLoopTest, HalfDrawPresentsEvenFramesAndClearsEveryFrame) {
+TEST_F(MainLoopTest, HalfDrawDrawsAndPresentsEvenStepsOnly) {
   app.halfDraw = true;
   Run(std::make_unique<ScriptScene>("A", StopAfter(rec, 5)));
 
-  // Split the trace into frames at each clear and note which frames drew and presented.
-  std::vector<int> presented;
-  std::vector<int> drawn;
-  int frame = -1;
-  for (const auto& line : rec->calls) {
-    if (line == "ClearDrawTarget") ++frame;
-    if (line == "Present") presented.push_back(frame);
-    if (line == Mark("Draw A")) drawn.push_back(frame);
-  }
-  EXPECT_EQ(frame, 4);
-  EXPECT_EQ(rec->CountCalls(Mark("Process A")), 5);
-  EXPECT_EQ(presented, (std::vector<int>{0, 2, 4}));
-  EXPECT_EQ(drawn, (std::vector<int>{0, 2, 4}));
+  // Steps 0, 2 and 4 are drawn and presented. A frame with an odd step clears the back
+  // buffer and presents nothing; the display then gets the even step's picture again while
+  // it waits for the next step.
+  EXPECT_EQ(Marks("A"), (std::vector<std::string>{"P", "D", "|", "P", "|", "P", "D", "|", "P", "|",
+                                                  "P", "D", "|"}));
+  EXPECT_EQ(rec->CountCalls("ClearDrawTarget"), 5);
   EXPECT_EQ(app.frameCount, 5);
 }
 
@@ -176,21 +193,116 @@ TEST_F(MainLoopTest, FramesPerSecondFigureIsDrawnAfterTheOverlayAtFullBrightness
   EXPECT_EQ(rec->calls[figure + 1], "Present");
 }
 
-TEST_F(MainLoopTest, ClosedWindowIsNoticedOnTheNextFrameOnly) {
+TEST_F(MainLoopTest, TimerPacingSleepsUntilTheNextStepIsDue) {
   app.timerPacing = true;
-  app.pacer->lastFrame = rec->clock;  // a frame was just let through
-  rec->processMessagesResult = 1;     // the window is already closed
+  app.pacer->TakeDueSteps(rec->clock);  // a step was just run
+  rec->processMessagesResult = 1;       // the window is already closed
   Run(std::make_unique<ScriptScene>("A"));
 
-  // Fifteen passes without a frame do nothing but sleep; the sixteenth is a frame.
-  for (std::size_t i = 0; i < 16; ++i) {
-    EXPECT_EQ(rec->calls[i], "SleepMilliseconds 1") << i;
-  }
-  EXPECT_EQ(rec->calls[16], "ClearDrawTarget");
+  // One sleep, not a wake-up every millisecond; the step is let through a little early.
+  EXPECT_EQ(rec->calls[0], "GetMilliseconds 100000");
+  EXPECT_EQ(rec->calls[1], "SleepMilliseconds 11");
+  EXPECT_EQ(rec->calls[2], "GetMilliseconds 100011");
+  EXPECT_EQ(rec->calls[3], "ClearDrawTarget");
+  EXPECT_EQ(rec->CountCalls("SleepMilliseconds"), 1);
   EXPECT_EQ(rec->CountCalls("ProcessMessages"), 1);
   EXPECT_EQ(rec->calls.back(), "ProcessMessages");  // Escape is not tested after a close
   EXPECT_EQ(rec->CountCalls("IsEscapeDown"), 0);
   EXPECT_EQ(app.frameCount, 1);
+}
+
+TEST_F(MainLoopTest, TimerPacingRunsOneStepPerFrameWhateverTheDisplay) {
+  app.timerPacing = true;
+  rec->display.emplace(rec->clock, 144);  // presenting takes a 144 Hz refresh
+  Run(std::make_unique<ScriptScene>("A", StopAfter(rec, 120)));
+
+  EXPECT_EQ(rec->CountCalls(Mark("Process A")), 120);
+  EXPECT_EQ(rec->CountCalls("Present"), 120);
+  // Step 120 came 119 steps' time after the first (and its frame's refresh after that).
+  EXPECT_NEAR(rec->clock - 100000, 1983, 7);
+}
+
+// Whatever the display's rate, the scene runs 60 steps per second of the clock, is drawn at
+// most once per displayed frame and then as its latest step, and its input is polled on every
+// step.
+TEST_F(MainLoopTest, LogicKeepsSixtyStepsPerSecondOnEveryDisplay) {
+  struct Case {
+    int hz;
+    int presents;  // in the two seconds
+  };
+  for (const Case c : {Case{60, 120}, Case{30, 60}, Case{20, 40}, Case{144, 288}}) {
+    SCOPED_TRACE(c.hz);
+    ResetGlobals();
+    SetUp();
+    rec->display.emplace(rec->clock, c.hz);
+    Run(std::make_unique<ScriptScene>("A", StopAfter(rec, 120)));
+
+    // The loop stops at the end of the frame that ran step 120.
+    const int steps = rec->CountCalls(Mark("Process A"));
+    EXPECT_GE(steps, 120);
+    EXPECT_LT(steps, 120 + 60 / c.hz + 1);
+    EXPECT_EQ(rec->CountCalls("GetPadState 4097"), steps);
+    EXPECT_NEAR(rec->CountCalls("Present"), c.presents, 3);
+    // Step 120 came about 119 steps' time after the first, by the clock (the clock now
+    // stands one refresh later).
+    EXPECT_NEAR(rec->clock - 100000, 1983 + 1000 / c.hz, 1000 / c.hz + 7);
+    for (const auto& frame : Frames()) {
+      const auto draw = std::find(frame.begin(), frame.end(), Mark("Draw A"));
+      const auto present = std::find(frame.begin(), frame.end(), "Present");
+      ASSERT_NE(present, frame.end()) << "every frame is shown";
+      EXPECT_LE(std::count(frame.begin(), frame.end(), Mark("Draw A")), 1);
+      if (draw == frame.end()) {
+        // No step was due: only the latest picture is shown again.
+        EXPECT_EQ(frame, (std::vector<std::string>{frame[0], "Present", "ProcessMessages",
+                                                   "IsEscapeDown"}));
+        continue;
+      }
+      // The draw follows the frame's last step.
+      const auto lastProcess =
+          std::find(frame.rbegin(), frame.rend(), Mark("Process A")).base() - 1;
+      EXPECT_EQ(draw - lastProcess, 2);  // Process, SetBlendMode, Draw
+      EXPECT_LT(draw, present);
+    }
+  }
+}
+
+TEST_F(MainLoopTest, HalfDrawOnASlowDisplayDrawsTheLastEvenStepOfEachFrame) {
+  app.halfDraw = true;
+  rec->display.emplace(rec->clock, 20);  // three steps per frame after the first
+  Run(std::make_unique<ScriptScene>("A", StopAfter(rec, 7)));
+
+  // Frames of steps [0], [1 2 3], [4 5 6]: step 0, 2 and 6 draw.
+  EXPECT_EQ(Marks("A"), (std::vector<std::string>{"P", "D", "|", "P", "P", "D", "P", "|", "P", "P",
+                                                  "P", "D", "|"}));
+  EXPECT_EQ(app.frameCount, 7);
+}
+
+TEST_F(MainLoopTest, StepsOfOneFrameSeeTheirOwnFrameCount) {
+  rec->display.emplace(rec->clock, 20);
+  std::vector<int> seen;
+  Run(std::make_unique<ScriptScene>("A", [this, &seen](ScriptScene& scene) {
+    seen.push_back(app.frameCount);
+    if (scene.sceneFrames + 1 >= 7) rec->escapeDown = true;
+    return NextScene::Stay();
+  }));
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(MainLoopTest, StallResumesWithAtMostFourStepsInOneFrame) {
+  int steps = 0;
+  Run(std::make_unique<ScriptScene>("A", [this, &steps](ScriptScene&) {
+    if (++steps == 10) rec->clock += 30000;  // the machine was suspended for half a minute
+    if (steps == 30) rec->escapeDown = true;
+    return NextScene::Stay();
+  }));
+  std::vector<int> perFrame;
+  for (const auto& frame : Frames()) {
+    perFrame.push_back(static_cast<int>(std::count(frame.begin(), frame.end(), Mark("Process A"))));
+  }
+  std::vector<int> expected(10, 1);
+  expected.push_back(4);
+  expected.resize(expected.size() + 16, 1);
+  EXPECT_EQ(perFrame, expected);
 }
 
 TEST_F(MainLoopTest, SceneClearingRunningFinishesItsPass) {
