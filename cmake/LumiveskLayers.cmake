@@ -34,7 +34,8 @@ set(LUMIVESK_GAME_SOURCES
   ui/menu_selector.cpp
   ui/sprite.cpp
   platform/platform.cpp
-  platform/recording_platform.cpp)
+  platform/recording_platform.cpp
+  platform/virtual_display.cpp)
 
 # Game sources that still call the operating system themselves, on their way out to
 # lumivesk_os; the include check lets them be until then.
@@ -48,6 +49,7 @@ set(LUMIVESK_OS_SOURCES
 set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/sdl_audio.cpp
   platform/sdl_draw.cpp
+  platform/sdl_error_screen.cpp
   platform/sdl_font.cpp
   platform/sdl_images.cpp
   platform/sdl_input.cpp
@@ -120,7 +122,8 @@ function(lumivesk_add_layer_checks)
     ${LUMIVESK_ROOT}/framework/*.h ${LUMIVESK_ROOT}/scene/*.h ${LUMIVESK_ROOT}/ui/*.h)
   set(game_files ${LUMIVESK_GAME_SOURCES})
   list(TRANSFORM game_files REPLACE "^${LUMIVESK_ROOT}/" "")
-  list(APPEND game_files ${game_headers} platform/platform.h platform/recording_platform.h)
+  list(APPEND game_files ${game_headers} platform/platform.h platform/recording_platform.h
+    platform/virtual_display.h)
   add_test(NAME GameLibraryIncludesOnlyStandardHeaders
     COMMAND ${CMAKE_COMMAND} -DROOT=${LUMIVESK_ROOT} "-DFILES=${game_files}"
             "-DLEFTOVERS=${LUMIVESK_GAME_OS_LEFTOVERS}"

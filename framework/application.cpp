@@ -73,6 +73,7 @@ void Application::ResetToDefaults() {
   colorDepth = 32;
   appName = "Game";
   running = true;
+  stoppedByError = false;
   measuredFps = 0;
   frameCount = 0;
   drawsThisStep = true;

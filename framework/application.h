@@ -91,6 +91,9 @@ class Application {
   int colorDepth = 32;
   std::string appName = "Game";
   bool running = true;
+  // Set with running cleared when the game stops because of an error the player was shown
+  // (a resource that cannot be loaded): the program then ends with a failure status.
+  bool stoppedByError = false;
   int measuredFps = 0;
   int frameCount = 0;  // logic steps since start
   // Whether the step being run is the one drawn this frame (the last step of the frame that
@@ -113,7 +116,8 @@ class Application {
   std::vector<std::string> startNotes;
 };
 
-// The program's entry point behind main(): 0 after a normal end, -1 after a start-up failure.
+// The program's entry point behind main(): 0 after a normal end, -1 after a start-up failure
+// or after the game stopped because of an error (stoppedByError).
 int RunGame();
 
 }  // namespace Framework

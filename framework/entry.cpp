@@ -18,7 +18,8 @@ int RunGame() {
   }
   app.RunMainLoop();
   app.Shutdown();
-  return 0;
+  // A game stopped by an error (after its message box) is a failure for whoever started it.
+  return app.stoppedByError ? -1 : 0;
 }
 
 }  // namespace Framework

@@ -69,6 +69,16 @@ int KeyboardPadWord(const Uint8* keys, int keyCount, bool enterSwallowed) {
   return word;
 }
 
+int KeyboardPadBits(SDL_Scancode key) {
+  int bits = 0;
+  for (const auto& [bit, scancodes] : KeyboardAssignment) {
+    for (SDL_Scancode assigned : scancodes) {
+      if (assigned != SDL_SCANCODE_UNKNOWN && assigned == key) bits |= 1 << bit;
+    }
+  }
+  return bits;
+}
+
 int ControllerPadWord(const ControllerSnapshot& snapshot) {
   int word = 0;
   const auto& pressed = snapshot.buttons;
@@ -101,10 +111,21 @@ void SdlControllers::HandleEvent(const SDL_Event& event) {
   }
 }
 
-int SdlControllers::PadWord(int number) const {
+void SdlControllers::LatchPress(const SDL_Event& event) {
+  if (event.type != SDL_CONTROLLERBUTTONDOWN) return;
+  for (Connected& connected : controllers_) {
+    if (connected.id != event.cbutton.which) continue;
+    ControllerSnapshot pressed;
+    if (event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
+      pressed.buttons[event.cbutton.button] = true;
+    connected.pressedSinceRead |= ControllerPadWord(pressed);
+  }
+}
+
+int SdlControllers::ReadPadWord(int number) {
   if (number < 1 || static_cast<std::size_t>(number) > controllers_.size()) return 0;
-  SDL_GameController* controller =
-      controllers_[static_cast<std::size_t>(number - 1)].controller.get();
+  Connected& connected = controllers_[static_cast<std::size_t>(number - 1)];
+  SDL_GameController* controller = connected.controller.get();
   ControllerSnapshot snapshot;
   snapshot.stickX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
   snapshot.stickY = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
@@ -112,7 +133,9 @@ int SdlControllers::PadWord(int number) const {
     snapshot.buttons[static_cast<std::size_t>(button)] =
         SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button)) != 0;
   }
-  return ControllerPadWord(snapshot);
+  const int pressed = connected.pressedSinceRead;
+  connected.pressedSinceRead = 0;
+  return ControllerPadWord(snapshot) | pressed;
 }
 
 }  // namespace Platform

@@ -20,6 +20,8 @@ inline constexpr int StickDeadZone = 32767 * 35 / 100;
 // no Alt key is held and while enterSwallowed is false (an Enter that switched the screen
 // mode with Alt is swallowed until it is released).
 int KeyboardPadWord(const Uint8* keys, int keyCount, bool enterSwallowed = false);
+// Pad bits of the default keyboard assignment that one key feeds (0 for any other key).
+int KeyboardPadBits(SDL_Scancode key);
 
 // What a game controller reports at one moment.
 struct ControllerSnapshot {
@@ -37,8 +39,12 @@ class SdlControllers {
  public:
   // Handles SDL_CONTROLLERDEVICEADDED / REMOVED; other events are ignored.
   void HandleEvent(const SDL_Event& event);
-  // The pad word of joypad number (1 the first); 0 when it is not connected.
-  int PadWord(int number) const;
+  // Notes a button that went down (SDL_CONTROLLERBUTTONDOWN), so that the next read of its
+  // joypad sees it even if it is up again by then.
+  void LatchPress(const SDL_Event& event);
+  // The pad word of joypad number (1 the first): the buttons down now and those pressed since
+  // the last read; 0 when it is not connected.
+  int ReadPadWord(int number);
   std::size_t Count() const { return controllers_.size(); }
   void CloseAll() { controllers_.clear(); }
 
@@ -46,6 +52,7 @@ class SdlControllers {
   struct Connected {
     SDL_JoystickID id;
     SdlPtr<SDL_GameController> controller;
+    int pressedSinceRead = 0;
   };
   std::vector<Connected> controllers_;
 };

@@ -4,6 +4,7 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +49,39 @@ bool HasDisplay() {
 }
 
 }  // namespace
+
+std::string LatinErrorText(std::string_view text) {
+  struct Gloss {
+    std::string_view original;
+    std::string_view english;
+  };
+  static constexpr Gloss Glosses[] = {
+      {"フレームワークの初期化に失敗しました(PreInitLibrary)",
+       "The game could not prepare its start (PreInitLibrary)."},
+      {"DirectXの初期化に失敗しました", "The graphics could not be started."},
+      {"以下のファイルを開けませんでした。", "The following file could not be opened:"},
+  };
+  std::string result(text);
+  for (const Gloss& gloss : Glosses) {
+    for (std::size_t at = result.find(gloss.original); at != std::string::npos;
+         at = result.find(gloss.original, at + gloss.english.size())) {
+      result.replace(at, gloss.original.size(), gloss.english);
+    }
+  }
+  // Anything else beyond ASCII cannot be relied on: it is left out, and the full text is on
+  // standard error.
+  std::string latin;
+  bool dropped = false;
+  for (const char c : result) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      latin += c;
+    } else {
+      dropped = true;
+    }
+  }
+  if (dropped) latin += "\n(The full message is on standard error.)";
+  return latin;
+}
 
 SdlPlatform::SdlPlatform()
     : audio_(std::make_unique<SdlAudio>()),
@@ -117,6 +151,8 @@ int SdlPlatform::Start() {
     return -1;
   }
   sdlInitialised_ = true;
+  SDL_AddEventWatch(&SdlPlatform::WatchPresses, this);
+  watchingPresses_ = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     Log(std::string("game controllers unavailable: ") + SDL_GetError());
   }
@@ -221,6 +257,9 @@ void SdlPlatform::Shutdown() {
   window_.reset();
   if (started_) audio_->Close();
   if (TTF_WasInit() > 0) TTF_Quit();
+  if (watchingPresses_) SDL_DelEventWatch(&SdlPlatform::WatchPresses, this);
+  watchingPresses_ = false;
+  keysPressedSinceRead_ = 0;
   if (sdlInitialised_) {
     IMG_Quit();
     SDL_Quit();
@@ -351,16 +390,35 @@ int SdlPlatform::StopMusic(int handle) { return audio_->StopMusic(handle); }
 
 // ---- Input, time, randomness ----
 
+// The state is read afresh: events that arrived since the last pump are taken in first. A key
+// or button that went down since the last read counts as down even if it is up again, so a
+// quick tap between two logic steps is not lost.
 int SdlPlatform::GetPadState(int code) {
+  if (sdlInitialised_) SDL_PumpEvents();
   const int joypad = code & 0xFFF;
-  int word = controllers_.PadWord(joypad);
+  int word = controllers_.ReadPadWord(joypad);
   // Only joypad 1 has a keyboard assignment (joypad 0 borrows it).
   if ((code & KeyboardBit) != 0 && joypad <= 1) {
     int keyCount = 0;
     const Uint8* keys = SDL_GetKeyboardState(&keyCount);
-    word |= KeyboardPadWord(keys, keyCount, enterSwallowed_);
+    word |= KeyboardPadWord(keys, keyCount, enterSwallowed_) | keysPressedSinceRead_.exchange(0);
   }
   return word;
+}
+
+// SDL queues input events while it pumps, on the thread that pumps (the game's only thread).
+int SDLCALL SdlPlatform::WatchPresses(void* platform, SDL_Event* event) {
+  auto* self = static_cast<SdlPlatform*>(platform);
+  if (event->type == SDL_KEYDOWN && event->key.repeat == 0) {
+    // Alt+Enter switches the screen mode and does not decide.
+    const SDL_Scancode key = event->key.keysym.scancode;
+    const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+    if (enter && (event->key.keysym.mod & KMOD_ALT) != 0) return 1;
+    self->keysPressedSinceRead_ |= KeyboardPadBits(key);
+  } else if (event->type == SDL_CONTROLLERBUTTONDOWN) {
+    self->controllers_.LatchPress(*event);
+  }
+  return 1;
 }
 
 bool SdlPlatform::IsEscapeDown() {
@@ -370,8 +428,21 @@ bool SdlPlatform::IsEscapeDown() {
   return keys != nullptr && SDL_SCANCODE_ESCAPE < keyCount && keys[SDL_SCANCODE_ESCAPE] != 0;
 }
 
+// Milliseconds since the machine started, as the system's tick count is (not since SDL
+// started): the frames-per-second count then closes its first window on the first frame
+// instead of showing 0 for a second.
 std::int32_t SdlPlatform::GetMilliseconds() {
-  return static_cast<std::int32_t>(SDL_GetTicks64() & 0x7FFFFFFFu);
+  std::int64_t milliseconds = 0;
+#ifdef CLOCK_BOOTTIME
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  milliseconds = std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+#else
+  milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+                     .count();
+#endif
+  return static_cast<std::int32_t>(milliseconds & 0x7FFFFFFF);
 }
 
 void SdlPlatform::SleepMilliseconds(int ms) {
@@ -388,15 +459,21 @@ void SdlPlatform::SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
 
 // ---- System ----
 
+// The message always goes to the log and to standard error. With a display it is shown in the
+// game's window with the game's font; only without a window or font does SDL's own box appear,
+// and as that box may lack Japanese glyphs it gets a text it can draw.
 void SdlPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
   const std::string titleText(title);
   const std::string bodyText(text);
   Log(titleText + ": " + bodyText);
-  if (HasDisplay() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(),
-                                               bodyText.c_str(), nullptr) == 0) {
+  std::fprintf(stderr, "%s: %s\n", titleText.c_str(), bodyText.c_str());
+  if (!HasDisplay()) return;
+  if (DrawErrorScreen(title, text)) {
+    WaitForErrorDismissed();
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", titleText.c_str(), bodyText.c_str());
+  const std::string boxText = LatinErrorText(bodyText);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), boxText.c_str(), nullptr);
 }
 
 std::string SdlPlatform::ExecutablePath() {

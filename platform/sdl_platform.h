@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -26,6 +27,10 @@ class SdlAudio;
 // Where the back buffer lands in an output of the given size: scaled with its aspect kept
 // and centred, black bars filling the rest.
 SDL_Rect LetterboxRect(int outputWidth, int outputHeight);
+
+// An error message for SDL's own message box, which may draw only Latin text: the game's
+// known messages in English, anything else beyond ASCII left out (with a note saying so).
+std::string LatinErrorText(std::string_view text);
 
 class SdlPlatform : public Platform {
  public:
@@ -121,6 +126,9 @@ class SdlPlatform : public Platform {
   // The whole back buffer as 0xAARRGGBB, row by row; false on failure.
   bool ReadBackBuffer(std::vector<std::uint32_t>* argb);
   void SetRandomSeed(std::uint32_t seed);
+  // Draws an error message in the window with the game's font (title, text, an OK button)
+  // and presents it; false when there is no window or no font to draw it with.
+  bool DrawErrorScreen(std::string_view title, std::string_view text);
   // Strings the font has rasterised so far; a steady frame adds none.
   std::uint64_t TextRasterizations() const { return font_.Rasterizations(); }
   // The default font's file, empty when none was found (valid after Start).
@@ -153,7 +161,10 @@ class SdlPlatform : public Platform {
                bool transparent, bool mirror);
   void WaitForFocus();
   void HandleKey(const SDL_KeyboardEvent& key);
+  void WaitForErrorDismissed();
   void OpenLogFile();
+  // Sees every event as SDL queues it and notes the keys and buttons that go down.
+  static int SDLCALL WatchPresses(void* platform, SDL_Event* event);
 
   // Set-up recorded before Start.
   std::string caption_ = "Lumivesk";
@@ -175,6 +186,9 @@ class SdlPlatform : public Platform {
   bool focusLost_ = false;
   unsigned requests_ = 0;
   bool enterSwallowed_ = false;
+  bool watchingPresses_ = false;
+  // Pad bits of keys that went down since the keyboard was last read.
+  std::atomic<int> keysPressedSinceRead_{0};
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> backBuffer_;

@@ -58,7 +58,9 @@ void LoadResource::ReportLoadError() {
   std::snprintf(text.data(), text.size(), "以下のファイルを開けませんでした。\r\n-> %s",
                 loader.errorName.data());
   Platform::Get().ShowErrorBox("Error", text.data());
-  Framework::Application::GetInstance().running = false;
+  Framework::Application& app = Framework::Application::GetInstance();
+  app.running = false;
+  app.stoppedByError = true;
 }
 
 // The bar climbs by at most 8 per frame and never passes the share of entries loaded.

@@ -68,7 +68,10 @@ run() {
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then verdict="HANG"; fi
   if [ "$status" -gt 128 ] && [ "$status" -ne 137 ]; then verdict="CRASH (signal $((status - 128)))"; fi
   if grep -a -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$dir/out.txt"; then verdict="SANITIZER REPORT"; fi
-  if [ "$status" -ne 0 ] && [ "$verdict" = ok ]; then verdict="unexpected exit status"; fi
+  # A message box ends the game with a failure status (255); anything else ends normally.
+  local expected=0
+  case $sees in "message box"*) expected=255 ;; esac
+  if [ "$status" -ne "$expected" ] && [ "$verdict" = ok ]; then verdict="unexpected exit status"; fi
   [ "$verdict" = ok ] || { failures=$((failures + 1)); sed 's/^/    /' "$dir/out.txt" | tail -n 20; }
   printf '%-28s %-8s %s\n' "$name" "$status" "$verdict"
   rows+=("| \`$name\` | $description | $sees | $status | $verdict |")
@@ -112,7 +115,7 @@ run ini-dangling-link "\`Game.ini\` a symbolic link to a missing file" "ln -s mi
   echo "$limit-second timeout. \"What the player sees\" is the message box the game shows (the"
   echo "harness prints it on standard error), or the screen the run ends on. A missing or"
   echo "unreadable file stops the game with a message naming it; the player then closes the"
-  echo "box and the game ends normally (exit status 0). Broken settings never stop the game:"
+  echo "box and the game ends with a failure status (255). Broken settings never stop the game:"
   echo "every key that cannot be read takes its default, and a settings file the game cannot"
   echo "read in full is never rewritten."
   echo

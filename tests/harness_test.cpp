@@ -341,6 +341,22 @@ TEST_F(HarnessProgramTest, ScriptedCloseEndsTheRunCleanly) {
   EXPECT_EQ(Run("--input " + (dir / "close.txt").string()), 0) << Stderr();
 }
 
+// A resource that cannot be loaded: the message is on standard error and the program fails.
+TEST_F(HarnessProgramTest, LoadFailureExitsWithAFailureStatusAndTheMessage) {
+  fs::copy(fs::path(LUMIVESK_SOURCE_DIR) / "Resource", dir / "Resource",
+           fs::copy_options::recursive);
+  fs::remove(dir / "Resource" / "sound" / "hana.mid");
+  const std::string command = "cd '" + dir.string() + "' && '" LUMIVESK_HARNESS "' --exe-dir '" +
+                              dir.string() + "' --frames 200 2>'" + (dir / "stderr.txt").string() +
+                              "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_NE(Stderr().find("Error: 以下のファイルを開けませんでした。\r\n-> hana"),
+            std::string::npos)
+      << Stderr();
+}
+
 TEST_F(HarnessProgramTest, BadCommandLineOrScriptExitsTwoWithAMessage) {
   Write("bad.txt", "0 up\n1 jump\n");
   EXPECT_EQ(Run("--input " + (dir / "bad.txt").string()), 2);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -632,6 +633,66 @@ TEST_F(SdlPlatformTest, PadStateWithoutKeysOrControllersIsZero) {
   EXPECT_FALSE(platform->IsEscapeDown());
 }
 
+// A game controller plugged in as SDL's virtual joystick, with every button.
+class VirtualController {
+ public:
+  explicit VirtualController(SdlPlatform& platform) {
+    // The offscreen window never has the focus, and SDL ignores joysticks of unfocused windows.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) return;
+    index_ = index;
+    joystick_ = SDL_JoystickOpen(index);
+    platform.ProcessMessages();  // the platform opens the controller it was told about
+  }
+  ~VirtualController() {
+    if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+  }
+  VirtualController(const VirtualController&) = delete;
+  VirtualController& operator=(const VirtualController&) = delete;
+  bool Plugged() const { return joystick_ != nullptr; }
+  void Set(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+  }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(SdlPlatformTest, PadStateIsReadAfreshOnEveryCall) {
+  VirtualController pad(*platform);
+  if (!pad.Plugged()) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+  ASSERT_EQ(platform->GetPadState(0x1001), 0);
+  // The button goes down after the last message processing: the next read sees it at once.
+  pad.Set(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(platform->GetPadState(0x1001), 0x10);
+  pad.Set(SDL_CONTROLLER_BUTTON_A, false);
+  EXPECT_EQ(platform->GetPadState(0x1001), 0);
+}
+
+TEST_F(SdlPlatformTest, PressAndReleaseBetweenTwoReadsCountsOnce) {
+  VirtualController pad(*platform);
+  if (!pad.Plugged()) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+  // The controller's B button, down and up again while the game drew a frame.
+  pad.Set(SDL_CONTROLLER_BUTTON_B, true);
+  platform->ProcessMessages();
+  pad.Set(SDL_CONTROLLER_BUTTON_B, false);
+  // Z on the keyboard, tapped likewise (its key-down event, then the key is up).
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_Z;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  EXPECT_EQ(platform->GetPadState(0x1001), 0x30);
+  EXPECT_EQ(platform->GetPadState(0x1001), 0);  // once only
+  // A key-down that the system repeats while the key is held is not a new press.
+  key.key.repeat = 1;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  EXPECT_EQ(platform->GetPadState(0x1001), 0);
+}
+
 TEST(SdlPlatformLetterbox, KeepsTheAspectAndCentres) {
   struct Case {
     int w, h;
@@ -669,6 +730,60 @@ TEST(SdlPlatformRandom, UniformOverTheWholeRangeAndRepeatableBySeed) {
   EXPECT_EQ(a.Random(-5), 0);
 }
 
+// The error message drawn in the game's window with the game's font: the Japanese text is
+// rendered with real glyphs (SDL's X11 box showed it as mojibake), in light pixels on the
+// panel, and presented.
+TEST_F(SdlPlatformTest, ErrorScreenDrawsTheMessageWithTheGamesFont) {
+  if (platform->FontFile().empty()) GTEST_SKIP() << "no Japanese-capable font installed";
+  const std::string text = "以下のファイルを開けませんでした。\r\n-> hana";
+  {
+    Platform::SdlPtr<TTF_Font> font(TTF_OpenFont(platform->FontFile().c_str(), 22));
+    ASSERT_NE(font, nullptr);
+    for (const Uint32 glyph : {0x4EE5u, 0x30D5u, 0x304Cu}) {  // 以 フ が
+      EXPECT_NE(TTF_GlyphIsProvided32(font.get(), glyph), 0) << std::hex << glyph;
+    }
+  }
+  ASSERT_TRUE(platform->DrawErrorScreen("Error", text));
+  // Light text pixels on the dark panel, in the band of the message's lines.
+  std::vector<std::uint32_t> pixels;
+  ASSERT_TRUE(platform->ReadBackBuffer(&pixels));
+  int light = 0;
+  int rows = 0;
+  for (int y = 0; y < 768; ++y) {
+    bool lightRow = false;
+    for (int x = 112; x < 912; ++x) {
+      const std::uint32_t p = pixels[static_cast<std::size_t>(y * 1024 + x)];
+      if (((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) > 180 && (p & 0xFF) > 180) {
+        ++light;
+        lightRow = true;
+      }
+    }
+    rows += lightRow ? 1 : 0;
+  }
+  EXPECT_GT(light, 500);  // the title, two lines and the button's label
+  EXPECT_GT(rows, 60);
+  // Without a font there is nothing to draw it with.
+  SdlPlatform fontless;
+  EXPECT_FALSE(fontless.DrawErrorScreen("Error", text));
+}
+
+TEST(SdlPlatformSystem, MessageBoxTextIsLatinWithTheGamesMessagesInEnglish) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"DirectXの初期化に失敗しました", "The graphics could not be started."},
+      {"以下のファイルを開けませんでした。\r\n-> hana",
+       "The following file could not be opened:\r\n-> hana"},
+      {"以下のファイルを開けませんでした。\r\n-> カード",
+       "The following file could not be opened:\r\n-> \n(The full message is on standard "
+       "error.)"},
+      {"plain text", "plain text"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Platform::LatinErrorText(c.text), c.expected) << c.text;
+}
+
 TEST(SdlPlatformSystem, HeadlessErrorBoxGoesToStandardError) {
   UseHeadlessDrivers();
   SdlPlatform platform;
@@ -678,6 +793,20 @@ TEST(SdlPlatformSystem, HeadlessErrorBoxGoesToStandardError) {
             "Init Error: DirectXの初期化に失敗しました\n");
   EXPECT_NE(platform.ExecutablePath().find("lumivesk-platform-tests"), std::string::npos);
   EXPECT_GE(platform.GetMilliseconds(), 0);
+}
+
+// The clock counts from the machine's start, as /proc/uptime does, not from SDL's start, so
+// that the first frame of a run already closes a whole second of the frames-per-second count.
+TEST(SdlPlatformSystem, ClockCountsFromTheMachinesStart) {
+  UseHeadlessDrivers();
+  SdlPlatform platform;
+  ASSERT_EQ(platform.Start(), 0);
+  std::ifstream uptimeFile("/proc/uptime");
+  double uptime = 0;
+  if (!(uptimeFile >> uptime)) GTEST_SKIP() << "no /proc/uptime";
+  const auto expected = static_cast<std::int64_t>(uptime * 1000) & 0x7FFFFFFF;
+  EXPECT_NEAR(static_cast<double>(platform.GetMilliseconds()), static_cast<double>(expected), 50.0);
+  platform.Shutdown();
 }
 
 TEST(SdlPlatformSystem, LogLinesGoToLogTxtOnlyWhenSwitchedOn) {
