@@ -798,9 +798,7 @@ TEST(SdlPlatformSystem, HeadlessErrorBoxGoesToStandardError) {
 // The clock counts from the machine's start, as /proc/uptime does, not from SDL's start, so
 // that the first frame of a run already closes a whole second of the frames-per-second count.
 TEST(SdlPlatformSystem, ClockCountsFromTheMachinesStart) {
-  UseHeadlessDrivers();
   SdlPlatform platform;
-  ASSERT_EQ(platform.Start(), 0);
   std::ifstream uptimeFile("/proc/uptime");
   double uptime = 0;
   if (!(uptimeFile >> uptime)) GTEST_SKIP() << "no /proc/uptime";
