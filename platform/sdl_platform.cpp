@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/regular_file.h"
 #include "platform/sdl_audio.h"
 #ifdef _WIN32
 #include "platform/win32_text.h"
@@ -379,6 +380,11 @@ int SdlPlatform::Random(int n) {
 void SdlPlatform::SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
 
 // ---- System ----
+
+bool SdlPlatform::ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                                  std::vector<unsigned char>* bytes) {
+  return ::Platform::ReadRegularFile(path, maxBytes, bytes);
+}
 
 void SdlPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
   const std::string titleText(title);
