@@ -38,11 +38,14 @@ set(LUMIVESK_GAME_OS_LEFTOVERS
   framework/settings.cpp)
 
 # POSIX today; a Windows or browser build puts its own files here.
-set(LUMIVESK_OS_SOURCES)
+set(LUMIVESK_OS_SOURCES
+  platform/regular_file.cpp)
 
 set(LUMIVESK_PLATFORM_SDL_SOURCES
+  platform/picture_checks.cpp
   platform/sdl_audio.cpp
   platform/sdl_draw.cpp
+  platform/sdl_draw_cache.cpp
   platform/sdl_font.cpp
   platform/sdl_images.cpp
   platform/sdl_input.cpp
