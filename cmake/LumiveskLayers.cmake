@@ -44,12 +44,15 @@ set(LUMIVESK_GAME_OS_LEFTOVERS
 
 # POSIX today; a Windows or browser build puts its own files here.
 set(LUMIVESK_OS_SOURCES
-  platform/os_folders_posix.cpp)
+  platform/os_folders_posix.cpp
+  platform/regular_file.cpp)
 
 set(LUMIVESK_PLATFORM_SDL_SOURCES
+  platform/picture_checks.cpp
   platform/sdl_audio.cpp
   platform/sdl_draw.cpp
   platform/sdl_error_screen.cpp
+  platform/sdl_draw_cache.cpp
   platform/sdl_font.cpp
   platform/sdl_images.cpp
   platform/sdl_input.cpp

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -30,6 +31,11 @@ inline constexpr unsigned RequestToggleFullScreen = 1u << 0;  // Alt+Enter or F1
 inline constexpr unsigned RequestPause = 1u << 1;             // P or the controller's Start
 
 using GraphicsRestoreCallback = void (*)();
+
+// Largest picture file read, plain or scrambled alike (a 4096 x 4096 picture stored as an
+// uncompressed 24-bit BMP fits); a larger file is refused from its size, before anything is
+// allocated for it.
+inline constexpr std::size_t MaxPictureFileBytes = 64 * 1024 * 1024;
 
 class Platform {
  public:
@@ -114,6 +120,13 @@ class Platform {
   virtual void SleepMilliseconds(int ms) = 0;
   // Uniform integer in 0..n inclusive.
   virtual int Random(int n) = 0;
+
+  // ---- Files ----
+  // Reads the whole of a regular file of at most maxBytes bytes. Anything else (missing, a
+  // directory, a named pipe, a device) is refused without blocking and without reading, and so
+  // is a larger file, before anything is allocated. False when refused or unreadable.
+  virtual bool ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                               std::vector<unsigned char>* bytes) = 0;
 
   // ---- System ----
   // Modal error box (title, text); returns when the player closed it.

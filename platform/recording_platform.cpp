@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include "platform/os_folders.h"
@@ -443,6 +445,21 @@ int RecordingPlatform::Random(int n) {
   Record("Random", n, value);
   return value;
 }
+// Not recorded: reading a file is not something a test of the game's calls looks at. Alone,
+// the stand-in reads real files (the tests write them) with the standard library.
+bool RecordingPlatform::ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                                        std::vector<unsigned char>* bytes) {
+  if (inner_) return inner_->ReadRegularFile(path, maxBytes, bytes);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > maxBytes) return false;
+  std::ifstream in(path, std::ios::binary);
+  bytes->resize(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  return static_cast<bool>(in) && in.gcount() == static_cast<std::streamsize>(bytes->size());
+}
+
 void RecordingPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
   Record("ShowErrorBox", title, text);
   if (inner_) {

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/sdl_platform.h"
 
 namespace Platform {
@@ -17,22 +18,6 @@ Uint8 ClampChannel(int value) { return static_cast<Uint8>(std::clamp(value, 0, 2
 
 Uint8 Scaled(Color color, int shift, Uint8 brightness) {
   return static_cast<Uint8>(((color >> shift) & 0xFFu) * brightness / 255u);
-}
-
-// Picture files this large cannot hold a picture the size limit lets through.
-constexpr long MaxPictureFileBytes =
-    static_cast<long>(MaxPictureSide) * MaxPictureSide * 4 + (1L << 20);
-
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file.get());
-  if (size <= 0 || size > MaxPictureFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-    return false;
-  }
-  bytes->resize(static_cast<std::size_t>(size));
-  return std::fread(bytes->data(), 1, bytes->size(), file.get()) == bytes->size();
 }
 
 // The target as whole pixels, when every edge lies on one (the draw cache's condition).
@@ -198,7 +183,7 @@ int SdlPlatform::LoadDividedImage(const std::string& path, int totalCells, int a
                                   int cellWidth, int cellHeight, int* handles) {
   if (!renderer_) return -1;
   std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(path, &bytes)) return -1;
+  if (!ReadRegularFile(path, MaxPictureFileBytes, &bytes)) return -1;
   return images_.Load(renderer_.get(), bytes.data(), bytes.size(),
                       CellGrid{totalCells, across, down, cellWidth, cellHeight}, transparentRgb_,
                       handles);

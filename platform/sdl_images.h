@@ -1,6 +1,5 @@
-// Pictures on the SDL renderer: header checks before decoding, one texture per picture and
-// handles that name a cell (a source rectangle) of a picture; and the draw cache that spares
-// SDL's software renderer its slow blending paths without changing a pixel.
+// Pictures on the SDL renderer: one texture per picture and handles that name a cell (a source
+// rectangle) of a picture.
 #pragma once
 
 #include <SDL.h>
@@ -9,16 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/picture_checks.h"
 #include "platform/sdl_handles.h"
 
 namespace Platform {
-
-// Largest picture side accepted; bigger pictures are refused before decoding.
-inline constexpr int MaxPictureSide = 8192;
-
-// Reads the width and height a PNG, BMP, GIF or JPEG file declares in its header (for a GIF
-// the larger of the screen and the first frame). False for any other data or a header cut short.
-bool PeekPictureSize(const unsigned char* data, std::size_t size, int* width, int* height);
 
 // The layout of a divided picture: cells across and down, each cellWidth by cellHeight.
 struct CellGrid {
@@ -37,7 +30,8 @@ class SdlImages {
   };
 
   // Decodes a picture from memory and makes its cells; writes grid.totalCells handles.
-  // 0 on success, -1 on any failure (nothing is kept then).
+  // 0 on success, -1 on any failure (nothing is kept then): data larger than
+  // MaxPictureFileBytes, or data that IsDecodablePicture refuses, is never decoded.
   int Load(SDL_Renderer* renderer, const unsigned char* data, std::size_t size,
            const CellGrid& grid, Uint32 transparentRgb, int* handles);
   // The cell a handle names, or null when the handle is not valid.
@@ -52,96 +46,6 @@ class SdlImages {
   // Handle of cells_[0]. Raised past every handle given out when all images are deleted, so
   // a stale handle never names a later picture.
   std::int64_t handleBase_ = 0;
-};
-
-// SDL's software renderer blends a picture drawn with an alpha below 255, additively, with a
-// brightness or scaled through its generic per-pixel blitter, several times slower than a plain
-// copy. Two kinds of copies made once and then drawn instead, each holding exactly the pixels
-// the renderer itself produced:
-// - a pre-scaled copy of a whole picture drawn at an integer scale (scaled with the renderer's
-//   own nearest-neighbour stretch), drawn unscaled;
-// - a composite: the result of a slow draw over what the back buffer held underneath (black
-//   after a clear, or a full-screen opaque picture), drawn as a plain copy while that part of the
-//   back buffer still holds the same. The cache follows what the back buffer holds: a clear or
-//   a full-screen opaque copy sets it, every other draw marks its area as changed.
-// A composite is made only for a draw repeated from the previous frame, so one-off draws and
-// moving pictures never fill the cache.
-class SdlDrawCache {
- public:
-  // What a draw copies: the picture, its source rectangle, where and how.
-  struct Draw {
-    SDL_Texture* picture = nullptr;
-    SDL_Rect source{};
-    SDL_Rect target{};
-    DrawStyle style;
-  };
-
-  static constexpr std::size_t MaxComposites = 128;
-  static constexpr std::size_t MaxChangedAreas = 256;
-
-  SdlDrawCache();
-  void SetEnabled(bool enabled);
-  bool Enabled() const { return enabled_; }
-
-  // Frees every copy and forgets the back buffer's content (pictures deleted, device reset).
-  void Reset();
-  // The back buffer was cleared to opaque black.
-  void OnCleared();
-  // Part of the back buffer changed (a box, a turned or mirrored picture, ...).
-  void OnChanged(const SDL_Rect& area);
-  void OnChangedEverywhere();
-  // A frame was presented: draws of this frame become the previous frame's.
-  void OnPresented();
-
-  // Draws a picture on the back buffer (the renderer's current target) of the given size,
-  // through a cached copy where one serves. The target must be whole pixels.
-  void DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, int backBufferWidth,
-                   int backBufferHeight, const Draw& draw);
-
-  std::size_t PrescaledCount() const { return prescaled_.size(); }
-  std::size_t CompositeCount() const { return composites_.size(); }
-
- private:
-  struct Prescaled {
-    SDL_Texture* picture = nullptr;
-    int scale = 0;
-    SdlPtr<SDL_Texture> copy;
-  };
-  // What the back buffer holds where nothing has been drawn since: black, or the picture's
-  // pixels one to one (back buffer pixel (x, y) = picture pixel (x + origin.x, y + origin.y)).
-  struct Base {
-    bool known = false;
-    SDL_Texture* picture = nullptr;  // null: black
-    SDL_Point origin{};
-  };
-  // A slow draw over a known base: the same key gives the same pixels.
-  struct Key {
-    Draw draw;
-    Base base;
-  };
-  struct Composite {
-    Key key;
-    std::uint64_t lastUsed = 0;
-    SdlPtr<SDL_Texture> pixels;
-  };
-
-  SDL_Texture* FindPrescaled(SDL_Renderer* renderer, SDL_Texture* backBuffer, const Draw& draw,
-                             int scale);
-  bool Untouched(const SDL_Rect& area) const;
-  SDL_Texture* FindComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer, const Draw& draw);
-  SdlPtr<SDL_Texture> MakeComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,
-                                    const Key& key) const;
-
-  bool enabled_ = true;
-  Base base_;
-  std::vector<SDL_Rect> changed_;
-  bool changedEverywhere_ = true;
-  std::vector<Prescaled> prescaled_;
-  std::vector<Composite> composites_;
-  // Slow draws over the known base this frame and the previous one (not cached yet).
-  std::vector<Key> seen_;
-  std::vector<Key> seenBefore_;
-  std::uint64_t frame_ = 0;
 };
 
 }  // namespace Platform

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/os_folders.h"
+#include "platform/regular_file.h"
 #include "platform/sdl_audio.h"
 #ifdef _WIN32
 #include "platform/win32_text.h"
@@ -462,6 +463,11 @@ void SdlPlatform::SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
 // The message always goes to the log and to standard error. With a display it is shown in the
 // game's window with the game's font; only without a window or font does SDL's own box appear,
 // and as that box may lack Japanese glyphs it gets a text it can draw.
+bool SdlPlatform::ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                                  std::vector<unsigned char>* bytes) {
+  return ::Platform::ReadRegularFile(path, maxBytes, bytes);
+}
+
 void SdlPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
   const std::string titleText(title);
   const std::string bodyText(text);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl_draw_cache.h"
 #include "platform/sdl_font.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_images.h"
@@ -107,6 +108,8 @@ class SdlPlatform : public Platform {
   void SleepMilliseconds(int ms) override;
   int Random(int n) override;
 
+  bool ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                       std::vector<unsigned char>* bytes) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string ExecutablePath() override;
 

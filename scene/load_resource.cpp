@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "framework/application.h"
 #include "framework/rc/resources.h"
@@ -36,27 +38,27 @@ LoadResource::LoadResource() {
 LoadResource::~LoadResource() = default;
 
 // Exactly one step per frame: music, then sound effects, then pictures, then the decision to
-// leave once the bar shows everything.
-void LoadResource::LoadNextEntry() {
+// leave once the bar shows everything. A table is done once its step finishes or fails; the
+// result is the file a failed step names, empty otherwise.
+std::string LoadResource::LoadNextEntry() {
   auto& loader = Framework::Rc::RcLoader::GetInstance();
-  if (!musicDone) {
-    if (loader.LoadMusicStep() < 0) musicDone = true;
-  } else if (!soundsDone) {
-    if (loader.LoadSoundStep() < 0) soundsDone = true;
-  } else if (!imagesDone) {
-    if (loader.LoadImageStep(-1) < 0) imagesDone = true;
-  } else if (progress >= kProgressFull) {
-    leaving = true;
-  }
+  const auto take = [](Framework::Rc::StepResult result, bool& done) {
+    done = result.Done();
+    return std::move(result.file);
+  };
+  if (!musicDone) return take(loader.LoadMusic(), musicDone);
+  if (!soundsDone) return take(loader.LoadSound(), soundsDone);
+  if (!imagesDone) return take(loader.LoadImage(-1), imagesDone);
+  if (progress >= kProgressFull) leaving = true;
+  return {};
 }
 
-void LoadResource::ReportLoadError() {
-  const auto& loader = Framework::Rc::RcLoader::GetInstance();
+void LoadResource::ReportLoadError(const std::string& file) {
   std::array<char, 516> text{};
   // The text keeps its CR LF line break exactly as written; the message box (and the log
   // line) break the line at the LF.
   std::snprintf(text.data(), text.size(), "以下のファイルを開けませんでした。\r\n-> %s",
-                loader.errorName.data());
+                file.c_str());
   Platform::Get().ShowErrorBox("Error", text.data());
   Framework::Application& app = Framework::Application::GetInstance();
   app.running = false;
@@ -75,8 +77,13 @@ void LoadResource::UpdateProgress() {
 }
 
 Framework::NextScene LoadResource::Process() {
-  if (fade >= kFadeMax) LoadNextEntry();
-  if (Framework::Rc::RcLoader::GetInstance().hasError) ReportLoadError();
+  std::string failed;
+  if (fade >= kFadeMax) failed = LoadNextEntry();
+  // Reloading the pictures after a lost drawing device can fail between steps; the loader
+  // records that failure too.
+  const auto& loader = Framework::Rc::RcLoader::GetInstance();
+  if (failed.empty() && loader.hasError) failed = loader.errorName.data();
+  if (!failed.empty()) ReportLoadError(failed);
   UpdateProgress();
 
   if (StepFade(kFadeStep, kFadeStep)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "framework/scene_base.h"
 
@@ -21,8 +22,8 @@ class LoadResource : public Framework::SceneBase {
   std::int32_t progress = 0;
 
  private:
-  void LoadNextEntry();
-  void ReportLoadError();
+  std::string LoadNextEntry();
+  void ReportLoadError(const std::string& file);
   void UpdateProgress();
 };
 

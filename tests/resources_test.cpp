@@ -202,6 +202,40 @@ TEST_F(RcTest, StepAfterTheEndClearsAnEarlierError) {
   EXPECT_STREQ(loader.errorName.data(), "");
 }
 
+// The result tells a finished table from a failed file, which the classic -1 cannot.
+TEST_F(RcTest, StepResultsTellLoadedFinishedAndFailedApart) {
+  using Outcome = Framework::Rc::StepResult::Outcome;
+  rec->AddImageFile("Resource/image/player.png", 64, 32);
+  rec->AddMusicFile("Resource/sound/hana.mid");
+  RcLoader& loader = AttachedLoader();
+  struct Case {
+    const char* name;
+    Framework::Rc::StepResult result;
+    Outcome outcome;
+    int next;
+    const char* file;
+  };
+  const std::vector<Case> cases{
+      {"picture loaded", loader.LoadImage(6), Outcome::Loaded, 7, ""},
+      {"pictures finished", loader.LoadImage(-1), Outcome::Finished, -1, ""},
+      {"picture missing", loader.LoadImage(3), Outcome::Failed, -1, "card.img"},
+      {"music loaded", loader.LoadMusic(), Outcome::Loaded, 1, ""},
+      {"music missing", loader.LoadMusic(), Outcome::Failed, -1, "peterwolf"},
+      {"no sound table",
+       [] {
+         RcLoader::GetInstance().soundList = nullptr;
+         return RcLoader::GetInstance().LoadSound();
+       }(),
+       Outcome::Finished, -1, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.result.outcome, c.outcome) << c.name;
+    EXPECT_EQ(c.result.next, c.next) << c.name;
+    EXPECT_EQ(c.result.file, c.file) << c.name;
+    EXPECT_EQ(c.result.Done(), c.outcome != Outcome::Loaded) << c.name;
+  }
+}
+
 TEST_F(RcTest, StepsWithoutTablesReportTheEnd) {
   RcLoader& loader = RcLoader::GetInstance();
   EXPECT_EQ(loader.LoadImageStep(-1), -1);

@@ -110,54 +110,57 @@ void RcLoader::Reset() {
   Platform::Get().SetGraphicsRestoreCallback(&RcLoader::RestoreImages);
 }
 
-int RcLoader::LoadImageStep(int index) {
+namespace {
+
+// Records a failed step where the loader's fields show it and returns it.
+StepResult Fail(RcLoader& loader, std::string file) {
+  loader.hasError = true;
+  std::snprintf(loader.errorName.data(), loader.errorName.size(), "%s", file.c_str());
+  return StepResult::Failed(std::move(file));
+}
+
+// One sound step over either table: loads the entry at cursor, advancing it on success.
+StepResult SoundStep(RcLoader& loader, const SoundEntry* list, std::int32_t count,
+                     std::int32_t& cursor) {
+  loader.hasError = false;
+  loader.errorName.fill('\0');
+  if (list == nullptr || cursor >= count) return StepResult::Finished();
+
+  const SoundEntry& entry = list[cursor];
+  loader.LoadSoundFile(entry.name, *entry.slot);
+  if (entry.slot->handle == -1) return Fail(loader, entry.name);
+  return StepResult::Loaded(++cursor);
+}
+
+}  // namespace
+
+StepResult RcLoader::LoadImage(int index) {
   imageStarted = true;
   hasError = false;
   errorName.fill('\0');
   if (index >= 0) imageCursor = index;
-  if (imageList == nullptr || imageCursor >= imageCount) return -1;
+  if (imageList == nullptr || imageCursor >= imageCount) return StepResult::Finished();
 
   const ImageEntry& entry = imageList[imageCursor];
   if (!LoadImageCells(entry.name, entry.cells, entry.cellsAcross, entry.cellsDown, entry.cellWidth,
                       entry.cellHeight)) {
-    hasError = true;
-    std::snprintf(errorName.data(), errorName.size(), "%s.img", entry.name);
-    return -1;
+    // The scrambled form is the last one tried, so it is the one named.
+    return Fail(*this, std::string(entry.name) + ".img");
   }
   const int total = entry.cellsAcross * entry.cellsDown;
   for (int i = 0; i < total; ++i) {
     entry.cells[i].width = entry.cellWidth;
     entry.cells[i].height = entry.cellHeight;
   }
-  return ++imageCursor;
+  return StepResult::Loaded(++imageCursor);
 }
 
-namespace {
-
-// One sound step over either table: loads the entry at cursor, advancing it on success.
-int SoundStep(RcLoader& loader, const SoundEntry* list, std::int32_t count, std::int32_t& cursor) {
-  loader.hasError = false;
-  loader.errorName.fill('\0');
-  if (list == nullptr || cursor >= count) return -1;
-
-  const SoundEntry& entry = list[cursor];
-  loader.LoadSoundFile(entry.name, *entry.slot);
-  if (entry.slot->handle == -1) {
-    loader.hasError = true;
-    std::snprintf(loader.errorName.data(), loader.errorName.size(), "%s", entry.name);
-    return -1;
-  }
-  return ++cursor;
-}
-
-}  // namespace
-
-int RcLoader::LoadSoundStep() {
+StepResult RcLoader::LoadSound() {
   soundStarted = true;
   return SoundStep(*this, soundList, soundCount, soundCursor);
 }
 
-int RcLoader::LoadMusicStep() {
+StepResult RcLoader::LoadMusic() {
   musicStarted = true;
   return SoundStep(*this, musicList, musicCount, musicCursor);
 }

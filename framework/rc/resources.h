@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct ImageCell {
   std::int32_t handle = 0;
@@ -57,6 +58,24 @@ extern const std::array<SoundEntry, 2> BgmTable;
 // Clears every cell array and sound slot back to zero (the state before loading).
 void ResetResourceGlobals();
 
+// What one loading step did: loaded an entry, found its table finished, or failed to load an
+// entry's file in any form.
+struct StepResult {
+  enum class Outcome { Loaded, Finished, Failed };
+
+  static StepResult Loaded(std::int32_t next) { return {Outcome::Loaded, next, {}}; }
+  static StepResult Finished() { return {Outcome::Finished, -1, {}}; }
+  static StepResult Failed(std::string file) { return {Outcome::Failed, -1, std::move(file)}; }
+
+  // Whether the table needs no more steps (finished, or stopped by a failure).
+  bool Done() const { return outcome != Outcome::Loaded; }
+  // The classic form: the next entry's index after a load, -1 once finished or failed.
+  std::int32_t AsInt() const { return outcome == Outcome::Loaded ? next : -1; }
+
+  Outcome outcome = Outcome::Finished;
+  std::int32_t next = -1;  // Loaded: the index of the next entry (the loaded one's plus one)
+  std::string file;        // Failed: the file to name, "card.img" for a picture, "hana" for a sound
+};
 // The folder the pictures (image/) and sounds (sound/) are read from, ending with a
 // separator: "Resource/" in the current folder unless the start-up found another.
 const std::string& DataFolder();
@@ -73,9 +92,16 @@ class RcLoader {
   // Clears every field and registers RestoreImages again (tests, a fresh platform).
   void Reset();
 
-  int LoadImageStep(int index);
-  int LoadSoundStep();
-  int LoadMusicStep();
+  // One entry of a table. Each also records a failure in hasError and errorName, where the
+  // picture reload after a lost device leaves it.
+  StepResult LoadImage(int index);
+  StepResult LoadSound();
+  StepResult LoadMusic();
+  // The same steps as numbers: the next entry's index, or -1 when the table is finished or the
+  // step failed (hasError tells which).
+  int LoadImageStep(int index) { return LoadImage(index).AsInt(); }
+  int LoadSoundStep() { return LoadSound().AsInt(); }
+  int LoadMusicStep() { return LoadMusic().AsInt(); }
   bool LoadImageCells(const char* name, ImageCell* cells, int cellsAcross, int cellsDown,
                       int cellWidth, int cellHeight);
   bool LoadScrambledImage(const char* name, ImageCell* cells, int cellsAcross, int cellsDown,

@@ -3,7 +3,6 @@
 // over them in turn until the platform's decoder accepts the picture.
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +12,8 @@
 namespace Framework::Rc {
 namespace {
 
-// A scrambled file must hold the two signature bytes; anything above this is not one of the
-// game's pictures and is refused before a buffer of that size is allocated.
-constexpr long kMinScrambledBytes = 2;
-constexpr long kMaxScrambledBytes = 64L * 1024 * 1024;
+// A scrambled file must hold the two signature bytes.
+constexpr std::size_t kMinScrambledBytes = 2;
 
 // The first two signature bytes of BMP, GIF, JPEG and PNG, in the order they are tried.
 constexpr std::array<std::array<unsigned char, 2>, 4> kSignatures{{
@@ -26,22 +23,12 @@ constexpr std::array<std::array<unsigned char, 2>, 4> kSignatures{{
     {0x89, 0x50},
 }};
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Reads the whole file at path into data (closing it before returning); false when it cannot
-// be opened, measured or read, or its size is outside the accepted range.
+// Reads the whole file at path through the platform, which opens regular files only (never
+// blocking on a named pipe) and refuses a file larger than the limit shared with plain pictures
+// before allocating for it.
 bool ReadScrambledFile(const std::string& path, std::vector<unsigned char>& data) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file.get());
-  if (size < kMinScrambledBytes || size > kMaxScrambledBytes) return false;
-  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-  data.resize(static_cast<std::size_t>(size));
-  return std::fread(data.data(), 1, data.size(), file.get()) == data.size();
+  return Platform::Get().ReadRegularFile(path, Platform::MaxPictureFileBytes, &data) &&
+         data.size() >= kMinScrambledBytes;
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// Opening resource files without ever blocking: only regular files are opened, so a named pipe
+// or a device put in place of a picture, sound or piece of music is refused at once instead of
+// stalling the loading screen until something writes to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens path for binary reading when it is a regular file (after following links), and reports
+// its size. Null for anything else, without blocking.
+FilePtr OpenRegularFile(const std::string& path, std::uint64_t* size);
+
+// Reads a whole regular file of at most maxBytes bytes; the size is checked before anything is
+// allocated. False for anything else.
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                     std::vector<unsigned char>* bytes);
+
+}  // namespace Platform

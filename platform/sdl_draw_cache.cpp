@@ -1,0 +1,230 @@
+// The draw cache: pre-scaled copies and composites of slow draws, made with SDL's own renderer
+// so that drawing from them gives exactly the pixels drawing straight would.
+#include "platform/sdl_draw_cache.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Platform {
+namespace {
+
+constexpr DrawStyle PlainCopy{SDL_BLENDMODE_NONE, 255, 255, 255, 255};
+// Pre-scaled copies are made up to this scale and this many pictures.
+constexpr int MaxPrescale = 4;
+constexpr std::size_t MaxPrescaled = 8;
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool SameStyle(const DrawStyle& a, const DrawStyle& b) {
+  return a.blend == b.blend && a.alpha == b.alpha && a.red == b.red && a.green == b.green &&
+         a.blue == b.blue;
+}
+
+bool IsWhite(const DrawStyle& style) {
+  return style.red == 255 && style.green == 255 && style.blue == 255;
+}
+
+// Whether SDL's software renderer copies this without its generic per-pixel blitter: a plain
+// copy, or an unscaled blend by the picture's own alpha.
+bool IsFastDraw(const SdlDrawCache::Draw& draw) {
+  const bool unscaled = draw.source.w == draw.target.w && draw.source.h == draw.target.h;
+  if (draw.style.alpha != 255 || !IsWhite(draw.style)) return false;
+  return draw.style.blend == SDL_BLENDMODE_NONE ||
+         (draw.style.blend == SDL_BLENDMODE_BLEND && unscaled);
+}
+
+void Copy(SDL_Renderer* renderer, SDL_Texture* picture, const SDL_Rect& source,
+          const SDL_Rect& target, const DrawStyle& style) {
+  SDL_SetTextureBlendMode(picture, style.blend);
+  SDL_SetTextureAlphaMod(picture, style.alpha);
+  SDL_SetTextureColorMod(picture, style.red, style.green, style.blue);
+  SDL_RenderCopy(renderer, picture, &source, &target);
+}
+
+}  // namespace
+
+SdlDrawCache::SdlDrawCache() {
+  changed_.reserve(MaxChangedAreas);
+  prescaled_.reserve(MaxPrescaled);
+  composites_.reserve(MaxComposites);
+  seen_.reserve(MaxComposites);
+  seenBefore_.reserve(MaxComposites);
+}
+
+void SdlDrawCache::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  Reset();
+}
+
+void SdlDrawCache::Reset() {
+  base_ = Base{};
+  changed_.clear();
+  changedEverywhere_ = true;
+  composites_.clear();
+  prescaled_.clear();
+  seen_.clear();
+  seenBefore_.clear();
+}
+
+void SdlDrawCache::OnCleared() {
+  base_ = Base{true, nullptr, SDL_Point{0, 0}};
+  changed_.clear();
+  changedEverywhere_ = false;
+}
+
+void SdlDrawCache::OnChanged(const SDL_Rect& area) {
+  if (changedEverywhere_ || area.w <= 0 || area.h <= 0) return;
+  if (changed_.size() >= MaxChangedAreas) {
+    changedEverywhere_ = true;
+    return;
+  }
+  changed_.push_back(area);
+}
+
+void SdlDrawCache::OnChangedEverywhere() { changedEverywhere_ = true; }
+
+void SdlDrawCache::OnPresented() {
+  ++frame_;
+  std::swap(seen_, seenBefore_);
+  seen_.clear();
+}
+
+void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, int backBufferWidth,
+                               int backBufferHeight, const Draw& draw) {
+  const SDL_Rect& target = draw.target;
+  const bool inside = target.w > 0 && target.h > 0 && target.x >= 0 && target.y >= 0 &&
+                      target.w <= backBufferWidth - target.x &&
+                      target.h <= backBufferHeight - target.y;
+  if (!enabled_ || !inside) {
+    Copy(renderer, draw.picture, draw.source, target, draw.style);
+    OnChanged(target);
+    return;
+  }
+  Draw actual = draw;
+  const int scale = draw.source.w > 0 ? target.w / draw.source.w : 0;
+  if (scale >= 2 && scale <= MaxPrescale && target.w == draw.source.w * scale &&
+      target.h == draw.source.h * scale) {
+    if (SDL_Texture* copy = FindPrescaled(renderer, backBuffer, draw, scale)) {
+      actual.picture = copy;
+      actual.source = SDL_Rect{0, 0, target.w, target.h};
+    }
+  }
+  if (!IsFastDraw(actual)) {
+    if (SDL_Texture* composite = FindComposite(renderer, backBuffer, actual)) {
+      Copy(renderer, composite, SDL_Rect{0, 0, target.w, target.h}, target, PlainCopy);
+      OnChanged(target);
+      return;
+    }
+  }
+  Copy(renderer, actual.picture, actual.source, target, actual.style);
+  const bool coversAll = target.x == 0 && target.y == 0 && target.w == backBufferWidth &&
+                         target.h == backBufferHeight && actual.source.w == target.w &&
+                         actual.source.h == target.h;
+  if (coversAll && SameStyle(actual.style, PlainCopy)) {
+    // The back buffer now holds exactly this picture's pixels.
+    base_ = Base{true, actual.picture, SDL_Point{actual.source.x, actual.source.y}};
+    changed_.clear();
+    changedEverywhere_ = false;
+  } else {
+    OnChanged(target);
+  }
+}
+
+// A whole picture scaled by the renderer's own stretch into a texture of its own.
+SDL_Texture* SdlDrawCache::FindPrescaled(SDL_Renderer* renderer, SDL_Texture* backBuffer,
+                                         const Draw& draw, int scale) {
+  int width = 0;
+  int height = 0;
+  if (SDL_QueryTexture(draw.picture, nullptr, nullptr, &width, &height) != 0 ||
+      !SameRect(draw.source, SDL_Rect{0, 0, width, height})) {
+    return nullptr;
+  }
+  for (const Prescaled& entry : prescaled_) {
+    if (entry.picture == draw.picture && entry.scale == scale) return entry.copy.get();
+  }
+  if (prescaled_.size() >= MaxPrescaled) return nullptr;
+  SdlPtr<SDL_Texture> copy(SDL_CreateTexture(
+      renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width * scale, height * scale));
+  if (!copy) return nullptr;
+  const bool made = SDL_SetRenderTarget(renderer, copy.get()) == 0;
+  if (made) {
+    Copy(renderer, draw.picture, draw.source, SDL_Rect{0, 0, width * scale, height * scale},
+         PlainCopy);
+  }
+  SDL_SetRenderTarget(renderer, backBuffer);
+  if (!made) return nullptr;
+  prescaled_.push_back(Prescaled{draw.picture, scale, std::move(copy)});
+  return prescaled_.back().copy.get();
+}
+
+bool SdlDrawCache::Untouched(const SDL_Rect& area) const {
+  if (changedEverywhere_) return false;
+  return std::none_of(changed_.begin(), changed_.end(), [&](const SDL_Rect& changed) {
+    return SDL_HasIntersection(&changed, &area);
+  });
+}
+
+SDL_Texture* SdlDrawCache::FindComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,
+                                         const Draw& draw) {
+  if (!base_.known || !Untouched(draw.target)) return nullptr;
+  const Key key{draw, base_};
+  const auto same = [&key](const Key& other) {
+    return other.draw.picture == key.draw.picture && SameRect(other.draw.source, key.draw.source) &&
+           SameRect(other.draw.target, key.draw.target) &&
+           SameStyle(other.draw.style, key.draw.style) && other.base.picture == key.base.picture &&
+           other.base.origin.x == key.base.origin.x && other.base.origin.y == key.base.origin.y;
+  };
+  for (Composite& composite : composites_) {
+    if (same(composite.key)) {
+      composite.lastUsed = frame_;
+      return composite.pixels.get();
+    }
+  }
+  // Only a draw the previous frame made as well is worth a composite.
+  if (std::none_of(seenBefore_.begin(), seenBefore_.end(), same)) {
+    if (seen_.size() < MaxComposites) seen_.push_back(key);
+    return nullptr;
+  }
+  if (composites_.size() >= MaxComposites) {
+    const auto oldest = std::min_element(
+        composites_.begin(), composites_.end(),
+        [](const Composite& a, const Composite& b) { return a.lastUsed < b.lastUsed; });
+    if (oldest->lastUsed == frame_) return nullptr;  // every one serves this frame
+    composites_.erase(oldest);
+  }
+  SdlPtr<SDL_Texture> pixels = MakeComposite(renderer, backBuffer, key);
+  if (!pixels) return nullptr;
+  composites_.push_back(Composite{key, frame_, std::move(pixels)});
+  return composites_.back().pixels.get();
+}
+
+// Draws the base's part under the target, then the draw itself, into a texture of the
+// target's size: the same blitter on the same pixels as the draw on the back buffer.
+SdlPtr<SDL_Texture> SdlDrawCache::MakeComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,
+                                                const Key& key) const {
+  const SDL_Rect& target = key.draw.target;
+  const SDL_Rect local{0, 0, target.w, target.h};
+  SdlPtr<SDL_Texture> pixels(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_TARGET, target.w, target.h));
+  if (!pixels) return nullptr;
+  if (SDL_SetRenderTarget(renderer, pixels.get()) != 0) {
+    SDL_SetRenderTarget(renderer, backBuffer);
+    return nullptr;
+  }
+  if (key.base.picture == nullptr) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  } else {
+    const SDL_Rect under{target.x + key.base.origin.x, target.y + key.base.origin.y, target.w,
+                         target.h};
+    Copy(renderer, key.base.picture, under, local, PlainCopy);
+  }
+  Copy(renderer, key.draw.picture, key.draw.source, local, key.draw.style);
+  SDL_SetRenderTarget(renderer, backBuffer);
+  return pixels;
+}
+
+}  // namespace Platform
