@@ -4,7 +4,7 @@
 #                              and its recording stand-in. Links nothing; SDL's headers are
 #                              fenced off, and only standard C++ headers may be included.
 #   lumivesk_os                operating-system services (files, folders, paths) for the
-#                              platforms below.
+#                              platforms below and for the recording stand-in's real files.
 #   lumivesk_platform_sdl      the SDL platform: window, pictures, fonts, sound, input.
 #   lumivesk_platform_harness  the SDL platform run headless and reproducibly.
 #
@@ -33,13 +33,17 @@ set(LUMIVESK_GAME_SOURCES
   platform/platform.cpp
   platform/recording_platform.cpp)
 
-# Game sources that still call the operating system themselves, on their way out to
-# lumivesk_os; the include check lets them be until then.
-set(LUMIVESK_GAME_OS_LEFTOVERS
-  framework/settings.cpp)
+# Game sources that still call the operating system themselves; the include check lets them
+# be. None are left.
+set(LUMIVESK_GAME_OS_LEFTOVERS)
 
-# POSIX today; a Windows or browser build puts its own files here.
-set(LUMIVESK_OS_SOURCES)
+# One implementation of platform/os.h per system: POSIX today; a Windows or browser build
+# puts its own file here.
+if(UNIX)
+  set(LUMIVESK_OS_SOURCES platform/os_posix.cpp)
+else()
+  set(LUMIVESK_OS_SOURCES)
+endif()
 
 set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/sdl_audio.cpp

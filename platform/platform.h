@@ -31,6 +31,21 @@ inline constexpr unsigned RequestPause = 1u << 1;             // P or the contro
 
 using GraphicsRestoreCallback = void (*)();
 
+// What reading a whole file gave.
+enum class ReadStatus { Ok, Missing, Unreadable };
+
+struct FileContents {
+  ReadStatus status = ReadStatus::Missing;
+  std::string bytes;    // the whole file when Ok
+  std::string problem;  // why it could not be read otherwise
+};
+
+// What replacing a file gave: `written` false with the reason in `problem` on failure.
+struct FileWrite {
+  bool written = false;
+  std::string problem;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -120,6 +135,19 @@ class Platform {
   virtual void ShowErrorBox(std::string_view title, std::string_view text) = 0;
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;
+
+  // ---- Files (the operating system's part lives in platform/os.h) ----
+  // The directory of the running executable with its trailing separator; empty when unknown.
+  virtual std::string ExecutableDirectory() = 0;
+  // Reads a whole file without blocking on a pipe or device: Missing when nothing is there,
+  // Unreadable when it is not a regular file, is larger than maxSize or a read failed.
+  virtual FileContents ReadFileContents(const std::string& path, std::size_t maxSize) = 0;
+  // Replaces the whole contents of the file at path, creating it when missing. A symbolic
+  // link is kept and its target written. A file that exists but may not be written is
+  // refused. The new contents go to a temporary file beside the old one that is renamed over
+  // it, so an interruption leaves the old or the new file; where that cannot be done but the
+  // file itself is writable, it is written in place. On failure the old contents stay.
+  virtual FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) = 0;
 };
 
 // The platform the game runs on. Installed once by the entry point (or a test).

@@ -48,6 +48,10 @@ class RecordingPlatform : public Platform {
   int fontSize = 16;
   int fontType = 0;
   std::string executablePath = "/tmp/lumivesk-test/lumivesk";
+  // Files are the real ones (through the operating system's part of the platform) unless a
+  // test sets a fault: then every ReplaceFileContents fails with this text and writes nothing.
+  std::string replaceFault;
+  int filesReplaced = 0;                // successful ReplaceFileContents calls
   std::vector<std::string> errorBoxes;  // "TITLE: TEXT"
   std::vector<std::string> logLines;
   GraphicsRestoreCallback restoreCallback = nullptr;
@@ -117,6 +121,9 @@ class RecordingPlatform : public Platform {
   int Random(int n) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string ExecutablePath() override;
+  std::string ExecutableDirectory() override;
+  FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
+  FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
 
   // First handle of each kind, so a recorded line tells what a handle is.
   static constexpr int FirstImageHandle = 100;

@@ -104,6 +104,9 @@ class SdlPlatform : public Platform {
 
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string ExecutablePath() override;
+  std::string ExecutableDirectory() override;
+  FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
+  FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
 
   // ---- Beyond the interface: screenshots, seeding, inspection ----
   // Writes the back buffer as it stands to a PNG file; false on failure.
