@@ -302,6 +302,9 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
   }
   insertion += keyLine;
   insertion += newline;
+  if (insertion.back() == '\r' && after.end < text.size() && text[after.end] == '\n') {
+    insertion += '\n';  // a lone CR before an LF would join the two into one line ending
+  }
   result.insert(after.end, insertion);
   return result;
 }

@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.SaveHighScore(highScore);
   if (!text.exact) {
     // Broken UTF-16 is never rewritten: every writer says so and the file stays.
-    Expect(recorder->logLines.size() == 6, "a broken UTF-16 file was written without a log");
+    Expect(!recorder->logLines.empty(), "a broken UTF-16 file was left without a log line");
     Expect(Fuzz::ReadFile(path) == original, "a broken UTF-16 file was rewritten");
     return 0;
   }

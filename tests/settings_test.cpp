@@ -273,6 +273,8 @@ TEST(SettingsTextTest, SetValueCreatesWhatIsMissingWhereItBelongs) {
       {"[Game]\rHighScore=1\r", "[Game]\rHighScore=1\r[Sound]\rSeVolume=5\r"},
       {"[Sound]\rSeVolume=1\r[Game]\r", "[Sound]\rSeVolume=5\r[Game]\r"},
       {"[Sound]\nSeVolume=\"1\"\n", "[Sound]\nSeVolume=5\n"},
+      // The file's lone CR must not join an LF that follows into one line ending.
+      {"[Game]\r[Sound]\nBgm=1\n\n", "[Game]\r[Sound]\nBgm=1\nSeVolume=5\r\n\n"},
       {"[Sound]\n[Draw]\n", "[Sound]\nSeVolume=5\n[Draw]\n"},
       {"[Sound]\nBgm=1", "[Sound]\nBgm=1\nSeVolume=5\n"},
       {"[SOUND]\n  sevolume = 10 \n", "[SOUND]\n  sevolume = 5\n"},
