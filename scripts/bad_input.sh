@@ -70,7 +70,7 @@ run() {
   if [ -z "$sees" ]; then
     if [ -f "$dir/last.png" ]; then sees="no message; the title screen, the game plays"; else sees="no message"; fi
     if grep -a -q 'Game.ini: using defaults' "$dir/out.txt"; then sees="$sees (settings: defaults)"; fi
-    if [ -n "$case_input" ]; then sees="$sees; Settings visited, BACK chosen"; fi
+    if [ -n "$case_input" ]; then sees="no message; the player opens Settings and chooses BACK"; fi
     if grep -a -q -E 'log: Game.ini: (not written|.* is read-only|cannot)' "$dir/out.txt"; then
       sees="$sees; not saved: logged, and the settings screen says so"
     fi
