@@ -18,6 +18,7 @@ set(LUMIVESK_GAME_SOURCES
   framework/input_control.cpp
   framework/scene_base.cpp
   framework/settings.cpp
+  framework/settings_table.cpp
   framework/rc/resources.cpp
   framework/rc/scrambled_image.cpp
   framework/rc/sound.cpp
