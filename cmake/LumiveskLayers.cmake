@@ -4,7 +4,7 @@
 #                              and its recording stand-in. Links nothing; SDL's headers are
 #                              fenced off, and only standard C++ headers may be included.
 #   lumivesk_os                operating-system services (files, folders, paths) for the
-#                              platforms below.
+#                              platforms below and for the recording stand-in's real files.
 #   lumivesk_platform_sdl      the SDL platform: window, pictures, fonts, sound, input.
 #   lumivesk_platform_harness  the SDL platform run headless and reproducibly.
 #
@@ -21,6 +21,7 @@ set(LUMIVESK_GAME_SOURCES
   framework/launch.cpp
   framework/scene_base.cpp
   framework/settings.cpp
+  framework/settings_table.cpp
   framework/rc/resources.cpp
   framework/rc/scrambled_image.cpp
   framework/rc/sound.cpp
@@ -37,15 +38,18 @@ set(LUMIVESK_GAME_SOURCES
   platform/recording_platform.cpp
   platform/virtual_display.cpp)
 
-# Game sources that still call the operating system themselves, on their way out to
-# lumivesk_os; the include check lets them be until then.
-set(LUMIVESK_GAME_OS_LEFTOVERS
-  framework/settings.cpp)
+# Game sources that still call the operating system themselves; the include check lets them
+# be. None are left.
+set(LUMIVESK_GAME_OS_LEFTOVERS)
 
-# POSIX today; a Windows or browser build puts its own files here.
+# One implementation of the operating system's part per system: POSIX today; a Windows or
+# browser build puts its own files here.
 set(LUMIVESK_OS_SOURCES
   platform/os_folders_posix.cpp
   platform/regular_file.cpp)
+if(UNIX)
+  list(APPEND LUMIVESK_OS_SOURCES platform/os_posix.cpp)
+endif()
 
 set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/picture_checks.cpp

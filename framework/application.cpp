@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -24,8 +25,6 @@ constexpr int SecondPadId = 0x1002;
 constexpr int MidiModeDirectMusic = 1;
 constexpr int DefaultFontSize = 16;
 
-int ClampVolume(int volume) { return volume < 0 ? 0 : (volume > 255 ? 255 : volume); }
-
 // Formats an integer with "%d" into a small stack buffer.
 struct NumberText {
   explicit NumberText(int value) { std::snprintf(text, sizeof text, "%d", value); }
@@ -34,7 +33,7 @@ struct NumberText {
 
 }  // namespace
 
-Application::Application() = default;
+Application::Application() { ApplySettingDefaults(); }
 
 Application::~Application() {
   currentScene.reset();
@@ -47,27 +46,20 @@ Application& Application::GetInstance() {
   return instance;
 }
 
+void Application::ApplySettingDefaults() {
+  for (const Setting& setting : Settings) {
+    setting.field.Set(*this, setting.defaultValue);
+    setting.Stored().Set(*this, setting.defaultValue);
+  }
+}
+
 void Application::ResetToDefaults() {
   currentScene.reset();
   pacer.reset();
   inputs.reset();
-  highScore = 0;
-  hardwareDraw = true;
-  fullScreen = false;
-  halfDraw = false;
-  graphicDevice = 0;
-  defaultPosition = true;
-  positionX = 0;
-  positionY = 0;
-  fpsControl = 3;
+  ApplySettingDefaults();
   timerPacing = true;
   waitVSync = true;
-  bgmEnabled = true;
-  seEnabled = true;
-  bgmVolume = 255;
-  seVolume = 255;
-  logOutput = false;
-  showInfo = false;
   screenWidth = 0;
   screenHeight = 0;
   colorDepth = 32;
@@ -87,14 +79,8 @@ std::string Application::GetIniPath() const {
   if (!settingsFolder.empty()) return settingsFolder + appName + ".ini";
   std::string directory = executableDirectory;
   if (directory.empty()) {
-    directory = Platform::Get().ExecutablePath();
-#ifdef _WIN32
-    const std::size_t separator = directory.find_last_of("\\/");
-#else
-    const std::size_t separator = directory.rfind('/');
-#endif
-    // Cut after the last separator (kept); a bare file name means the current directory.
-    directory.resize(separator == std::string::npos ? 0 : separator + 1);
+    // With its trailing separator; empty (the current directory) when unknown.
+    directory = Platform::Get().ExecutableDirectory();
   } else if (directory.back() != '/') {
     directory += '/';
   }
@@ -118,35 +104,22 @@ void Application::SetStartNotes(std::vector<std::string> notes) { startNotes = s
 
 int Application::LoadSettings() {
   const std::string path = GetIniPath();
-  const Ini::FileText file = Ini::ReadFile(path);
-  if (file.status == Ini::ReadStatus::Unreadable) {
+  const Platform::FileContents file = Ini::ReadFile(path);
+  if (file.status == Platform::ReadStatus::Unreadable) {
     Platform::Get().Log("Game.ini: using defaults, " + path + " cannot be read: " + file.problem);
   }
-  const std::string_view text = file.text;  // empty unless read: every key takes its default
-  const auto flag = [&](std::string_view section, std::string_view key, bool fallback) {
-    return Ini::GetInt(text, section, key, fallback ? 1 : 0) != 0;
-  };
-  highScore = Ini::GetInt(text, "Game", "HighScore", 0);
-  fullScreen = flag("Window", "FullScreen", false);
-  graphicDevice = Ini::GetInt(text, "Window", "GraphicDevice", 0);
-  defaultPosition = flag("Window", "DefaultPosition", true);
-  positionX = Ini::GetInt(text, "Window", "PositionX", 0);
-  positionY = Ini::GetInt(text, "Window", "PositionY", 0);
-  hardwareDraw = flag("Draw", "Hardware", true);
-  fpsControl = Ini::GetInt(text, "Draw", "FpsControl", 3);
-  halfDraw = flag("Draw", "HalfDraw", false);
-  bgmEnabled = flag("Sound", "Bgm", true);
-  seEnabled = flag("Sound", "Se", true);
-  seVolume = Ini::GetInt(text, "Sound", "SeVolume", 255);
-  bgmVolume = Ini::GetInt(text, "Sound", "BgmVolume", 255);
-  logOutput = flag("Debug", "Log", false);
-  showInfo = flag("Debug", "Info", false);
-
+  const Ini::Text text = Ini::Decode(file.bytes);  // empty unless read: every key its default
+  for (const Setting& setting : Settings) {
+    int value = Ini::GetInt(text.text, setting.section, setting.key, setting.defaultValue);
+    if (setting.limit == Setting::Limit::Always) {
+      value = setting.range.Clamp(value);
+    }
+    setting.field.Set(*this, value);
+    setting.Stored().Set(*this, value);
+  }
   // 0: timer, 1: timer and vertical sync, 2: neither, anything else: vertical sync.
   timerPacing = fpsControl == 0 || fpsControl == 1;
   waitVSync = fpsControl != 0 && fpsControl != 2;
-  bgmVolume = ClampVolume(bgmVolume);
-  seVolume = ClampVolume(seVolume);
   return 0;
 }
 
@@ -298,32 +271,42 @@ void Application::Shutdown() {
   Platform::Get().Shutdown();
 }
 
-void Application::SaveBgmVolume(int volume) {
-  bgmVolume = ClampVolume(volume);
-  Ini::WriteValue(GetIniPath(), "Sound", "BgmVolume", NumberText(bgmVolume).text);
+bool Application::Store(SettingField field, int value) {
+  const Setting& setting = SettingFor(field);
+  if (setting.limit != Setting::Limit::None) {
+    value = setting.range.Clamp(value);
+  }
+  const std::string path = GetIniPath();
+  if (setting.write == Setting::Write::Raise) {
+    // Another copy of the game may have stored a higher value since this one started.
+    const Platform::FileContents file = Ini::ReadFile(path);
+    const std::optional<int> current =
+        file.status == Platform::ReadStatus::Ok
+            ? Ini::GetStoredInt(Ini::Decode(file.bytes).text, setting.section, setting.key)
+            : std::nullopt;
+    if (current && *current >= value) {
+      setting.Stored().Set(*this, *current);
+      return true;
+    }
+  }
+  setting.Stored().Set(*this, value);
+  return Ini::WriteValue(path, setting.section, setting.key, NumberText(value).text);
 }
 
-void Application::SaveSeVolume(int volume) {
-  seVolume = ClampVolume(volume);
-  Ini::WriteValue(GetIniPath(), "Sound", "SeVolume", NumberText(seVolume).text);
+bool Application::SaveBgmVolume(int volume) { return Store(&Application::bgmVolume, volume); }
+
+bool Application::SaveSeVolume(int volume) { return Store(&Application::seVolume, volume); }
+
+bool Application::SaveFullScreen(bool fullScreenOn) {
+  return Store(&Application::nextFullScreen, fullScreenOn ? 1 : 0);
 }
 
-void Application::SaveFullScreen(bool fullScreenOn) {
-  Ini::WriteValue(GetIniPath(), "Window", "FullScreen", fullScreenOn ? "1" : "0");
+bool Application::SaveHardware(bool hardware) {
+  return Store(&Application::nextHardwareDraw, hardware ? 1 : 0);
 }
 
-void Application::SaveHardware(bool hardware) {
-  Ini::WriteValue(GetIniPath(), "Draw", "Hardware", hardware ? "1" : "0");
-}
+bool Application::SaveFpsControl(int mode) { return Store(&Application::nextFpsControl, mode); }
 
-void Application::SaveFpsControl(int mode) {
-  const int clamped = mode < 0 ? 0 : (mode > 3 ? 3 : mode);
-  Ini::WriteValue(GetIniPath(), "Draw", "FpsControl", NumberText(clamped).text);
-}
-
-void Application::SaveHighScore(int score) {
-  highScore = score;
-  Ini::WriteValue(GetIniPath(), "Game", "HighScore", NumberText(score).text);
-}
+bool Application::SaveHighScore(int score) { return Store(&Application::highScore, score); }
 
 }  // namespace Framework

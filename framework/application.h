@@ -10,6 +10,7 @@
 
 #include "framework/frame_pacer.h"
 #include "framework/input_control.h"
+#include "framework/settings_table.h"
 
 namespace Framework {
 
@@ -49,13 +50,17 @@ class Application {
   // (used between runs in tests and by the harness).
   void ResetToDefaults();
 
-  // Settings writers: each writes one key of Game.ini.
-  void SaveBgmVolume(int volume);
-  void SaveSeVolume(int volume);
-  void SaveFullScreen(bool fullScreen);
-  void SaveHardware(bool hardware);
-  void SaveFpsControl(int mode);
-  void SaveHighScore(int score);
+  // Settings writers: each writes one key of Game.ini (the table in settings_table.h says
+  // which and how it is limited). True when the file was written; on failure the reason is
+  // logged and the value is still taken in memory.
+  bool SaveBgmVolume(int volume);
+  bool SaveSeVolume(int volume);
+  bool SaveFullScreen(bool fullScreen);
+  bool SaveHardware(bool hardware);
+  bool SaveFpsControl(int mode);
+  // Stores the score unless Game.ini already holds a higher one (another copy of the game
+  // may have stored it meanwhile); highScore becomes the higher of the two.
+  bool SaveHighScore(int score);
 
   // Full path of Game.ini: the executable's directory, a slash and appName + ".ini".
   std::string GetIniPath() const;
@@ -69,23 +74,29 @@ class Application {
   // Lines logged once the log is set up (where the data and settings were found).
   void SetStartNotes(std::vector<std::string> notes);
 
-  int highScore = 0;
-  bool hardwareDraw = true;
-  bool fullScreen = false;
-  bool halfDraw = false;
-  int graphicDevice = 0;
-  bool defaultPosition = true;
-  int positionX = 0;
-  int positionY = 0;
-  int fpsControl = 3;
+  // Fields of the settings table start at the table's defaults (set by the constructor).
+  int highScore;
+  bool hardwareDraw;
+  bool fullScreen;
+  bool halfDraw;
+  int graphicDevice;
+  bool defaultPosition;
+  int positionX;
+  int positionY;
+  int fpsControl;
   bool timerPacing = true;
   bool waitVSync = true;
-  bool bgmEnabled = true;
-  bool seEnabled = true;
-  int bgmVolume = 255;
-  int seVolume = 255;
-  bool logOutput = false;
-  bool showInfo = false;
+  bool bgmEnabled;
+  bool seEnabled;
+  int bgmVolume;
+  int seVolume;
+  bool logOutput;
+  bool showInfo;
+  // The start-up settings as last stored: fullScreen, hardwareDraw and fpsControl keep the
+  // mode the game is running in, these what the next start will use.
+  bool nextFullScreen;
+  bool nextHardwareDraw;
+  int nextFpsControl;
   int screenWidth = 0;
   int screenHeight = 0;
   int colorDepth = 32;
@@ -109,6 +120,8 @@ class Application {
   bool RunStep();
   // Index among the frame's `steps` of the step that draws, or -1 when none does.
   int DrawnStep(int steps) const;
+  void ApplySettingDefaults();
+  bool Store(SettingField field, int value);
 
   std::string executableDirectory;  // empty: ask the platform
   std::string settingsFolder;       // empty: the executable's directory

@@ -68,9 +68,9 @@ std::string StartSettingsFile(const std::string& settingsFile,
   std::string origin = "the default settings";
   if (!executableDirectory.empty()) {
     const std::string beside = WithSeparator(executableDirectory) + kSettingsFile;
-    const Ini::FileText old = Ini::ReadFile(beside);
-    if (old.status == Ini::ReadStatus::Ok) {
-      contents = old.text;
+    const Platform::FileContents old = Ini::ReadFile(beside);
+    if (old.status == Platform::ReadStatus::Ok) {
+      contents = old.bytes;
       origin = "the settings in " + beside;
     }
   }

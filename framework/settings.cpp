@@ -1,17 +1,9 @@
 // Game.ini access: reading integers from INI text and setting single keys, with the file
-// replaced atomically so a failed write never loses the old settings.
+// replaced through the platform so a failed write never loses the old settings.
 #include "framework/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "platform/platform.h"
@@ -20,7 +12,8 @@ namespace Framework::Ini {
 namespace {
 
 // One line of the text: [begin, contentEnd) is its content without the line ending,
-// [contentEnd, end) the ending itself ("\n", "\r\n" or nothing on an unterminated last line).
+// [contentEnd, end) the ending itself ("\r\n", "\n", a lone "\r" or nothing on an
+// unterminated last line).
 struct Line {
   std::size_t begin = 0;
   std::size_t contentEnd = 0;
@@ -67,13 +60,15 @@ std::vector<Line> SplitLines(std::string_view text) {
   while (pos < text.size()) {
     Line line;
     line.begin = pos;
-    const std::size_t newline = text.find('\n', pos);
-    if (newline == std::string_view::npos) {
+    const std::size_t ending = text.find_first_of("\r\n", pos);
+    if (ending == std::string_view::npos) {
       line.contentEnd = text.size();
       line.end = text.size();
     } else {
-      line.end = newline + 1;
-      line.contentEnd = (newline > pos && text[newline - 1] == '\r') ? newline - 1 : newline;
+      line.contentEnd = ending;
+      const bool crlf =
+          text[ending] == '\r' && ending + 1 < text.size() && text[ending + 1] == '\n';
+      line.end = ending + (crlf ? 2 : 1);
     }
     lines.push_back(line);
     pos = line.end;
@@ -139,91 +134,71 @@ std::optional<SectionSpan> FindSection(std::string_view text, const std::vector<
 
 void Log(const std::string& message) { Platform::Get().Log(message); }
 
-std::string ErrorText(int error) {
-  return std::error_code(error, std::generic_category()).message();
+// A value enclosed in a matching pair of quotes reads without them, as Windows reads it.
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
 }
 
-// Follows symbolic links so that the link itself survives the rename; nothing when the chain
-// is too long or cannot be read.
-std::optional<std::string> ResolveLinks(const std::string& path) {
-  namespace fs = std::filesystem;
-  fs::path current = path;
-  for (int depth = 0; depth < 40; ++depth) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(current, error);
-    if (error || !fs::is_symlink(status)) {
-      return current.string();
+// The line ending new lines get: the file's first one, or CRLF as Windows writes.
+std::string_view NewlineOf(std::string_view text, const std::vector<Line>& lines) {
+  if (!lines.empty()) {
+    const Line& first = lines.front();
+    if (first.end > first.contentEnd) {
+      return text.substr(first.contentEnd, first.end - first.contentEnd);
     }
-    const fs::path target = fs::read_symlink(current, error);
-    if (error) {
-      return std::nullopt;
-    }
-    current = target.is_absolute() ? target : current.parent_path() / target;
   }
-  return std::nullopt;
+  return "\r\n";
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
+constexpr std::string_view Utf16LeMark = "\xFF\xFE";
+constexpr std::string_view Utf16BeMark = "\xFE\xFF";
+constexpr char32_t Replacement = 0xFFFD;
 
-// Permissions for the replacement: those of the old file, or what a newly created file
-// would get under the current umask.
-mode_t ReplacementMode(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    return info.st_mode & 07777;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-void SyncDirectory(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);  // best effort: the rename itself already happened
-    ::close(fd);
+void AppendUtf8(std::string& out, char32_t c) {
+  const auto byte = [&out](std::uint32_t value) { out += static_cast<char>(value); };
+  if (c < 0x80) {
+    byte(c);
+  } else if (c < 0x800) {
+    byte(0xC0 | (c >> 6));
+    byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    byte(0xE0 | (c >> 12));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  } else {
+    byte(0xF0 | (c >> 18));
+    byte(0x80 | ((c >> 12) & 0x3F));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
   }
 }
 
-// Writes `text` to a fresh temporary file beside `target` and renames it over `target`.
-bool ReplaceFile(const std::string& target, std::string_view text) {
-  std::string temporary = target + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    Log("Game.ini: cannot create a temporary file beside " + target + ": " + ErrorText(errno));
-    return false;
+void AppendUtf16(std::string& out, char16_t unit, Encoding encoding) {
+  const char low = static_cast<char>(unit & 0xFF);
+  const char high = static_cast<char>(unit >> 8);
+  if (encoding == Encoding::Utf16Le) {
+    out += low;
+    out += high;
+  } else {
+    out += high;
+    out += low;
   }
-  const bool written =
-      ::fchmod(fd, ReplacementMode(target)) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  const int writeError = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    ::unlink(temporary.c_str());
-    Log("Game.ini: cannot write " + temporary + ": " + ErrorText(written ? errno : writeError));
-    return false;
+}
+
+// The next code point of UTF-8 text at `pos` (which it advances); text made by Decode and
+// ASCII edits is always well formed.
+char32_t NextUtf8(std::string_view text, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(text[pos++]);
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t c = extra == 0 ? lead : (lead & (0x3F >> extra));
+  for (int i = 0; i < extra && pos < text.size(); ++i) {
+    c = (c << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int renameError = errno;
-    ::unlink(temporary.c_str());
-    Log("Game.ini: cannot replace " + target + ": " + ErrorText(renameError));
-    return false;
-  }
-  SyncDirectory(target);
-  return true;
+  return c;
 }
 
 }  // namespace
@@ -268,7 +243,7 @@ std::optional<std::string_view> FindValue(std::string_view text, std::string_vie
   for (std::size_t i = span->header + 1; i < span->endLine; ++i) {
     const ParsedLine parsed = Parse(Content(text, lines[i]));
     if (parsed.kind == LineKind::Key && EqualsIgnoreCase(parsed.name, key)) {
-      return parsed.value;
+      return Unquote(parsed.value);
     }
   }
   return std::nullopt;
@@ -282,16 +257,14 @@ int GetInt(std::string_view text, std::string_view section, std::string_view key
 std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
                      std::string_view value) {
   const std::vector<Line> lines = SplitLines(text);
-  // New lines follow the file's own line ending.
-  const bool crlf = !lines.empty() && lines.front().end - lines.front().contentEnd == 2;
-  const std::string_view newline = crlf ? "\r\n" : "\n";
+  const std::string_view newline = NewlineOf(text, lines);
   const std::string keyLine = std::string(key) + "=" + std::string(value);
 
   std::string result(text);
   const std::optional<SectionSpan> span = FindSection(text, lines, section);
   if (!span) {
-    if (!result.empty() && result.back() != '\n') {
-      result += newline;
+    if (!lines.empty() && lines.back().end == lines.back().contentEnd) {
+      result += newline;  // the unterminated last line
     }
     result += '[';
     result += section;
@@ -329,76 +302,116 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
   }
   insertion += keyLine;
   insertion += newline;
+  if (insertion.back() == '\r' && after.end < text.size() && text[after.end] == '\n') {
+    insertion += '\n';  // a lone CR before an LF would join the two into one line ending
+  }
   result.insert(after.end, insertion);
   return result;
 }
 
-FileText ReadFile(const std::string& path) {
-  FileText file;
-  // Non-blocking so that a FIFO in Game.ini's place cannot hang the start.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int error = errno;
-    file.status =
-        (error == ENOENT || error == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
-    file.problem = ErrorText(error);
-    return file;
+std::optional<int> GetStoredInt(std::string_view text, std::string_view section,
+                                std::string_view key) {
+  const std::optional<std::string_view> value = FindValue(text, section, key);
+  if (!value) {
+    return std::nullopt;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    file.status = ReadStatus::Unreadable;
-    file.problem = "not a regular file";
-    return file;
+  // ParseInt never gives back both fallbacks: a value without digits reads as neither.
+  const int low = ParseInt(*value, 0);
+  const int high = ParseInt(*value, 1);
+  return low == high ? std::optional<int>(low) : std::nullopt;
+}
+
+Text Decode(std::string_view bytes) {
+  Text result;
+  const bool little = bytes.starts_with(Utf16LeMark);
+  if (!little && !bytes.starts_with(Utf16BeMark)) {
+    result.text = bytes;
+    return result;
   }
-  std::string text;
-  char buffer[16384];
-  while (text.size() <= MaxFileSize) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) {
+  result.encoding = little ? Encoding::Utf16Le : Encoding::Utf16Be;
+  bytes.remove_prefix(2);
+  if (bytes.size() % 2 != 0) {
+    result.exact = false;  // a half code unit at the end
+  }
+  const auto unitAt = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char16_t>(little ? first | (second << 8) : (first << 8) | second);
+  };
+  const std::size_t units = bytes.size() / 2;
+  for (std::size_t i = 0; i < units; ++i) {
+    const char16_t unit = unitAt(2 * i);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
+      const char16_t next = unitAt(2 * (i + 1));
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        AppendUtf8(result.text, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (next - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+      AppendUtf8(result.text, Replacement);  // a lone half of a surrogate pair
+      result.exact = false;
       continue;
     }
-    if (count < 0) {
-      file.status = ReadStatus::Unreadable;
-      file.problem = ErrorText(errno);
-      ::close(fd);
-      return file;
-    }
-    if (count == 0) {
-      break;
-    }
-    text.append(buffer, static_cast<std::size_t>(count));
+    AppendUtf8(result.text, unit);
   }
-  ::close(fd);
-  if (text.size() > MaxFileSize) {
-    file.status = ReadStatus::Unreadable;
-    file.problem = "larger than " + std::to_string(MaxFileSize) + " bytes";
-    return file;
+  return result;
+}
+
+std::string Encode(std::string_view text, Encoding encoding) {
+  if (encoding == Encoding::Bytes) {
+    return std::string(text);
   }
-  file.status = ReadStatus::Ok;
-  file.text = std::move(text);
-  return file;
+  std::string out(encoding == Encoding::Utf16Le ? Utf16LeMark : Utf16BeMark);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t c = NextUtf8(text, pos);
+    if (c >= 0x10000) {
+      AppendUtf16(out, static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)), encoding);
+      AppendUtf16(out, static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)), encoding);
+    } else {
+      AppendUtf16(out, static_cast<char16_t>(c), encoding);
+    }
+  }
+  return out;
+}
+
+Platform::FileContents ReadFile(const std::string& path) {
+  return Platform::Get().ReadFileContents(path, MaxFileSize);
 }
 
 bool WriteValue(const std::string& path, std::string_view section, std::string_view key,
                 std::string_view value) {
-  const std::optional<std::string> target = ResolveLinks(path);
-  if (!target) {
-    Log("Game.ini: cannot follow the link " + path);
-    return false;
-  }
-  const FileText old = ReadFile(*target);
-  if (old.status == ReadStatus::Unreadable) {
+  const Platform::FileContents old = ReadFile(path);
+  if (old.status == Platform::ReadStatus::Unreadable) {
     // Rewriting a file we could not read in full would lose what we did not read.
-    Log("Game.ini: not written, " + *target + " cannot be read: " + old.problem);
+    Log("Game.ini: not written, " + path + " cannot be read: " + old.problem);
     return false;
   }
-  return ReplaceFile(*target, SetValue(old.text, section, key, value));
+  const Text text = Decode(old.bytes);
+  if (!text.exact) {
+    Log("Game.ini: not written, " + path +
+        " is UTF-16 text that is not well formed and would change if rewritten");
+    return false;
+  }
+  const std::string updated = SetValue(text.text, section, key, value);
+  if (old.status == Platform::ReadStatus::Ok && updated == text.text) {
+    return true;  // already stored
+  }
+  const Platform::FileWrite result =
+      Platform::Get().ReplaceFileContents(path, Encode(updated, text.encoding));
+  if (!result.written) {
+    Log("Game.ini: " + result.problem);
+    return false;
+  }
+  return true;
 }
 
 bool WriteFile(const std::string& path, std::string_view text) {
-  const std::optional<std::string> target = ResolveLinks(path);
-  return target && ReplaceFile(*target, text);
+  const Platform::FileWrite result = Platform::Get().ReplaceFileContents(path, text);
+  if (!result.written) Log("Game.ini: " + result.problem);
+  return result.written;
 }
 
 }  // namespace Framework::Ini

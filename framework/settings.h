@@ -1,12 +1,15 @@
 // Game.ini access: reading integers from INI text and setting single keys, with the file
-// replaced atomically so a failed write never loses the old settings.
+// replaced through the platform so a failed write never loses the old settings.
 //
 // The format follows the Windows private-profile conventions the settings file has always
 // used:
 //  - "[Name]" opens a section; "Key=Value" lines follow. Section and key names are matched
 //    without regard to (ASCII) case, with spaces and tabs around names and values ignored.
-//  - Lines that are neither (comments, blank lines, text without '=') are ignored when
-//    reading and kept byte for byte when writing; so are CRLF and LF line endings.
+//  - Lines end with CRLF, LF or a lone CR. Lines that are neither (comments, blank lines, text
+//    without '=') are ignored when reading and kept byte for byte when writing; so are the
+//    line endings. New lines take the file's first line ending; a new file gets CRLF.
+//  - A value enclosed in a pair of double or single quotes reads without them.
+//  - UTF-16 files with their byte order mark are read and written as UTF-16.
 //  - When a section or key appears twice, the first occurrence counts.
 //  - Integers: optional sign and decimal digits; text after the digits is ignored ("12abc"
 //    reads 12). A value without leading digits ("abc", empty) reads as the default. Values
@@ -16,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace Framework::Ini {
 
@@ -38,23 +43,34 @@ int GetInt(std::string_view text, std::string_view section, std::string_view key
 std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
                      std::string_view value);
 
-enum class ReadStatus { Ok, Missing, Unreadable };
+// How the file's bytes hold its text. Windows reads a file that starts with a UTF-16 byte
+// order mark as UTF-16 and everything else as bytes (a UTF-8 byte order mark is skipped).
+enum class Encoding { Bytes, Utf16Le, Utf16Be };
 
-struct FileText {
-  ReadStatus status = ReadStatus::Missing;
-  std::string text;     // the whole file when Ok
-  std::string problem;  // why it could not be read when Unreadable
+struct Text {
+  std::string text;  // UTF-8 for UTF-16 files, the bytes themselves otherwise
+  Encoding encoding = Encoding::Bytes;
+  // False when the file cannot be written back exactly (broken UTF-16): it is then never
+  // rewritten.
+  bool exact = true;
 };
 
-// Reads a whole settings file: Missing when it does not exist, Unreadable when it is not a
-// regular file, is larger than MaxFileSize or a read failed.
-FileText ReadFile(const std::string& path);
+Text Decode(std::string_view bytes);
+// The file bytes for `text` in `encoding` (a UTF-16 file gets its byte order mark back).
+std::string Encode(std::string_view text, Encoding encoding);
 
-// Sets one key in the file at `path`, creating the file, section or key when missing. The
-// new text goes to a temporary file in the same directory, is flushed to disk and renamed
-// over the old file. If `path` is a symbolic link the link is kept and its target is
-// replaced (a dangling link gets its target created). On any failure the old file stays as
-// it was, a line is logged through the platform and false is returned.
+// The key's stored integer, or nothing when the section, the key or the digits are missing.
+std::optional<int> GetStoredInt(std::string_view text, std::string_view section,
+                                std::string_view key);
+
+// Reads a whole settings file through the platform (at most MaxFileSize bytes).
+Platform::FileContents ReadFile(const std::string& path);
+
+// Sets one key in the file at `path`, creating the file, section or key when missing, in the
+// file's own encoding and line endings. Nothing is written when the text would not change.
+// The platform replaces the file so that a failed write never loses the old settings; a
+// read-only file is not replaced. On any failure a line is logged through the platform and
+// false is returned.
 bool WriteValue(const std::string& path, std::string_view section, std::string_view key,
                 std::string_view value);
 

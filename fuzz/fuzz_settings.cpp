@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,14 +48,13 @@ struct Snapshot {
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
+  // Lines end with CRLF, LF or a lone CR, as the game reads them.
   while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    // Carriage returns at the end are line endings or blanks: an unterminated last line that
-    // ends in one may get its ending after it, which changes no setting.
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+    const std::size_t ending = text.find_first_of("\r\n");
+    lines.push_back(text.substr(0, ending));
+    if (ending == std::string_view::npos) break;
+    const bool crlf = text[ending] == '\r' && ending + 1 < text.size() && text[ending + 1] == '\n';
+    text.remove_prefix(ending + (crlf ? 2 : 1));
   }
   return lines;
 }
@@ -111,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   recorder->logLines.clear();
   app.LoadSettings();
   const Snapshot first = Snapshot::Of(app);
+  const Framework::Ini::Text text = Framework::Ini::Decode(original);
+  const std::optional<int> storedScore =
+      Framework::Ini::GetStoredInt(text.text, "Game", "HighScore");
 
   // Values from the input, including ones the writers must clamp.
   const unsigned hash = Fuzz::Hash(data, size);
@@ -126,6 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.SaveHardware(hardware);
   app.SaveFpsControl(fpsControl);
   app.SaveHighScore(highScore);
+  if (!text.exact) {
+    // Broken UTF-16 is never rewritten: every writer says so and the file stays.
+    Expect(!recorder->logLines.empty(), "a broken UTF-16 file was left without a log line");
+    Expect(Fuzz::ReadFile(path) == original, "a broken UTF-16 file was rewritten");
+    return 0;
+  }
   if (!recorder->logLines.empty()) Fail("a write failed: " + recorder->logLines.front());
 
   app.ResetToDefaults();
@@ -137,7 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect(second.fullScreen == fullScreen, "FullScreen reads back differently");
   Expect(second.hardwareDraw == hardware, "Hardware reads back differently");
   Expect(second.fpsControl == std::clamp(fpsControl, 0, 3), "FpsControl reads back differently");
-  Expect(second.highScore == highScore, "HighScore reads back differently");
+  // The best score is only ever raised.
+  Expect(second.highScore == std::max(highScore, storedScore.value_or(highScore)),
+         "HighScore reads back differently");
   // The settings nobody wrote are as they were.
   Expect(second.graphicDevice == first.graphicDevice && second.positionX == first.positionX &&
              second.positionY == first.positionY &&
@@ -146,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              second.logOutput == first.logOutput && second.showInfo == first.showInfo,
          "a setting that was not written changed");
 
-  CheckOtherLinesSurvived(original, Fuzz::ReadFile(path));
+  const Framework::Ini::Text after = Framework::Ini::Decode(Fuzz::ReadFile(path));
+  Expect(after.encoding == text.encoding, "the file's encoding changed");
+  CheckOtherLinesSurvived(text.text, after.text);
 
   // A successful write leaves nothing but Game.ini behind.
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {

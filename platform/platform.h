@@ -36,6 +36,20 @@ using GraphicsRestoreCallback = void (*)();
 // uncompressed 24-bit BMP fits); a larger file is refused from its size, before anything is
 // allocated for it.
 inline constexpr std::size_t MaxPictureFileBytes = 64 * 1024 * 1024;
+// What reading a whole file gave.
+enum class ReadStatus { Ok, Missing, Unreadable };
+
+struct FileContents {
+  ReadStatus status = ReadStatus::Missing;
+  std::string bytes;    // the whole file when Ok
+  std::string problem;  // why it could not be read otherwise
+};
+
+// What replacing a file gave: `written` false with the reason in `problem` on failure.
+struct FileWrite {
+  bool written = false;
+  std::string problem;
+};
 
 class Platform {
  public:
@@ -149,6 +163,18 @@ class Platform {
   virtual void SetLogFile(const std::string& path) = 0;
   // Copies every log line to standard error as well, whether or not the log file is on.
   virtual void SetLogToStderr(bool copy) = 0;
+  // ---- Files (the operating system's part lives in platform/os.h) ----
+  // The directory of the running executable with its trailing separator; empty when unknown.
+  virtual std::string ExecutableDirectory() = 0;
+  // Reads a whole file without blocking on a pipe or device: Missing when nothing is there,
+  // Unreadable when it is not a regular file, is larger than maxSize or a read failed.
+  virtual FileContents ReadFileContents(const std::string& path, std::size_t maxSize) = 0;
+  // Replaces the whole contents of the file at path, creating it when missing. A symbolic
+  // link is kept and its target written. A file that exists but may not be written is
+  // refused. The new contents go to a temporary file beside the old one that is renamed over
+  // it, so an interruption leaves the old or the new file; where that cannot be done but the
+  // file itself is writable, it is written in place. On failure the old contents stay.
+  virtual FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) = 0;
 };
 
 // The platform the game runs on. Installed once by the entry point (or a test).

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/os_folders.h"
+#include "platform/os.h"
 
 namespace Platform {
 
@@ -496,6 +497,26 @@ void RecordingPlatform::SetLogFile(const std::string& path) {
 void RecordingPlatform::SetLogToStderr(bool copy) {
   Record("SetLogToStderr", copy);
   if (inner_) inner_->SetLogToStderr(copy);
+}
+
+// File operations are not recorded as calls: the trace shows what the player sees and hears.
+std::string RecordingPlatform::ExecutableDirectory() {
+  if (inner_) return inner_->ExecutableDirectory();
+  const std::size_t slash = executablePath.rfind('/');
+  return executablePath.substr(0, slash == std::string::npos ? 0 : slash + 1);
+}
+
+FileContents RecordingPlatform::ReadFileContents(const std::string& path, std::size_t maxSize) {
+  return inner_ ? inner_->ReadFileContents(path, maxSize) : Os::ReadFileContents(path, maxSize);
+}
+
+FileWrite RecordingPlatform::ReplaceFileContents(const std::string& path,
+                                                 std::string_view contents) {
+  if (inner_) return inner_->ReplaceFileContents(path, contents);
+  if (!replaceFault.empty()) return FileWrite{false, replaceFault};
+  FileWrite result = Os::ReplaceFileContents(path, contents);
+  filesReplaced += result.written ? 1 : 0;
+  return result;
 }
 
 }  // namespace Platform

@@ -52,6 +52,10 @@ class RecordingPlatform : public Platform {
   int fontSize = 16;
   int fontType = 0;
   std::string executablePath = "/tmp/lumivesk-test/lumivesk";
+  // Files are the real ones (through the operating system's part of the platform) unless a
+  // test sets a fault: then every ReplaceFileContents fails with this text and writes nothing.
+  std::string replaceFault;
+  int filesReplaced = 0;                // successful ReplaceFileContents calls
   std::vector<std::string> errorBoxes;  // "TITLE: TEXT"
   std::vector<std::string> logLines;
   GraphicsRestoreCallback restoreCallback = nullptr;
@@ -131,6 +135,9 @@ class RecordingPlatform : public Platform {
   std::string UserDataFolder(bool create, std::string* problem) override;
   void SetLogFile(const std::string& path) override;
   void SetLogToStderr(bool copy) override;
+  std::string ExecutableDirectory() override;
+  FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
+  FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
 
   // First handle of each kind, so a recorded line tells what a handle is.
   static constexpr int FirstImageHandle = 100;

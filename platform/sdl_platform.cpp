@@ -15,6 +15,7 @@
 
 #include "platform/os_folders.h"
 #include "platform/regular_file.h"
+#include "platform/os.h"
 #include "platform/sdl_audio.h"
 #ifdef _WIN32
 #include "platform/win32_text.h"
@@ -483,9 +484,8 @@ void SdlPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
 }
 
 std::string SdlPlatform::ExecutablePath() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return path.string();
+  std::string path = Os::ExecutablePath();
+  if (!path.empty()) return path;
   // SDL gives the directory (with its trailing separator), which is what callers cut to.
   std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
   return base ? std::string(base.get()) : std::string();
@@ -519,5 +519,20 @@ void SdlPlatform::SetLogFile(const std::string& path) {
 }
 
 void SdlPlatform::SetLogToStderr(bool copy) { logToStderr_ = copy; }
+
+std::string SdlPlatform::ExecutableDirectory() {
+  std::string directory = Os::ExecutableDirectory();
+  if (!directory.empty()) return directory;
+  std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
+  return base ? std::string(base.get()) : std::string();
+}
+
+FileContents SdlPlatform::ReadFileContents(const std::string& path, std::size_t maxSize) {
+  return Os::ReadFileContents(path, maxSize);
+}
+
+FileWrite SdlPlatform::ReplaceFileContents(const std::string& path, std::string_view contents) {
+  return Os::ReplaceFileContents(path, contents);
+}
 
 }  // namespace Platform

@@ -112,6 +112,9 @@ class SdlPlatform : public Platform {
                        std::vector<unsigned char>* bytes) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string ExecutablePath() override;
+  std::string ExecutableDirectory() override;
+  FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
+  FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
 
   bool PathExists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;

@@ -21,6 +21,9 @@ constexpr std::array<const char*, 8> VolumeTexts = {
 
 }  // namespace
 
+const char* const SaveFailedText =
+    "設定を保存できませんでした。もう一度押すとタイトル画面に戻ります。";
+
 const std::array<MenuItem, 6> ConfigItems = {{
     {1.0, "SE VOLUME", "効果音の音量を調節します。", VolumeTexts},
     {2.0, "BGM VOLUME", "ＢＧＭの音量を調節します。", VolumeTexts},
@@ -46,13 +49,17 @@ constexpr int RowOffsetY = 128;
 // Frame pacing modes other than 0, 1 and 2 are paced like this one (vertical sync).
 constexpr int DefaultFpsControl = 3;
 
-// The value index a stored volume is shown as: the highest step it reaches.
+// The loudest volume that can be stored: the top step (256) is stored as this.
+constexpr int MaxStoredVolume = 255;
+
+// The value index a stored volume is shown as: the highest step it reaches, where a step
+// counts at the level it is stored as (so a full 255 shows as the top step).
 int VolumeIndex(bool enabled, int volume) {
   if (!enabled) {
     return 0;
   }
   for (int k = static_cast<int>(VolumeSteps.size()) - 1; k >= 0; --k) {
-    if (volume >= VolumeSteps[static_cast<std::size_t>(k)]) {
+    if (volume >= std::min(VolumeSteps[static_cast<std::size_t>(k)], MaxStoredVolume)) {
       return k;
     }
   }
@@ -95,12 +102,26 @@ void Config::LoadValues() {
   values.fill(0);
   values[SeVolumeItem] = VolumeIndex(app.seEnabled, app.seVolume);
   values[BgmVolumeItem] = VolumeIndex(app.bgmEnabled, app.bgmVolume);
-  values[ScreenItem] = app.fullScreen ? 1 : 0;
-  values[DrawItem] = app.hardwareDraw ? 1 : 0;
+  // The start-up settings as last stored, not the mode running now (that changes only at
+  // the next start).
+  values[ScreenItem] = app.nextFullScreen ? 1 : 0;
+  values[DrawItem] = app.nextHardwareDraw ? 1 : 0;
   // Game.ini may hold any number here; the pacer treats all but 0, 1 and 2 as 3, so the
   // menu shows and steps such a value as 3.
   values[FpsControlItem] =
-      (app.fpsControl >= 0 && app.fpsControl <= 3) ? app.fpsControl : DefaultFpsControl;
+      (app.nextFpsControl >= 0 && app.nextFpsControl <= 3) ? app.nextFpsControl : DefaultFpsControl;
+  storedSeVolume = app.seVolume;
+  storedBgmVolume = app.bgmVolume;
+  touched.fill(false);
+}
+
+// The volume an item stands for: the value held when the menu opened until the player
+// changes that item, then its step.
+int Config::ChosenVolume(int item) const {
+  if (!touched[static_cast<std::size_t>(item)]) {
+    return item == SeVolumeItem ? storedSeVolume : storedBgmVolume;
+  }
+  return VolumeStep(values[static_cast<std::size_t>(item)]);
 }
 
 // Button1 on BACK stores and leaves; on any other item it jumps to BACK, silently.
@@ -137,23 +158,27 @@ void Config::Sideways(bool left, bool right) {
   if (!changed) {
     return;
   }
+  touched[static_cast<std::size_t>(selector->current)] = true;
   auto& app = Framework::Application::GetInstance();
-  app.seVolume = VolumeStep(values[SeVolumeItem]);
-  app.bgmVolume = VolumeStep(values[BgmVolumeItem]);
+  app.seVolume = ChosenVolume(SeVolumeItem);
+  app.bgmVolume = ChosenVolume(BgmVolumeItem);
   PlaySe(cursor18);
   RefreshBgmVolume();
 }
 
+// Stores the five settings. When Game.ini could not be written the player is told so in the
+// help band and stays; BACK once more tries again and leaves whatever happens.
 void Config::StoreAndLeave() {
-  leaving = true;
   PlaySe(cursor33);
   auto& app = Framework::Application::GetInstance();
-  app.SaveSeVolume(VolumeStep(values[SeVolumeItem]));
-  app.SaveBgmVolume(VolumeStep(values[BgmVolumeItem]));
-  app.SaveFullScreen(values[ScreenItem] != 0);
-  app.SaveHardware(values[DrawItem] != 0);
-  app.SaveFpsControl(values[FpsControlItem]);
+  bool stored = app.SaveSeVolume(ChosenVolume(SeVolumeItem));
+  stored = app.SaveBgmVolume(ChosenVolume(BgmVolumeItem)) && stored;
+  stored = app.SaveFullScreen(values[ScreenItem] != 0) && stored;
+  stored = app.SaveHardware(values[DrawItem] != 0) && stored;
+  stored = app.SaveFpsControl(values[FpsControlItem]) && stored;
   RefreshBgmVolume();
+  leaving = stored || saveFailed;
+  saveFailed = !stored;
 }
 
 // Once faded out after BACK: a new title.
@@ -201,6 +226,9 @@ void Config::DrawHelp(int width, int height, int lineHeight) {
   platform.DrawBox(0, height - 136, width, height - 120 + lineHeight, platform.GetColor(0, 0, 0),
                    true);
   const char* help = ItemAt(selector->current).help;
+  if (saveFailed && selector->current == BackItem) {
+    help = SaveFailedText;
+  }
   if (help != nullptr && selector->IsAtRest()) {
     platform.SetBlendMode(Platform::BlendMode::None, 0);
     platform.DrawEdgedString(32, height - 128, help, platform.GetColor(255, 255, 255), 0);

@@ -11,6 +11,8 @@ namespace Scene {
 
 // The six settings items: five settings with their value texts, then BACK.
 extern const std::array<MenuItem, 6> ConfigItems;
+// The help text BACK shows when Game.ini could not be written.
+extern const char* const SaveFailedText;
 // The volume stored for each value index of the two volume items.
 inline constexpr std::array<int, 6> VolumeSteps = {0, 16, 64, 128, 192, 256};
 
@@ -30,15 +32,24 @@ class Config : public MenuScene {
 
   // Chosen value index per item (entries 0..4 are used).
   std::array<int, ValueSlots> values{};
+  // Set when BACK could not store the settings; BACK then shows SaveFailedText.
+  bool saveFailed = false;
 
  private:
   void LoadValues();
+  int ChosenVolume(int item) const;
   void Confirm() override;
   void Sideways(bool left, bool right) override;
   void StoreAndLeave();
   Framework::NextScene Chosen() override;
   void DrawItems(int width, int halfLine);
   void DrawHelp(int width, int height, int lineHeight);
+
+  // The volumes held when the menu opened and which items the player has changed: an item
+  // left alone keeps its exact value rather than the step it is shown as.
+  int storedSeVolume = 0;
+  int storedBgmVolume = 0;
+  std::array<bool, ValueSlots> touched{};
 };
 
 }  // namespace Scene

@@ -39,6 +39,11 @@ shrink_png() { convert "$1" -resize 25% "png32:$1.small" && mv "$1.small" "$1"; 
 # A MIDI file whose track chunk claims far more data than the file holds.
 broken_midi() { printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x7f\xff\xff\xff\x00\x90\x3c\x40' >"$1"; }
 
+# The player opens Settings from the title and leaves through BACK without changing anything.
+settings_visit=$'0 -\n100 down\n101 -\n120 z\n121 -\n220 z\n221 -\n240 z\n241 -\n'
+# Set by settings cases: the input script and a check of Game.ini after the run.
+case_input= case_check=
+
 # run NAME DESCRIPTION SETUP...: SETUP runs in the case's directory (Resource/ copied there,
 # Game.ini absent unless the setup writes one).
 run() {
@@ -48,9 +53,14 @@ run() {
   mkdir -p "$dir"
   cp -r Resource "$dir/Resource"
   (cd "$dir" && eval "$*")
+  local input=()
+  if [ -n "$case_input" ]; then
+    printf '%s' "$case_input" >"$dir/input.txt"
+    input=(--input "$dir/input.txt")
+  fi
   local status=0
   (cd "$dir" && timeout -k 5 "$limit" "$harness" --frames "$frames" --exe-dir "$dir" \
-      --log-stderr --shot "$((frames - 10)):$dir/last.png" >"$dir/out.txt" 2>&1) || status=$?
+      "${input[@]}" --log-stderr --shot "$((frames - 10)):$dir/last.png" >"$dir/out.txt" 2>&1) || status=$?
   local sees verdict=ok
   # What the player sees: an error box (the harness prints it as "TITLE: TEXT"), else the
   # screen the run ended on.
@@ -60,6 +70,10 @@ run() {
   if [ -z "$sees" ]; then
     if [ -f "$dir/last.png" ]; then sees="no message; the title screen, the game plays"; else sees="no message"; fi
     if grep -a -q 'Game.ini: using defaults' "$dir/out.txt"; then sees="$sees (settings: defaults)"; fi
+    if [ -n "$case_input" ]; then sees="no message; the player opens Settings and chooses BACK"; fi
+    if grep -a -q -E 'log: Game.ini: (not written|.* is read-only|cannot)' "$dir/out.txt"; then
+      sees="$sees; not saved: logged, and the settings screen says so"
+    fi
   else
     sees="message box \"${sees/: /\": \"}\"; the game ends"
     sees=${sees//$'\n'/ }
@@ -72,6 +86,9 @@ run() {
   local expected=0
   case $sees in "message box"*) expected=255 ;; esac
   if [ "$status" -ne "$expected" ] && [ "$verdict" = ok ]; then verdict="unexpected exit status"; fi
+  if [ -n "$case_check" ] && [ "$verdict" = ok ] && ! (cd "$dir" && eval "$case_check"); then
+    verdict="SETTINGS LOST"
+  fi
   [ "$verdict" = ok ] || { failures=$((failures + 1)); sed 's/^/    /' "$dir/out.txt" | tail -n 20; }
   printf '%-28s %-8s %s\n' "$name" "$status" "$verdict"
   rows+=("| \`$name\` | $description | $sees | $status | $verdict |")
@@ -106,6 +123,21 @@ run ini-huge "\`Game.ini\` of 2 MB (more than the 1 MB read)" "head -c 2097152 /
 run ini-directory "\`Game.ini\` is a directory" "mkdir Game.ini"
 run ini-dangling-link "\`Game.ini\` a symbolic link to a missing file" "ln -s missing/Game.ini Game.ini"
 
+# Settings files other editors write, and ones the game may not write: the player opens
+# Settings and leaves through BACK; afterwards Game.ini must hold what it held.
+utf16le() { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; }
+lines() { tr '\r' '\n' <"$1" | grep -v '^$'; }
+case_input=$settings_visit
+case_check="grep -q 'HighScore=\"12000\"' Game.ini && grep -q 'SeVolume=64' Game.ini"
+run ini-quoted "\`Game.ini\` with values in double quotes (\`HighScore=\"12000\"\`)" "printf '[Game]\r\nHighScore=\"12000\"\r\n[Sound]\r\nSeVolume=\"64\"\r\n' >Game.ini"
+case_check="[ \$(lines Game.ini | grep -c '^\[Game\]') -eq 1 ] && lines Game.ini | grep -qx 'SeVolume=64' && lines Game.ini | grep -qx 'HighScore=900' && [ \$(tr -dc '\\n' <Game.ini | wc -c) -eq 0 ]"
+run ini-cr-only "\`Game.ini\` with lone CR line endings" "printf '[Sound]\rSeVolume=64\rBgmVolume=16\r[Game]\rHighScore=900\r' >Game.ini"
+case_check="[ \"\$(head -c 2 Game.ini | od -An -tx1 | tr -d ' ')\" = fffe ] && tail -c +3 Game.ini | iconv -f UTF-16LE -t UTF-8 | grep -q 'SeVolume=64' && tail -c +3 Game.ini | iconv -f UTF-16LE -t UTF-8 | grep -q 'HighScore=900'"
+run ini-utf16le "\`Game.ini\` in UTF-16LE with its byte order mark" "printf '[Sound]\r\nSeVolume=64\r\n[Game]\r\nHighScore=900\r\n' | utf16le >Game.ini"
+case_check="cmp -s Game.ini before.ini && grep -q 'is read-only' out.txt"
+run ini-read-only "\`Game.ini\` without write permission (SeVolume 64, no other key)" "printf '[Sound]\r\nSeVolume=64\r\n' >Game.ini; cp Game.ini before.ini; chmod 444 Game.ini"
+case_input= case_check=
+
 {
   echo "# Robustness: broken resources and settings"
   echo
@@ -117,7 +149,11 @@ run ini-dangling-link "\`Game.ini\` a symbolic link to a missing file" "ln -s mi
   echo "unreadable file stops the game with a message naming it; the player then closes the"
   echo "box and the game ends with a failure status (255). Broken settings never stop the game:"
   echo "every key that cannot be read takes its default, and a settings file the game cannot"
-  echo "read in full is never rewritten."
+  echo "read in full is never rewritten. In the last cases the player opens Settings and leaves"
+  echo "through BACK without changing anything; Game.ini must then still hold its values (in its"
+  echo "own encoding and line endings), else the case counts as \"SETTINGS LOST\". A writable"
+  echo "\`Game.ini\` in a folder the game cannot write is written in place; that case needs a"
+  echo "read-only mount and is run by \`ReliabilitySettingsTest\` instead."
   echo
   echo "| Case | What is broken | What the player sees | Exit status | Verdict |"
   echo "|---|---|---|---|---|"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,10 +82,10 @@ struct VolumeCase {
 
 TEST_F(ConfigTest, VolumesShowTheHighestStepReached) {
   const VolumeCase cases[] = {
-      {true, 0, 0, "- - - - -"},   {true, 15, 0, "- - - - -"},   {true, 16, 1, "* - - - -"},
-      {true, 63, 1, "* - - - -"},  {true, 64, 2, "* * - - -"},   {true, 128, 3, "* * * - -"},
-      {true, 192, 4, "* * * * -"}, {true, 255, 4, "* * * * -"},  {true, 256, 5, "* * * * *"},
-      {true, -7, 0, "- - - - -"},  {false, 255, 0, "- - - - -"},
+      {true, 0, 0, "- - - - -"},   {true, 15, 0, "- - - - -"},  {true, 16, 1, "* - - - -"},
+      {true, 63, 1, "* - - - -"},  {true, 64, 2, "* * - - -"},  {true, 128, 3, "* * * - -"},
+      {true, 192, 4, "* * * * -"}, {true, 254, 4, "* * * * -"}, {true, 255, 5, "* * * * *"},
+      {true, 256, 5, "* * * * *"}, {true, -7, 0, "- - - - -"},  {false, 255, 0, "- - - - -"},
   };
   auto& app = Framework::Application::GetInstance();
   for (const auto& c : cases) {
@@ -110,15 +111,41 @@ TEST_F(ConfigTest, StartupSettingsAreShownAsStored) {
                                                 {-1, "VSYNC(recommended)"},
                                                 {1 << 30, "VSYNC(recommended)"}};
   for (const auto& [stored, text] : pacing) {
-    app.fpsControl = stored;
-    app.fullScreen = stored % 2 != 0;
-    app.hardwareDraw = stored % 2 == 0;
+    app.nextFpsControl = stored;
+    app.nextFullScreen = stored % 2 != 0;
+    app.nextHardwareDraw = stored % 2 == 0;
     Config config;
     EXPECT_EQ(DrawnValue(config, Config::FpsControlItem), text) << stored;
-    EXPECT_EQ(DrawnValue(config, Config::ScreenItem), app.fullScreen ? "Full Screen" : "Window");
+    EXPECT_EQ(DrawnValue(config, Config::ScreenItem),
+              app.nextFullScreen ? "Full Screen" : "Window");
     EXPECT_EQ(DrawnValue(config, Config::DrawItem),
-              app.hardwareDraw ? "Hardware(recommended)" : "Software");
+              app.nextHardwareDraw ? "Hardware(recommended)" : "Software");
   }
+}
+
+TEST_F(ConfigTest, SecondVisitShowsWhatTheFirstStoredNotTheRunningMode) {
+  auto& app = Framework::Application::GetInstance();
+  Config first;
+  PlaceCursor(first, Config::ScreenItem);
+  Tap(first, PadRight);  // Window -> Full Screen
+  PlaceCursor(first, Config::DrawItem);
+  Tap(first, PadRight);  // Hardware -> Software
+  PlaceCursor(first, Config::FpsControlItem);
+  Tap(first, PadRight);  // VSYNC -> Timer
+  LeaveThroughBack(first);
+  // The game goes on in the mode it started in.
+  EXPECT_FALSE(app.fullScreen);
+  EXPECT_TRUE(app.hardwareDraw);
+  EXPECT_EQ(app.fpsControl, 3);
+
+  Config second;
+  EXPECT_EQ(DrawnValue(second, Config::ScreenItem), "Full Screen");
+  EXPECT_EQ(DrawnValue(second, Config::DrawItem), "Software");
+  EXPECT_EQ(DrawnValue(second, Config::FpsControlItem), "Timer(recommended)");
+  LeaveThroughBack(second);
+  EXPECT_EQ(Stored("Window", "FullScreen"), 1);
+  EXPECT_EQ(Stored("Draw", "Hardware"), 0);
+  EXPECT_EQ(Stored("Draw", "FpsControl"), 0);
 }
 
 struct WalkCase {
@@ -158,7 +185,7 @@ TEST_F(ConfigTest, OutOfRangeFrameControlStepsLikeVsync) {
   auto& app = Framework::Application::GetInstance();
   const std::pair<int, int> presses[] = {{PadRight, 0}, {PadLeft, 2}};
   for (const auto& [pad, after] : presses) {
-    app.fpsControl = 7;
+    app.nextFpsControl = 7;
     Config config;
     EXPECT_EQ(config.values[Config::FpsControlItem], 3);
     PlaceCursor(config, Config::FpsControlItem);
@@ -167,26 +194,36 @@ TEST_F(ConfigTest, OutOfRangeFrameControlStepsLikeVsync) {
     Frame(config, pad);
     EXPECT_EQ(config.values[Config::FpsControlItem], after);
   }
-  app.fpsControl = 7;
+  app.nextFpsControl = 7;
   Config config;
   LeaveThroughBack(config);
   EXPECT_EQ(Stored("Draw", "FpsControl"), 3);
 }
 
-TEST_F(ConfigTest, AnyChangeAppliesBothVolumesAtOnceWithoutWriting) {
+TEST_F(ConfigTest, ChangedVolumesApplyAtOnceWithoutWritingOthersKeepTheirValue) {
   auto& app = Framework::Application::GetInstance();
-  Config config;  // both volumes 255: shown as step 192
+  app.seVolume = 255;
+  app.bgmVolume = 100;  // between steps: shown as 64
+  Config config;
   PlaceCursor(config, Config::ScreenItem);
   platform->ClearCalls();
-  Frame(config, PadRight);
+  Frame(config, PadRight);  // another setting: both volumes stay exactly as they were
+  EXPECT_EQ(app.seVolume, 255);
+  EXPECT_EQ(app.bgmVolume, 100);
+  Frame(config, 0);
+
+  PlaceCursor(config, Config::SeVolumeItem);
+  platform->ClearCalls();
+  Frame(config, PadLeft);  // top step -> 192
   EXPECT_EQ(app.seVolume, 192);
-  EXPECT_EQ(app.bgmVolume, 192);
+  EXPECT_EQ(app.bgmVolume, 100);
   const auto& calls = platform->calls;
   // The move sound is heard at the new volume, then the music volume follows.
   const auto se = std::find(calls.begin(), calls.end(),
                             "SetSoundVolume 192 " + std::to_string(cursor18.handle));
   ASSERT_NE(se, calls.end());
-  EXPECT_NE(std::find(se, calls.end(), "SetMusicVolume 239"), calls.end());
+  EXPECT_NE(std::find(se, calls.end(), "SetMusicVolume " + std::to_string(ToMusicVolume(100))),
+            calls.end());
   EXPECT_FALSE(std::filesystem::exists(iniDirectory / "Game.ini"));
 }
 
@@ -194,8 +231,8 @@ TEST_F(ConfigTest, BackStoresEverySettingAndLeavesForTheTitle) {
   auto& app = Framework::Application::GetInstance();
   Config config;
   PlaceCursor(config, Config::SeVolumeItem);
-  Tap(config, PadRight);  // 192 -> 256
-  EXPECT_EQ(app.seVolume, 256);
+  Tap(config, PadLeft);  // 255 (the top step) -> 192
+  EXPECT_EQ(app.seVolume, 192);
   PlaceCursor(config, Config::DrawItem);
   Tap(config, PadLeft);  // Hardware -> Software
   PlaceCursor(config, Config::FpsControlItem);
@@ -206,35 +243,72 @@ TEST_F(ConfigTest, BackStoresEverySettingAndLeavesForTheTitle) {
   LeaveThroughBack(config);
   EXPECT_EQ(SoundsPlayed(cursor33), 1);
   EXPECT_EQ(SoundsPlayed(cursor18), 0);  // the jump to BACK is silent
-  EXPECT_EQ(Stored("Sound", "SeVolume"), 255);
-  EXPECT_EQ(Stored("Sound", "BgmVolume"), 192);
+  EXPECT_EQ(Stored("Sound", "SeVolume"), 192);
+  EXPECT_EQ(Stored("Sound", "BgmVolume"), 255);
   EXPECT_EQ(Stored("Window", "FullScreen"), 0);
   EXPECT_EQ(Stored("Draw", "Hardware"), 0);
   EXPECT_EQ(Stored("Draw", "FpsControl"), 2);
-  EXPECT_EQ(app.seVolume, 255);
-  EXPECT_EQ(app.bgmVolume, 192);
-  EXPECT_EQ(platform->CountCalls("SetMusicVolume 239"), 1);  // RefreshBgmVolume after storing
+  EXPECT_EQ(app.seVolume, 192);
+  EXPECT_EQ(app.bgmVolume, 255);
+  EXPECT_EQ(platform->CountCalls("SetMusicVolume 255"), 1);  // RefreshBgmVolume after storing
+  // The drawing method is only stored: the game keeps running as it started.
+  EXPECT_TRUE(app.hardwareDraw);
 
-  // The next visit shows 255 as "* * * * -" again; the drawing method is only stored and
-  // shows its new value after the next start has read Game.ini.
+  // The next visit, and the next start, show what was stored.
   Config next;
   EXPECT_EQ(DrawnValue(next, Config::SeVolumeItem), "* * * * -");
-  EXPECT_EQ(DrawnValue(next, Config::DrawItem), "Hardware(recommended)");
+  EXPECT_EQ(DrawnValue(next, Config::BgmVolumeItem), "* * * * *");
+  EXPECT_EQ(DrawnValue(next, Config::DrawItem), "Software");
   app.LoadSettings();
   Config restarted;
   EXPECT_EQ(DrawnValue(restarted, Config::SeVolumeItem), "* * * * -");
-  EXPECT_EQ(DrawnValue(restarted, Config::BgmVolumeItem), "* * * * -");
+  EXPECT_EQ(DrawnValue(restarted, Config::BgmVolumeItem), "* * * * *");
   EXPECT_EQ(DrawnValue(restarted, Config::DrawItem), "Software");
   EXPECT_EQ(DrawnValue(restarted, Config::FpsControlItem), "None");
 }
 
-TEST_F(ConfigTest, UnchangedDefaultVolumesAreStoredAsTheirStep) {
-  Config config;
-  LeaveThroughBack(config);
-  EXPECT_EQ(Stored("Sound", "SeVolume"), 192);
-  EXPECT_EQ(Stored("Sound", "BgmVolume"), 192);
-  EXPECT_EQ(Stored("Draw", "Hardware"), 1);
-  EXPECT_EQ(Stored("Draw", "FpsControl"), 3);
+TEST_F(ConfigTest, BackWithoutChangesKeepsEveryStoredValue) {
+  struct Case {
+    const char* name;
+    const char* ini;
+  };
+  const Case cases[] = {
+      {"no file: the defaults, full volume", ""},
+      {"full volume stored", "[Sound]\r\nSeVolume=255\r\nBgmVolume=255\r\n"},
+      {"volumes between steps", "[Sound]\r\nSeVolume=100\r\nBgmVolume=17\r\n"},
+      {"sound off with a volume", "[Sound]\r\nSe=0\r\nSeVolume=200\r\nBgm=0\r\nBgmVolume=50\r\n"},
+      {"start-up settings changed",
+       "[Window]\r\nFullScreen=1\r\n[Draw]\r\nHardware=0\r\nFpsControl=1\r\n"},
+  };
+  const std::pair<const char*, const char*> keys[] = {{"Sound", "SeVolume"},
+                                                      {"Sound", "BgmVolume"},
+                                                      {"Window", "FullScreen"},
+                                                      {"Draw", "Hardware"},
+                                                      {"Draw", "FpsControl"}};
+  auto& app = Framework::Application::GetInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(iniDirectory / "Game.ini");
+    if (*c.ini != '\0') std::ofstream(iniDirectory / "Game.ini", std::ios::binary) << c.ini;
+    app.LoadSettings();
+    const int seVolume = app.seVolume;
+    const int bgmVolume = app.bgmVolume;
+    const int used[] = {seVolume, bgmVolume, app.fullScreen, app.hardwareDraw, app.fpsControl};
+    std::vector<int> before;
+    for (const auto& [section, key] : keys) {
+      before.push_back(Framework::Ini::GetInt(IniText(), section, key, -1));
+    }
+    Config config;
+    LeaveThroughBack(config);
+    EXPECT_EQ(app.seVolume, seVolume);
+    EXPECT_EQ(app.bgmVolume, bgmVolume);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      // A key that was missing is now stored with the value the game used.
+      const int expected = before[i] != -1 ? before[i] : used[i];
+      EXPECT_EQ(Stored(keys[i].first, keys[i].second), expected) << keys[i].second;
+    }
+    ResetInputs();
+  }
 }
 
 TEST_F(ConfigTest, SoundEffectsOffStoreZeroAndChangeSilently) {
@@ -328,6 +402,37 @@ TEST_F(ConfigTest, FadesOutAtHalfSpeedAndIgnoresInputWhileLeaving) {
   EXPECT_NE(dynamic_cast<Scene::Title*>(next.scene.get()), nullptr);
 }
 
+TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
+  const std::string failure =
+      "DrawEdgedString 32 640 \"" + std::string(Scene::SaveFailedText) + "\"";
+  for (const bool fixedMeanwhile : {false, true}) {
+    SCOPED_TRACE(fixedMeanwhile);
+    platform->replaceFault = "Permission denied";
+    platform->logLines.clear();
+    Framework::Application::GetInstance().seVolume = 255;
+    Config config;
+    PlaceCursor(config, Config::SeVolumeItem);
+    Tap(config, PadLeft);     // a change to store
+    Tap(config, PadButton1);  // to BACK
+    Tap(config, PadButton1);  // stores: every write fails
+    EXPECT_FALSE(config.leaving);
+    EXPECT_EQ(platform->logLines.size(), 5u);
+    platform->ClearCalls();
+    config.Draw();
+    EXPECT_EQ(platform->CountCalls(failure), 1);
+
+    if (fixedMeanwhile) platform->replaceFault.clear();
+    Tap(config, PadButton1);  // tries again and leaves
+    EXPECT_TRUE(config.leaving);
+    EXPECT_EQ(Stored("Sound", "SeVolume"), fixedMeanwhile ? 192 : -999);
+    platform->ClearCalls();
+    config.Draw();
+    EXPECT_EQ(platform->CountCalls(failure), fixedMeanwhile ? 0 : 1);
+    EXPECT_EQ(platform->CountCalls("DrawEdgedString 32 640"), 1);
+    ResetInputs();
+  }
+}
+
 // ---- Drawing ----
 
 TEST_F(ConfigTest, DrawsTheMenuLayoutAtRest) {
@@ -349,9 +454,9 @@ TEST_F(ConfigTest, DrawsTheMenuLayoutAtRest) {
       "DrawEdgedString 128 352 \"FPS CONTROL\" 0xafafaf 0x000000",
       "DrawEdgedString 128 448 \"BACK\" 0xafafaf 0x000000",
       "SetBlendMode Alpha 256",
-      "DrawEdgedString 512 112 \"* * * * -\" 0xffff00 0xff0000",
+      "DrawEdgedString 512 112 \"* * * * *\" 0xffff00 0xff0000",
       "SetBlendMode Alpha 128",
-      "DrawEdgedString 512 160 \"* * * * -\" 0xffffff 0x000000",
+      "DrawEdgedString 512 160 \"* * * * *\" 0xffffff 0x000000",
       "SetBlendMode Alpha 128",
       "DrawEdgedString 512 256 \"Window\" 0xffffff 0x000000",
       "SetBlendMode Alpha 128",

@@ -1,8 +1,9 @@
 // Game.ini under hostile conditions, with the real game (lumivesk-harness) as a child process:
 // killed with SIGKILL at random moments while it rewrites the settings over and over, and
-// writing into a read-only directory, a full disk, a Game.ini that is a directory and a
-// dangling symbolic link. The game must run on, never lose or tear the file, and log failures.
-// LUMIVESK_KILLS sets the number of kills (default 8; scripts/crash_safe.sh runs more).
+// writing into a read-only directory (with a read-only or a writable Game.ini), a full disk,
+// a Game.ini that is a directory and a dangling symbolic link. The game must run on, never lose or
+// tear the file, and log failures. LUMIVESK_KILLS sets the number of kills (default 8;
+// scripts/crash_safe.sh runs more).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -132,12 +133,6 @@ class ReliabilitySettingsTest : public ::testing::Test {
     return status;
   }
 
-  // Runs a shell command line through /bin/sh; its exit status.
-  static int Shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   std::string Stderr() const { return ReadText(run / "stderr.txt"); }
 
   fs::path root, exe, run;
@@ -210,29 +205,40 @@ int RunInMountNamespace(const fs::path& run, const fs::path& dir, const std::str
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Game.ini in a directory the game cannot write: a read-only bind mount (root ignores
-// permission bits), else the immutable attribute.
-TEST_F(ReliabilitySettingsTest, ReadOnlyDirectoryKeepsTheFileAndLogsTheFailure) {
+// Game.ini where the game cannot make a file beside it (read-only bind mounts: root ignores
+// permission bits). A read-only file is kept and the failure logged; a writable file in a
+// read-only directory is written in place.
+TEST_F(ReliabilitySettingsTest, ReadOnlyDirectoryWritesAWritableFileInPlaceAndKeepsAReadOnlyOne) {
+  if (!CanMountPrivately(root / "run")) GTEST_SKIP() << "cannot make a private mount here";
   const std::string text = InitialIni + "[Debug]\nLog=1\n";
-  WriteText(exe / "Game.ini", text);
   const std::string e = exe.string();
-  int status = 0;
-  if (CanMountPrivately(root / "run")) {
-    status = RunInMountNamespace(
-        run, exe,
-        "mount --bind '" + e + "' '" + e + "' && mount -o remount,bind,ro '" + e + "' '" + e + "'");
-  } else if (Shell("chattr +i '" + e + "' 2>/dev/null") == 0) {
-    status = Wait(Spawn(HarnessArgs(700)));
-    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    Shell("chattr -i '" + e + "'");
-  } else {
-    GTEST_SKIP() << "neither a read-only bind mount nor chattr +i is available here";
-  }
-  EXPECT_EQ(status, 0) << Stderr();
+  const std::string readOnlyDirectory =
+      "mount --bind '" + e + "' '" + e + "' && mount -o remount,bind,ro '" + e + "' '" + e + "'";
+  const std::string writable = (run / "writable.ini").string();
+
+  // The file system is read-only: nothing can be written.
+  WriteText(exe / "Game.ini", text);
+  EXPECT_EQ(RunInMountNamespace(run, exe, readOnlyDirectory), 0) << Stderr();
   EXPECT_EQ(ReadText(exe / "Game.ini"), text);
-  EXPECT_NE(Stderr().find("log: Game.ini: cannot create a temporary file"), std::string::npos)
+  EXPECT_NE(Stderr().find("log: Game.ini: " + (exe / "Game.ini").string() + " is read-only"),
+            std::string::npos)
       << Stderr();
-  EXPECT_NE(ReadText(run / "Log.txt").find("Game.ini: cannot"), std::string::npos);
+  EXPECT_NE(ReadText(run / "Log.txt").find("is read-only"), std::string::npos);
+
+  // Only the directory is read-only: a writable file is mounted over Game.ini.
+  WriteText(writable, text);
+  EXPECT_EQ(
+      RunInMountNamespace(
+          run, exe, readOnlyDirectory + " && mount --bind '" + writable + "' '" + e + "/Game.ini'"),
+      0)
+      << Stderr();
+  const std::string written = ReadText(writable);
+  EXPECT_EQ(written.find("SeVolume=192\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("[Extra]\nUnknownKey=must survive\n[Debug]\nLog=1\n[Window]\n"
+                         "FullScreen=0\n[Draw]\nHardware=1\nFpsControl=3\n"),
+            std::string::npos)
+      << written;
+  EXPECT_EQ(Stderr().find("log: Game.ini:"), std::string::npos) << Stderr();
 }
 
 // Game.ini on a file system with no room left: a 64 KB tmpfs filled to the last block.

@@ -119,6 +119,14 @@ TEST_F(SettingsTest, KeysReadWithClampingCaseAndOddText) {
       {"[Sound\nBgmVolume=33", BgmVolume, 33},                 // unclosed bracket, no final newline
       {"\xEF\xBB\xBF[Sound]\nBgmVolume=44\n", BgmVolume, 44},  // byte order mark
       {"; [Sound]\n; BgmVolume=1\n[Sound]\n;BgmVolume=1\n", BgmVolume, 255},
+      // As Windows reads them: values in a pair of quotes, lone CR line endings.
+      {"[Game]\r\nHighScore=\"12000\"\r\n", HighScore, 12000},
+      {"[Game]\nHighScore='77'\n", HighScore, 77},
+      {"[Game]\nHighScore=\" 5 \"\n", HighScore, 5},
+      {"[Game]\nHighScore=\"12\n", HighScore, 0},  // no closing quote: no digits
+      {"[Sound]\rSeVolume=3\rBgmVolume=77\r[Game]\rHighScore=9\r", BgmVolume, 77},
+      {"[Sound]\rSeVolume=3\rBgmVolume=77\r[Game]\rHighScore=9", HighScore, 9},
+      {"[Sound]\r\rBgmVolume=70\r\n", BgmVolume, 70},
   };
   for (const auto& c : cases) {
     app.ResetToDefaults();
@@ -223,11 +231,13 @@ TEST_F(SettingsTest, WritersClampAndStoreTheirValues) {
 }
 
 TEST_F(SettingsTest, FirstWriteCreatesTheFileAndLaterReadsSeeIt) {
-  app.SaveSeVolume(256);
-  EXPECT_EQ(ReadText(dir.Ini()), "[Sound]\nSeVolume=255\n");
+  // A new file gets CRLF line endings, as Windows writes them.
+  EXPECT_TRUE(app.SaveSeVolume(256));
+  EXPECT_EQ(ReadText(dir.Ini()), "[Sound]\r\nSeVolume=255\r\n");
   app.SaveHighScore(1200);
   app.SaveBgmVolume(10);
-  EXPECT_EQ(ReadText(dir.Ini()), "[Sound]\nSeVolume=255\nBgmVolume=10\n[Game]\nHighScore=1200\n");
+  EXPECT_EQ(ReadText(dir.Ini()),
+            "[Sound]\r\nSeVolume=255\r\nBgmVolume=10\r\n[Game]\r\nHighScore=1200\r\n");
 
   app.ResetToDefaults();
   app.SetExecutableDirectory(dir.Path().string());
@@ -254,12 +264,17 @@ TEST(SettingsTextTest, SetValueCreatesWhatIsMissingWhereItBelongs) {
     const char* after;
   };
   const std::vector<Case> cases = {
-      {"", "[Sound]\nSeVolume=5\n"},
+      {"", "[Sound]\r\nSeVolume=5\r\n"},
       {"[Game]\r\nHighScore=1\r\n", "[Game]\r\nHighScore=1\r\n[Sound]\r\nSeVolume=5\r\n"},
       {"[Game]\nHighScore=1", "[Game]\nHighScore=1\n[Sound]\nSeVolume=5\n"},
       {"[Sound]\nBgm=1\n\n; next\n[Draw]\nHardware=1\n",
        "[Sound]\nBgm=1\nSeVolume=5\n\n; next\n[Draw]\nHardware=1\n"},
-      {"[Sound]", "[Sound]\nSeVolume=5\n"},
+      {"[Sound]", "[Sound]\r\nSeVolume=5\r\n"},
+      {"[Game]\rHighScore=1\r", "[Game]\rHighScore=1\r[Sound]\rSeVolume=5\r"},
+      {"[Sound]\rSeVolume=1\r[Game]\r", "[Sound]\rSeVolume=5\r[Game]\r"},
+      {"[Sound]\nSeVolume=\"1\"\n", "[Sound]\nSeVolume=5\n"},
+      // The file's lone CR must not join an LF that follows into one line ending.
+      {"[Game]\r[Sound]\nBgm=1\n\n", "[Game]\r[Sound]\nBgm=1\nSeVolume=5\r\n\n"},
       {"[Sound]\n[Draw]\n", "[Sound]\nSeVolume=5\n[Draw]\n"},
       {"[Sound]\nBgm=1", "[Sound]\nBgm=1\nSeVolume=5\n"},
       {"[SOUND]\n  sevolume = 10 \n", "[SOUND]\n  sevolume = 5\n"},
@@ -280,17 +295,134 @@ TEST_F(SettingsTest, WriteIntoAMissingDirectoryFailsAndTheGameGoesOn) {
   EXPECT_EQ(rec->logLines.size(), 1u);
 }
 
-TEST_F(SettingsTest, WriteIntoAReadOnlyDirectoryLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+TEST_F(SettingsTest, WritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "permissions do not stop root (a test in a private mount "
+                    "namespace covers it: ReliabilitySettingsTest)";
+  WriteText(dir.Ini(), "[Game]\nHighScore=100\n");
+  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_TRUE(app.SaveHighScore(200));
+  fs::permissions(dir.Path(), fs::perms::owner_all);
+  EXPECT_EQ(ReadText(dir.Ini()), "[Game]\nHighScore=200\n");
+  EXPECT_TRUE(rec->logLines.empty());
+  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+}
+
+TEST_F(SettingsTest, ReadOnlyFileIsNeverReplaced) {
+  // No write permission at all: refused even for root, who could write it.
   const std::string before = "[Game]\nHighScore=100\n";
   WriteText(dir.Ini(), before);
-  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  app.SaveHighScore(200);
-  fs::permissions(dir.Path(), fs::perms::owner_all);
+  fs::permissions(dir.Ini(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_FALSE(app.SaveHighScore(200));
+  EXPECT_EQ(app.highScore, 200);  // the game goes on with it
   EXPECT_EQ(ReadText(dir.Ini()), before);
-  EXPECT_EQ(app.highScore, 200);
-  EXPECT_EQ(rec->logLines.size(), 1u);
+  EXPECT_EQ(fs::status(dir.Ini()).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  ASSERT_EQ(rec->logLines.size(), 1u);
+  EXPECT_NE(rec->logLines[0].find("read-only"), std::string::npos) << rec->logLines[0];
   EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+}
+
+TEST_F(SettingsTest, HighScoreIsOnlyEverRaised) {
+  struct Case {
+    const char* name;
+    const char* stored;  // Game.ini when the score is saved
+    int score;
+    const char* after;
+    int inMemory;
+  };
+  const std::vector<Case> cases = {
+      {"another copy stored a higher score", "[Game]\nHighScore=5000\n", 3000,
+       "[Game]\nHighScore=5000\n", 5000},
+      {"a higher score", "[Game]\nHighScore=5000\n", 7000, "[Game]\nHighScore=7000\n", 7000},
+      {"the same score", "[Game]\nHighScore=5000\n", 5000, "[Game]\nHighScore=5000\n", 5000},
+      {"a quoted higher score", "[Game]\nHighScore=\"9000\"\n", 3000,
+       "[Game]\nHighScore=\"9000\"\n", 9000},
+      {"no digits stored", "[Game]\nHighScore=abc\n", 10, "[Game]\nHighScore=10\n", 10},
+      {"no key", "[Sound]\nSe=1\n", -5, "[Sound]\nSe=1\n[Game]\nHighScore=-5\n", -5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.highScore = 0;  // what this copy read at its start
+    WriteText(dir.Ini(), c.stored);
+    EXPECT_TRUE(app.SaveHighScore(c.score));
+    EXPECT_EQ(ReadText(dir.Ini()), c.after);
+    EXPECT_EQ(app.highScore, c.inMemory);
+  }
+}
+
+// Bytes of ASCII text as UTF-16 with a byte order mark.
+std::string Utf16(std::string_view ascii, bool littleEndian = true) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char c : ascii) {
+    bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
+
+TEST_F(SettingsTest, Utf16FilesAreReadAndWrittenAsUtf16) {
+  LoadFrom(Utf16("[Sound]\r\nBgmVolume=64\r\n[Game]\r\nHighScore=\"300\"\r\n"));
+  EXPECT_EQ(app.bgmVolume, 64);
+  EXPECT_EQ(app.highScore, 300);
+  LoadFrom(Utf16("[Sound]\r\nBgmVolume=16\r\n", false));
+  EXPECT_EQ(app.bgmVolume, 16);
+
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  // A comment with kanji and a character outside the basic plane ("; 音量 😀") survives.
+  const std::string comment = "\xFF\xFE;\0 \0\xF3\x97\xCF\x91 \0\x3D\xD8\x00\xDE\r\0\n\0"s;
+  const std::vector<Case> cases = {
+      {"key changed", Utf16("[Sound]\r\nSeVolume=1\r\n"), Utf16("[Sound]\r\nSeVolume=5\r\n")},
+      {"section added", Utf16("[Game]\r\nHighScore=1\r\n"),
+       Utf16("[Game]\r\nHighScore=1\r\n[Sound]\r\nSeVolume=5\r\n")},
+      {"big endian", Utf16("[Sound]\nSeVolume=1\n", false), Utf16("[Sound]\nSeVolume=5\n", false)},
+      {"other characters kept", comment + Utf16("[Sound]\r\nSeVolume=1\r\n").substr(2),
+       comment + Utf16("[Sound]\r\nSeVolume=5\r\n").substr(2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(dir.Ini(), c.before);
+    EXPECT_TRUE(app.SaveSeVolume(5));
+    EXPECT_EQ(ReadText(dir.Ini()), c.after);
+  }
+  EXPECT_TRUE(rec->logLines.empty());
+}
+
+TEST_F(SettingsTest, BrokenUtf16IsLeftAloneWithALogLine) {
+  const std::vector<std::string> broken = {
+      Utf16("[Sound]\r\nSeVolume=1\r\n") + std::string(1, '\0'),  // half a code unit at the end
+      Utf16("[Sound]\r\nSeVolume=1\r\n;") + "\x00\xD8"s,          // half a surrogate pair
+  };
+  for (const std::string& before : broken) {
+    rec->logLines.clear();
+    WriteText(dir.Ini(), before);
+    app.LoadSettings();
+    EXPECT_EQ(app.seVolume, 1);  // still read
+    EXPECT_FALSE(app.SaveSeVolume(5));
+    EXPECT_EQ(ReadText(dir.Ini()), before);
+    ASSERT_EQ(rec->logLines.size(), 1u);
+    EXPECT_NE(rec->logLines[0].find("UTF-16"), std::string::npos);
+  }
+}
+
+TEST_F(SettingsTest, FailedWriteIsReportedAndLogged) {
+  WriteText(dir.Ini(), "[Game]\nHighScore=1\n");
+  rec->replaceFault = "no space left on device";
+  EXPECT_FALSE(app.SaveSeVolume(10));
+  EXPECT_FALSE(app.SaveHighScore(20));
+  EXPECT_EQ(app.seVolume, 10);
+  EXPECT_EQ(app.highScore, 20);
+  EXPECT_EQ(rec->logLines, (std::vector<std::string>{"Game.ini: no space left on device",
+                                                     "Game.ini: no space left on device"}));
+  // A value already stored needs no write and cannot fail.
+  rec->replaceFault.clear();
+  EXPECT_TRUE(app.SaveHighScore(20));
+  rec->replaceFault = "no space left on device";
+  const int replaced = rec->filesReplaced;
+  EXPECT_TRUE(app.SaveHighScore(20));
+  EXPECT_EQ(rec->filesReplaced, replaced);
 }
 
 TEST_F(SettingsTest, WriteThatRunsOutOfSpaceLeavesTheOldFile) {
@@ -338,7 +470,7 @@ TEST_F(SettingsTest, SymbolicLinkIsKeptAndItsTargetWritten) {
   fs::remove(target);
   app.SaveHighScore(3);
   EXPECT_TRUE(fs::is_symlink(dir.Ini()));
-  EXPECT_EQ(ReadText(target.string()), "[Game]\nHighScore=3\n");
+  EXPECT_EQ(ReadText(target.string()), "[Game]\r\nHighScore=3\r\n");
 }
 
 TEST(SettingsTextTest, ParseIntTakesSignAndLeadingDigits) {

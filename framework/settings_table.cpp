@@ -1,0 +1,71 @@
+// The Game.ini table. A missing file, section or key gives the default; a flag is true for
+// any nonzero value.
+#include "framework/settings_table.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/application.h"
+
+namespace Framework {
+
+namespace {
+
+using Limit = Setting::Limit;
+using App = Application;
+
+constexpr SettingRange Volume{0, 255};
+// 0: timer, 1: timer and vertical sync, 2: neither, 3: vertical sync. The writer limits the
+// mode; a value read stays as it is and paces like 3.
+constexpr SettingRange PacingMode{0, 3};
+
+}  // namespace
+
+// clang-format off
+const std::array<Setting, 15> Settings = {{
+    // section, key,             field,                 default, limit,         range,      stored
+    {"Game",   "HighScore",       &App::highScore,       0,   Limit::None,    {},         {}, Setting::Write::Raise},
+    {"Window", "FullScreen",      &App::fullScreen,      0,   Limit::None,    {},         &App::nextFullScreen},
+    {"Window", "GraphicDevice",   &App::graphicDevice,   0},
+    {"Window", "DefaultPosition", &App::defaultPosition, 1},
+    {"Window", "PositionX",       &App::positionX,       0},
+    {"Window", "PositionY",       &App::positionY,       0},
+    {"Draw",   "Hardware",        &App::hardwareDraw,    1,   Limit::None,    {},         &App::nextHardwareDraw},
+    {"Draw",   "FpsControl",      &App::fpsControl,      3,   Limit::OnWrite, PacingMode, &App::nextFpsControl},
+    {"Draw",   "HalfDraw",        &App::halfDraw,        0},
+    {"Sound",  "Bgm",             &App::bgmEnabled,      1},
+    {"Sound",  "Se",              &App::seEnabled,       1},
+    {"Sound",  "SeVolume",        &App::seVolume,        255, Limit::Always,  Volume},
+    {"Sound",  "BgmVolume",       &App::bgmVolume,       255, Limit::Always,  Volume},
+    {"Debug",  "Log",             &App::logOutput,       0},
+    {"Debug",  "Info",            &App::showInfo,        0},
+}};
+// clang-format on
+
+int SettingField::Get(const Application& app) const {
+  if (flag_ != nullptr) {
+    return app.*flag_ ? 1 : 0;
+  }
+  return number_ != nullptr ? app.*number_ : 0;
+}
+
+void SettingField::Set(Application& app, int value) const {
+  if (flag_ != nullptr) {
+    app.*flag_ = value != 0;
+  } else if (number_ != nullptr) {
+    app.*number_ = value;
+  }
+}
+
+const Setting& SettingFor(SettingField field) {
+  for (const Setting& setting : Settings) {
+    if (setting.field == field || setting.stored == field) {
+      return setting;
+    }
+  }
+  // Only reachable by adding a writer without its row: a programming error.
+  std::fputs("lumivesk: a setting without a row in the settings table\n", stderr);
+  std::abort();
+}
+
+}  // namespace Framework

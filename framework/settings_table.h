@@ -1,0 +1,70 @@
+// Every Game.ini key in one table: its section and key, the Application field it fills, its
+// default and how it is limited. Loading, the defaults and the writers all work from it, so a
+// setting is described once.
+#pragma once
+
+#include <array>
+#include <limits>
+#include <string_view>
+
+namespace Framework {
+
+class Application;
+
+// An int or bool field of the Application.
+class SettingField {
+ public:
+  constexpr SettingField() = default;
+  constexpr SettingField(int Application::*number) : number_(number) {}
+  constexpr SettingField(bool Application::*flag) : flag_(flag) {}
+
+  constexpr bool IsFlag() const { return flag_ != nullptr; }
+  constexpr bool IsSet() const { return number_ != nullptr || flag_ != nullptr; }
+  constexpr bool operator==(const SettingField&) const = default;
+
+  int Get(const Application& app) const;
+  // A flag is true for any nonzero value.
+  void Set(Application& app, int value) const;
+
+ private:
+  int Application::*number_ = nullptr;
+  bool Application::*flag_ = nullptr;
+};
+
+struct SettingRange {
+  int low = std::numeric_limits<int>::min();
+  int high = std::numeric_limits<int>::max();
+  constexpr int Clamp(int value) const { return value < low ? low : (value > high ? high : value); }
+};
+
+struct Setting {
+  enum class Limit {
+    None,     // stored and used as read
+    OnWrite,  // the writer limits it to `range`; a value read is kept as it is
+    Always,   // limited to `range` after reading and by the writer
+  };
+  enum class Write {
+    Replace,  // the writer stores its value
+    Raise,    // the writer only ever raises the stored value (another copy may have raised it)
+  };
+
+  std::string_view section;
+  std::string_view key;
+  SettingField field;  // filled by loading; the running game reads it
+  int defaultValue;
+  Limit limit = Limit::None;
+  SettingRange range = {};
+  // The field the writer updates: `field` itself when unset. Start-up settings keep what the
+  // game started with in `field` and note the value stored for the next start here.
+  SettingField stored = {};
+  Write write = Write::Replace;
+
+  constexpr SettingField Stored() const { return stored.IsSet() ? stored : field; }
+};
+
+extern const std::array<Setting, 15> Settings;
+
+// The table entry of a field (searched in `field` and `stored`); every writer's field has one.
+const Setting& SettingFor(SettingField field);
+
+}  // namespace Framework

@@ -1,0 +1,27 @@
+// The operating system's part of the platform: files and the executable's own location.
+// Each system has its own implementation file (os_posix.cpp for Linux and the other POSIX
+// systems); the platforms forward their file operations here. Nothing in this header names a
+// system call, so game code and the stand-in platform can include it anywhere.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace Platform::Os {
+
+// Full path of the running executable, or empty when the system does not tell.
+std::string ExecutablePath();
+
+// The directory of the running executable with its trailing separator, or empty.
+std::string ExecutableDirectory();
+
+// See Platform::ReadFileContents.
+FileContents ReadFileContents(const std::string& path, std::size_t maxSize);
+
+// See Platform::ReplaceFileContents.
+FileWrite ReplaceFileContents(const std::string& path, std::string_view contents);
+
+}  // namespace Platform::Os

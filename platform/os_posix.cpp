@@ -1,0 +1,239 @@
+// Files and the executable's location on Linux and the other POSIX systems.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/os.h"
+
+namespace Platform::Os {
+namespace {
+
+std::string ErrorText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// Follows symbolic links so that the link itself survives the rename; nothing when the chain
+// is too long or cannot be read.
+std::optional<std::string> ResolveLinks(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path current = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(current, error);
+    if (error || !fs::is_symlink(status)) {
+      return current.string();
+    }
+    const fs::path target = fs::read_symlink(current, error);
+    if (error) {
+      return std::nullopt;
+    }
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  // Closes now; false when the close reported an error (a delayed write failure).
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Writes `data` from the start of the file and cuts the file to its length.
+bool Overwrite(int fd, std::string_view data) {
+  return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, data) &&
+         ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// Permissions for the replacement: those of the old file, or what a newly created file
+// would get under the current umask.
+mode_t ReplacementMode(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    return info.st_mode & 07777;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void SyncDirectory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);  // best effort: the rename itself already happened
+    ::close(fd);
+  }
+}
+
+FileWrite Failure(std::string problem) { return FileWrite{false, std::move(problem)}; }
+
+// Whether a file that exists may be written. A file without any write permission counts as
+// read-only even for the superuser, who could write it: the player marked it so.
+bool Writable(const std::string& path, const struct stat& info) {
+  return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+// Used where no file can be made or renamed beside the target but the target itself is
+// writable: overwrites it. A failure part way puts the old contents back as far as it can.
+FileWrite WriteInPlace(const std::string& target, std::string_view contents) {
+  const FileContents old = ReadFileContents(target, contents.size() + (std::size_t{1} << 20));
+  if (old.status != ReadStatus::Ok) {
+    return Failure("cannot read " + target + " before writing it in place: " + old.problem);
+  }
+  Descriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) {
+    return Failure("cannot open " + target + " for writing: " + ErrorText(errno));
+  }
+  if (!Overwrite(fd.Get(), contents)) {
+    const int error = errno;
+    Overwrite(fd.Get(), old.bytes);  // best effort
+    return Failure("cannot write " + target + " in place: " + ErrorText(error));
+  }
+  if (!fd.Close()) {
+    return Failure("cannot write " + target + " in place: " + ErrorText(errno));
+  }
+  return FileWrite{true, {}};
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+std::string ExecutableDirectory() {
+  std::string path = ExecutablePath();
+  const std::size_t slash = path.rfind('/');
+  path.resize(slash == std::string::npos ? 0 : slash + 1);
+  return path;
+}
+
+FileContents ReadFileContents(const std::string& path, std::size_t maxSize) {
+  FileContents file;
+  // Non-blocking so that a FIFO in the file's place cannot hang the caller.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) {
+    const int error = errno;
+    file.status =
+        (error == ENOENT || error == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
+    file.problem = ErrorText(error);
+    return file;
+  }
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    file.status = ReadStatus::Unreadable;
+    file.problem = "not a regular file";
+    return file;
+  }
+  std::string text;
+  char buffer[16384];
+  while (text.size() <= maxSize) {
+    const ssize_t count = ::read(fd.Get(), buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0) {
+      file.status = ReadStatus::Unreadable;
+      file.problem = ErrorText(errno);
+      return file;
+    }
+    if (count == 0) {
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  if (text.size() > maxSize) {
+    file.status = ReadStatus::Unreadable;
+    file.problem = "larger than " + std::to_string(maxSize) + " bytes";
+    return file;
+  }
+  file.status = ReadStatus::Ok;
+  file.bytes = std::move(text);
+  return file;
+}
+
+FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) {
+  const std::optional<std::string> resolved = ResolveLinks(path);
+  if (!resolved) {
+    return Failure("cannot follow the link " + path);
+  }
+  const std::string& target = *resolved;
+  struct stat info {};
+  const bool exists = ::stat(target.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
+    return Failure(target + " is not a regular file");
+  }
+  const bool writable = exists && Writable(target, info);
+  if (exists && !writable) {
+    return Failure(target + " is read-only");
+  }
+
+  std::string temporary = target + ".tmp-XXXXXX";
+  const int rawFd = ::mkstemp(temporary.data());
+  if (rawFd < 0) {
+    const int error = errno;
+    if (writable) {
+      return WriteInPlace(target, contents);
+    }
+    return Failure("cannot create a temporary file beside " + target + ": " + ErrorText(error));
+  }
+  Descriptor fd(rawFd);
+  const bool written = ::fchmod(fd.Get(), ReplacementMode(target)) == 0 &&
+                       WriteAll(fd.Get(), contents) && ::fsync(fd.Get()) == 0;
+  const int writeError = errno;
+  const bool closed = fd.Close();
+  if (!written || !closed) {
+    const int error = written ? errno : writeError;
+    ::unlink(temporary.c_str());
+    return Failure("cannot write " + temporary + ": " + ErrorText(error));
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    if (writable) {
+      return WriteInPlace(target, contents);
+    }
+    return Failure("cannot replace " + target + ": " + ErrorText(error));
+  }
+  SyncDirectory(target);
+  return FileWrite{true, {}};
+}
+
+}  // namespace Platform::Os
