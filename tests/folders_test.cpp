@@ -200,7 +200,8 @@ TEST_F(FoldersTest, FirstStartWritesGameIniFromTheDefaultsOrTheOneBesideTheExecu
     if (c.expected) {
       EXPECT_EQ(text, c.expected);
     } else {
-      EXPECT_NE(text.find("[Game]\nHighScore=0\n"), std::string::npos) << text;
+      // A new Game.ini is written with CRLF line endings, as Windows writes it.
+      EXPECT_NE(text.find("[Game]\r\nHighScore=0\r\n"), std::string::npos) << text;
       EXPECT_NE(text.find("SeVolume=255"), std::string::npos) << text;
     }
     if (c.beside) {
