@@ -207,6 +207,10 @@ bool SdlPlatform::CreateWindowAndRenderer() {
     }
   }
   if (!renderer_) {
+    // Software drawing presents the window's own pixels instead of going through an OpenGL
+    // texture, which on a machine without a GPU the processor draws as well (several times
+    // the cost of the frame itself). A value set in the environment still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, common | SDL_RENDERER_SOFTWARE));
   }
   if (!renderer_) {
