@@ -7,8 +7,8 @@
 #include <fstream>
 #include <utility>
 
-#include "platform/os_folders.h"
 #include "platform/os.h"
+#include "platform/os_folders.h"
 
 namespace Platform {
 

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/os.h"
 #include "platform/os_folders.h"
 #include "platform/regular_file.h"
-#include "platform/os.h"
 #include "platform/sdl_audio.h"
 #ifdef _WIN32
 #include "platform/win32_text.h"
