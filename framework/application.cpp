@@ -20,6 +20,9 @@ constexpr std::string_view WindowCaption = "Lumivesk";
 constexpr int ScreenWidth = 1024;
 constexpr int ScreenHeight = 768;
 constexpr int RefreshRate = 60;
+// Repeated pictures closer together than this (over 500 a second) cannot have waited for a
+// display.
+constexpr std::int64_t MinDisplayFrameMs = 2;
 constexpr int FirstPadId = 0x1001;
 constexpr int SecondPadId = 0x1002;
 constexpr int MidiModeDirectMusic = 1;
@@ -192,6 +195,14 @@ bool Application::RunFrame() {
 
   if (steps == 0) {
     // Nothing has changed since the last frame: the display gets the latest picture again.
+    // When the last picture was shown less than 2 ms ago, presenting did not wait for the
+    // display although vertical sync was asked for (SDL's software renderer on X11, a virtual
+    // display): rather than spin a core showing it again and again, wait for the next step.
+    if (waitVSync && pacer && now - lastRepeatAt < MinDisplayFrameMs) {
+      const std::int64_t wait = pacer->MillisecondsUntilNextStep(now);
+      if (wait > 0) platform.SleepMilliseconds(static_cast<int>(wait));
+    }
+    lastRepeatAt = now;
     platform.Present();
   } else {
     platform.ClearDrawTarget();

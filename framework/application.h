@@ -110,6 +110,9 @@ class Application {
   // Whether the step being run is the one drawn this frame (the last step of the frame that
   // half drawing lets draw); the scenes' Update draws only then.
   bool drawsThisStep = true;
+  // When the latest picture was last presented again (the loop's clock), to tell whether
+  // presenting waits for the display.
+  std::int64_t lastRepeatAt = 0;
   std::unique_ptr<SceneBase> currentScene;
   std::unique_ptr<FramePacer> pacer;
   std::unique_ptr<std::array<InputControl, 2>> inputs;
