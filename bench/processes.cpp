@@ -101,6 +101,22 @@ long long MonotonicNanoseconds() {
 const std::vector<std::string> HeadlessVariables = {
     "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "SDL_FRAMEBUFFER_ACCELERATION=0"};
 
+}  // namespace
+
+std::string PickingPlay(int from, int frames, int every) {
+  // Along the bottom row, which holds a card as long as its column does.
+  constexpr std::array<const char*, 8> Moves = {"right", "right", "left",  "left",
+                                                "left",  "left",  "right", "right"};
+  std::ostringstream lines;
+  for (int frame = from, step = 0; frame < from + frames; frame += every, ++step) {
+    lines << frame << ' ' << (step % 2 == 0 ? Moves[(step / 2) % Moves.size()] : "z") << '\n'
+          << frame + 1 << " -\n";
+  }
+  return lines.str();
+}
+
+namespace {
+
 // The harness script of a whole game: into the settings and back, then a game whose picks
 // (a move and a pick every 12 frames) miss until the board overflows, game over, the title.
 std::string WholeGameScript() {
@@ -108,15 +124,9 @@ std::string WholeGameScript() {
   script << "0 -\n100 down\n101 -\n120 z\n121 -\n"  // title: to the settings
          << "240 x\n241 -\n260 z\n261 -\n"          // settings: to BACK, store and leave
          << "420 z\n421 -\n";                       // title: play
-  constexpr std::array<const char*, 8> Moves = {"right", "right", "left",  "left",
-                                                "left",  "left",  "right", "right"};
   constexpr int PlayFrom = 720;
   constexpr int PlayFrames = 6000;
-  for (int frame = PlayFrom, step = 0; frame < PlayFrom + PlayFrames; frame += 12, ++step) {
-    script << frame << ' ' << (step % 2 == 0 ? Moves[(step / 2) % Moves.size()] : "z") << '\n'
-           << frame + 1 << " -\n";
-  }
-  script << PlayFrom + PlayFrames + 200 << " esc\n";
+  script << PickingPlay(PlayFrom, PlayFrames, 12) << PlayFrom + PlayFrames + 200 << " esc\n";
   return script.str();
 }
 

@@ -23,6 +23,9 @@ int Spawn(std::vector<std::string> argv, std::vector<std::string> env, const std
           const std::string& logPath);
 // Waits for a spawned program to end.
 std::optional<Exit> Wait(int pid);
+// Harness script lines for play from frame `from` for `frames` frames: a move along the
+// bottom row or a pick every `every` frames, so that misses overflow the board.
+std::string PickingPlay(int from, int frames, int every);
 // Runs the program in directory with its output to logPath and waits for it.
 std::optional<Exit> Run(std::vector<std::string> argv, std::vector<std::string> env,
                         const std::string& directory, const std::string& logPath);

@@ -32,17 +32,11 @@ std::string WindowScript() {
   script << "0 -\n400 down\n401 -\n420 z\n421 -\n"  // title: to the settings
          << "780 x\n781 -\n800 z\n801 -\n"          // settings: to BACK, store and leave
          << "1100 z\n1101 -\n";                     // title: play
-  constexpr std::array<const char*, 8> Moves = {"right", "right", "left",  "left",
-                                                "left",  "left",  "right", "right"};
   // A move or a pick every 6 frames overflows the board after about 2,600 frames; the first
   // pick after that leaves the game-over board.
   constexpr int PlayFrom = 1440;
   constexpr int PlayFrames = 2600;
-  for (int frame = PlayFrom, step = 0; frame < PlayFrom + PlayFrames; frame += 6, ++step) {
-    script << frame << ' ' << (step % 2 == 0 ? Moves[(step / 2) % Moves.size()] : "z") << '\n'
-           << frame + 1 << " -\n";
-  }
-  script << PlayFrom + PlayFrames + 300 << " esc\n";
+  script << PickingPlay(PlayFrom, PlayFrames, 6) << PlayFrom + PlayFrames + 300 << " esc\n";
   return script.str();
 }
 
