@@ -42,13 +42,14 @@ set(LUMIVESK_GAME_SOURCES
 # be. None are left.
 set(LUMIVESK_GAME_OS_LEFTOVERS)
 
-# One implementation of the operating system's part per system: POSIX today; a Windows or
-# browser build puts its own files here.
+# One implementation of the operating system's part per system: Windows' own calls for a
+# Windows target, POSIX for every other.
 set(LUMIVESK_OS_SOURCES
-  platform/os_folders_posix.cpp
   platform/regular_file.cpp)
-if(UNIX)
-  list(APPEND LUMIVESK_OS_SOURCES platform/os_posix.cpp)
+if(WIN32)
+  list(APPEND LUMIVESK_OS_SOURCES platform/os_folders_win32.cpp platform/os_win32.cpp)
+else()
+  list(APPEND LUMIVESK_OS_SOURCES platform/os_folders_posix.cpp platform/os_posix.cpp)
 endif()
 
 set(LUMIVESK_PLATFORM_SDL_SOURCES
@@ -108,6 +109,10 @@ if(LUMIVESK_OS_SOURCES)
   add_library(lumivesk_os STATIC ${LUMIVESK_OS_SOURCES})
   target_compile_options(lumivesk_os PRIVATE ${LUMIVESK_WARNINGS})
   target_link_libraries(lumivesk_os PUBLIC lumivesk_game)
+  if(WIN32)
+    # SHGetFolderPathW for the player's own folder.
+    target_link_libraries(lumivesk_os PUBLIC shell32)
+  endif()
 else()
   add_library(lumivesk_os INTERFACE)
 endif()

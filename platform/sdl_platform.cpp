@@ -513,7 +513,10 @@ std::string SdlPlatform::UserDataFolder(bool create, std::string* problem) {
     *problem = SDL_GetError();
     return {};
   }
-  return folder.get();
+  std::string path = folder.get();
+  // Windows answers with '\\'; the game joins names with '/', which Windows takes as well.
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
 }
 
 void SdlPlatform::SetLogFile(const std::string& path) {

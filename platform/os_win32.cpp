@@ -1,0 +1,201 @@
+// Files and the executable's location on Windows. Paths arrive in UTF-8 and go to the wide
+// (UTF-16) functions, so folders with Japanese names work; files are read and written as raw
+// bytes (no text-mode line-ending translation). Paths handed back use '/' like the rest of
+// the game; Windows takes either separator.
+#include <algorithm>
+#include <string>
+
+#include "platform/os.h"
+#include "platform/win32_text.h"
+
+namespace Platform::Os {
+namespace {
+
+// Closes a handle when it goes out of scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (Valid()) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE Get() const { return handle_; }
+  // Closes now; false when closing failed.
+  bool Close() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) != 0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+FileWrite Failure(std::string problem) { return FileWrite{false, std::move(problem)}; }
+
+std::string LastError() { return Win32::ErrorText(GetLastError()); }
+
+bool WriteAll(HANDLE file, std::string_view data) {
+  while (!data.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, data.data(), chunk, &written, nullptr) || written == 0) return false;
+    data.remove_prefix(written);
+  }
+  return true;
+}
+
+// Writes `data` from the start of the open file, cuts the file to its length and flushes it.
+bool Overwrite(HANDLE file, std::string_view data) {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteAll(file, data) &&
+         SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
+// Used where no file can be made or renamed beside the target but the target itself is
+// writable: overwrites it. A failure part way puts the old contents back as far as it can.
+FileWrite WriteInPlace(const std::string& target, const std::wstring& wideTarget,
+                       std::string_view contents) {
+  const FileContents old = ReadFileContents(target, contents.size() + (std::size_t{1} << 20));
+  if (old.status != ReadStatus::Ok) {
+    return Failure("cannot read " + target + " before writing it in place: " + old.problem);
+  }
+  Handle file(CreateFileW(wideTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return Failure("cannot open " + target + " for writing: " + LastError());
+  if (!Overwrite(file.Get(), contents)) {
+    const std::string problem = LastError();
+    Overwrite(file.Get(), old.bytes);  // best effort
+    return Failure("cannot write " + target + " in place: " + problem);
+  }
+  if (!file.Close()) return Failure("cannot write " + target + " in place: " + LastError());
+  return FileWrite{true, {}};
+}
+
+}  // namespace
+
+// The module's own file name, as SDL_GetBasePath finds it, with '/' separators.
+std::string ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      std::string narrow = Win32::Narrow(path);
+      std::replace(narrow.begin(), narrow.end(), '\\', '/');
+      return narrow;
+    }
+    if (path.size() >= 32768) return {};  // longer than any Windows path
+    path.resize(path.size() * 2);         // cut off: try a longer buffer
+  }
+}
+
+std::string ExecutableDirectory() {
+  std::string path = ExecutablePath();
+  const std::size_t slash = path.rfind('/');
+  path.resize(slash == std::string::npos ? 0 : slash + 1);
+  return path;
+}
+
+FileContents ReadFileContents(const std::string& path, std::size_t maxSize) {
+  FileContents file;
+  const std::wstring widePath = Win32::Widen(path);
+  if (widePath.empty()) {
+    file.status = ReadStatus::Missing;
+    file.problem = "not a valid path";
+    return file;
+  }
+  Handle handle(CreateFileW(widePath.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.Valid()) {
+    const DWORD error = GetLastError();
+    file.status = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                      ? ReadStatus::Missing
+                      : ReadStatus::Unreadable;
+    file.problem = Win32::ErrorText(error);
+    return file;
+  }
+  // Only plain files on a disk: a pipe or a device could block or never end.
+  if (GetFileType(handle.Get()) != FILE_TYPE_DISK) {
+    file.status = ReadStatus::Unreadable;
+    file.problem = "not a regular file";
+    return file;
+  }
+  std::string bytes;
+  char buffer[16384];
+  while (bytes.size() <= maxSize) {
+    DWORD count = 0;
+    if (!ReadFile(handle.Get(), buffer, sizeof buffer, &count, nullptr)) {
+      file.status = ReadStatus::Unreadable;
+      file.problem = LastError();
+      return file;
+    }
+    if (count == 0) break;
+    bytes.append(buffer, count);
+  }
+  if (bytes.size() > maxSize) {
+    file.status = ReadStatus::Unreadable;
+    file.problem = "larger than " + std::to_string(maxSize) + " bytes";
+    return file;
+  }
+  file.status = ReadStatus::Ok;
+  file.bytes = std::move(bytes);
+  return file;
+}
+
+// A new temporary file beside the target (CreateFileW, never an existing one) takes the
+// contents and is flushed to the disk; MoveFileExW then puts it in the target's place in one
+// step, replacing the old file and waiting until the move is on the disk.
+FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) {
+  const std::wstring target = Win32::Widen(path);
+  if (target.empty()) return Failure(path + " is not a valid path");
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Failure(path + " is not a regular file");
+  }
+  if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return Failure(path + " is read-only");
+  }
+
+  // A name no other file has: CREATE_NEW refuses an existing one.
+  std::wstring temporary;
+  HANDLE created = INVALID_HANDLE_VALUE;
+  DWORD createError = ERROR_SUCCESS;
+  for (unsigned attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = target + L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(GetTickCount64() + attempt);
+    created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    createError = GetLastError();
+    if (created == INVALID_HANDLE_VALUE && createError != ERROR_FILE_EXISTS) break;
+  }
+  if (created == INVALID_HANDLE_VALUE) {
+    if (exists) return WriteInPlace(path, target, contents);
+    return Failure("cannot create a temporary file beside " + path + ": " +
+                   Win32::ErrorText(createError));
+  }
+  Handle file(created);
+  const bool written = WriteAll(file.Get(), contents) && FlushFileBuffers(file.Get());
+  const std::string writeProblem = written ? std::string() : LastError();
+  const bool closed = file.Close();
+  if (!written || !closed) {
+    const std::string problem = written ? LastError() : writeProblem;
+    DeleteFileW(temporary.c_str());
+    return Failure("cannot write " + Win32::Narrow(temporary) + ": " + problem);
+  }
+  if (!MoveFileExW(temporary.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const std::string problem = LastError();
+    DeleteFileW(temporary.c_str());
+    if (exists) return WriteInPlace(path, target, contents);
+    return Failure("cannot replace " + path + ": " + problem);
+  }
+  return FileWrite{true, {}};
+}
+
+}  // namespace Platform::Os
