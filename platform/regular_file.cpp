@@ -2,7 +2,9 @@
 #include "platform/regular_file.h"
 
 #ifdef _WIN32
-#include <filesystem>
+#include <io.h>
+
+#include "platform/win32_text.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,17 +14,33 @@
 namespace Platform {
 
 #ifdef _WIN32
-// Windows has no named pipes among files: a regular file is checked for, then opened.
+// The path goes to Windows as UTF-16: the narrow functions would read it in the system's code
+// page, where a folder with a Japanese name is lost.
+FilePtr OpenFile(const std::string& path, const char* mode) {
+  const std::wstring widePath = Win32::Widen(path);
+  const std::wstring wideMode = Win32::Widen(mode);
+  if (widePath.empty() || wideMode.empty()) return nullptr;
+  return FilePtr(_wfopen(widePath.c_str(), wideMode.c_str()));
+}
+
+// Opened, then checked to be a file on a disk: a device or a pipe is refused.
 FilePtr OpenRegularFile(const std::string& path, std::uint64_t* size) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-  const std::uintmax_t length = std::filesystem::file_size(path, error);
-  if (error) return nullptr;
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (file) *size = static_cast<std::uint64_t>(length);
+  FilePtr file = OpenFile(path, "rb");
+  if (!file) return nullptr;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())));
+  LARGE_INTEGER length{};
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+      !GetFileSizeEx(handle, &length) || length.QuadPart < 0) {
+    return nullptr;
+  }
+  *size = static_cast<std::uint64_t>(length.QuadPart);
   return file;
 }
 #else
+FilePtr OpenFile(const std::string& path, const char* mode) {
+  return FilePtr(std::fopen(path.c_str(), mode));
+}
+
 FilePtr OpenRegularFile(const std::string& path, std::uint64_t* size) {
   // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

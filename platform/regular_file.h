@@ -17,6 +17,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// std::fopen for a UTF-8 path on every system (Windows takes it as UTF-16).
+FilePtr OpenFile(const std::string& path, const char* mode);
+
 // Opens path for binary reading when it is a regular file (after following links), and reports
 // its size. Null for anything else, without blocking.
 FilePtr OpenRegularFile(const std::string& path, std::uint64_t* size);

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 namespace Platform {
 namespace {
 
@@ -77,18 +79,8 @@ bool WaveChunksFit(SDL_RWops* stream) {
 // the header names among them. The synthesizer reads the events only when the music plays, so
 // a broken file is caught here, when it loads.
 bool IsWellFormedMidiFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
   std::vector<unsigned char> data;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long length = std::ftell(file);
-    if (length >= 14 && static_cast<std::size_t>(length) <= kMaxMidiBytes &&
-        std::fseek(file, 0, SEEK_SET) == 0) {
-      data.resize(static_cast<std::size_t>(length));
-      if (std::fread(data.data(), 1, data.size(), file) != data.size()) data.clear();
-    }
-  }
-  std::fclose(file);
+  if (!ReadRegularFile(path, kMaxMidiBytes, &data)) return false;
   const std::size_t size = data.size();
   if (size < 14 || std::memcmp(data.data(), "MThd", 4) != 0) return false;
   const std::uint32_t headerLength = BigEndian(&data[4], 4);

@@ -360,7 +360,7 @@ void SdlPlatform::RestoreGraphics() {
 }
 
 void SdlPlatform::OpenLogFile() {
-  if (!logFile_) logFile_.reset(std::fopen(logPath_.c_str(), "w"));
+  if (!logFile_) logFile_.reset(OpenFile(logPath_, "w").release());
 }
 
 void SdlPlatform::Log(std::string_view line) {

@@ -3,11 +3,14 @@
 // a read-only file left as it was, and the folder queries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/os.h"
 #include "platform/os_folders.h"
+#include "platform/regular_file.h"
 #include "platform/win32_text.h"
 
 namespace {
@@ -49,6 +52,26 @@ TEST_F(Win32Files, BytesGoAndComeBackUnchangedUnderAJapaneseFolderName) {
   ASSERT_EQ(read.status, Platform::ReadStatus::Ok) << read.problem;
   EXPECT_EQ(read.bytes, bytes);
   EXPECT_EQ(fs::file_size(folder / L"Game.ini"), bytes.size());
+}
+
+// Pictures, sounds, music and the log are opened through these, not through the settings'
+// operations: they must take the Japanese folder name as well.
+TEST_F(Win32Files, ResourceFilesOpenUnderAJapaneseFolderName) {
+  const std::string bytes("PNG\r\n\x1A\n\0rest", 12);
+  ASSERT_TRUE(Platform::Os::ReplaceFileContents(File("card.png"), bytes).written);
+  std::vector<unsigned char> read;
+  ASSERT_TRUE(Platform::ReadRegularFile(File("card.png"), 64, &read));
+  EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
+  EXPECT_FALSE(Platform::ReadRegularFile(File("card.png"), 11, &read));
+  EXPECT_FALSE(Platform::ReadRegularFile(folderUtf8, 64, &read));
+  EXPECT_FALSE(Platform::ReadRegularFile(File("none.png"), 64, &read));
+
+  {
+    const Platform::FilePtr log = Platform::OpenFile(File("Log.txt"), "w");
+    ASSERT_TRUE(log);
+    std::fputs("line", log.get());
+  }
+  EXPECT_EQ(Platform::Os::ReadFileContents(File("Log.txt"), 64).bytes, "line");
 }
 
 TEST_F(Win32Files, ReplacingLeavesOnlyTheNewContentsAndNoTemporaryFile) {
