@@ -27,9 +27,12 @@ log() { printf 'windows: %s\n' "$*" >&2; }
 # ---- Packages ----------------------------------------------------------------------------
 
 # Debian packages the cross build and the Wine runs need. Source packages need a deb-src line.
+# Only the 64-bit POSIX-threads compilers: the mingw-w64 bundle would add the 32-bit and the
+# win32-threads ones, about 1 GB installed that a fresh CI machine would fetch for nothing.
 install_packages() {
-  local packages=(mingw-w64 wine wine64 dpkg-dev cmake ninja-build pkg-config ccache zip unzip
-    fonts-vlgothic freepats googletest xvfb xauth imagemagick binutils-mingw-w64-x86-64)
+  local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    binutils-mingw-w64-x86-64 wine wine64 dpkg-dev cmake ninja-build pkg-config ccache zip unzip
+    fonts-vlgothic freepats googletest xvfb xauth imagemagick)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
