@@ -15,6 +15,7 @@
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
 #include "framework/scene_base.h"
+#include "framework/texts.h"
 #include "platform/harness_platform.h"
 #include "platform/platform.h"
 #include "platform/recording_platform.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
   }
   harness->SetRssEvery(options->rssEvery);
   harness->SetLogToStderr(options->logToStderr);
+  if (options->windowWidth > 0) harness->SetWindowSize(options->windowWidth, options->windowHeight);
   for (const int frame : options->deviceResets) harness->AddDeviceReset(frame);
   for (const auto& [frame, paths] : options->shots) {
     for (const auto& path : paths) harness->AddShot(frame, path);
@@ -181,10 +183,11 @@ int main(int argc, char** argv) {
   const auto data = Framework::FindDataFolder(Framework::DataFolderCandidates(exeDir, {}, ""));
   int result = 0;
   for (int run = 1;; ++run) {
-    if (!options->exeDir.empty()) {
-      Framework::Application::GetInstance().SetExecutableDirectory(options->exeDir);
-    }
+    auto& app = Framework::Application::GetInstance();
+    if (!options->exeDir.empty()) app.SetExecutableDirectory(options->exeDir);
     if (data) Framework::Rc::SetDataFolder(*data);
+    if (!options->language.empty())
+      app.languageOverride = Framework::ParseLanguage(options->language);
     result = Framework::RunGame();
     if (!options->restart || result != 0 || platform.FrameLimitReached()) break;
     // As if the program were started again: every piece of game state back to its start.

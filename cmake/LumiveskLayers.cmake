@@ -22,6 +22,7 @@ set(LUMIVESK_GAME_SOURCES
   framework/scene_base.cpp
   framework/settings.cpp
   framework/settings_table.cpp
+  framework/texts.cpp
   framework/rc/resources.cpp
   framework/rc/scrambled_image.cpp
   framework/rc/sound.cpp

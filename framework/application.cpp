@@ -27,12 +27,26 @@ constexpr int FirstPadId = 0x1001;
 constexpr int SecondPadId = 0x1002;
 constexpr int MidiModeDirectMusic = 1;
 constexpr int DefaultFontSize = 16;
+constexpr const char* ControllerMappingsFile = "Resource/gamecontrollerdb.txt";
+constexpr int PauseDimAlpha = 160;
+constexpr int PauseFontSize = 48;
+constexpr int PauseFontType = 3;  // edged, anti-aliased
 
 // Formats an integer with "%d" into a small stack buffer.
 struct NumberText {
   explicit NumberText(int value) { std::snprintf(text, sizeof text, "%d", value); }
   char text[16] = {};
 };
+
+// "a, b or c" for a log line.
+std::string JoinWords(std::span<const std::string_view> words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -61,6 +75,8 @@ void Application::ResetToDefaults() {
   pacer.reset();
   inputs.reset();
   ApplySettingDefaults();
+  language = Language::Japanese;
+  languageOverride.reset();
   timerPacing = true;
   waitVSync = true;
   screenWidth = 0;
@@ -72,6 +88,9 @@ void Application::ResetToDefaults() {
   measuredFps = 0;
   frameCount = 0;
   drawsThisStep = true;
+  paused = false;
+  pausedLastFrame = false;
+  lastRepeatAt = 0;
   executableDirectory.clear();
   settingsFolder.clear();
   fullScreenThisRun.reset();
@@ -113,12 +132,31 @@ int Application::LoadSettings() {
   }
   const Ini::Text text = Ini::Decode(file.bytes);  // empty unless read: every key its default
   for (const Setting& setting : Settings) {
-    int value = Ini::GetInt(text.text, setting.section, setting.key, setting.defaultValue);
+    int value = setting.defaultValue;
+    if (setting.words.empty()) {
+      value = Ini::GetInt(text.text, setting.section, setting.key, setting.defaultValue);
+    } else if (const auto word = Ini::FindValue(text.text, setting.section, setting.key);
+               word && !word->empty()) {
+      if (const std::optional<int> index = WordIndex(setting, *word)) {
+        value = *index;
+      } else {
+        Platform::Get().Log("Game.ini: " + std::string(setting.key) + "=" + std::string(*word) +
+                            " is not " + JoinWords(setting.words) + "; the default is used");
+      }
+    }
     if (setting.limit == Setting::Limit::Always) {
       value = setting.range.Clamp(value);
     }
     setting.field.Set(*this, value);
     setting.Stored().Set(*this, value);
+  }
+  // --lang, else a valid [Game] Language, else the system's locale.
+  if (languageOverride) {
+    language = *languageOverride;
+  } else if (languageSetting >= 0) {
+    language = static_cast<Language>(languageSetting);
+  } else {
+    language = LanguageOfLocale(Platform::Get().SystemLocale());
   }
   // 0: timer, 1: timer and vertical sync, 2: neither, anything else: vertical sync.
   timerPacing = fpsControl == 0 || fpsControl == 1;
@@ -146,6 +184,7 @@ int Application::PreInitLibrary() {
     platform.SetWindowPosition(positionX, positionY);
   }
   platform.SelectDisplay(graphicDevice);
+  platform.SetScaling(static_cast<Platform::Scaling>(scalingMode));
   return 0;
 }
 
@@ -166,6 +205,12 @@ int Application::InitLibrary() {
   platform.SelectMidiMode(MidiModeDirectMusic);
   platform.SetMusicVolume(bgmVolume);
   platform.SetFontSize(DefaultFontSize);
+  // Mappings for more game controllers, when a mapping database is shipped with the data.
+  const int mappings = platform.AddControllerMappings(ControllerMappingsFile);
+  if (mappings >= 0) {
+    platform.Log(std::string(ControllerMappingsFile) + ": " + std::to_string(mappings) +
+                 " controller mappings");
+  }
 
   currentScene = std::make_unique<Scene::LoadResource>();
   currentScene->OnEnter();
@@ -188,23 +233,40 @@ bool Application::RunFrame() {
   if (!running) return false;
   Platform::Platform& platform = Platform::Get();
   const std::int64_t now = pacer ? FramePacer::ReadClock() : 0;
+  const bool pausedNow = IsPaused();
+  // Once the pause ends the logic clock starts again from now: the time the game stood still
+  // is not caught up in a burst of steps.
+  if (pacer && pausedLastFrame && !pausedNow) pacer->Restart(now);
+  const bool pauseBegins = pausedNow && !pausedLastFrame;
+  pausedLastFrame = pausedNow;
   const int steps = pacer ? pacer->TakeDueSteps(now) : 1;
-  if (steps == 0 && timerPacing) return true;  // woken before the step was due
-  const int drawn = DrawnStep(steps);
-  if (pacer && (drawn >= 0 || steps == 0)) pacer->CountFrame(now, *this);
+  // Woken before the step was due; the first paused frame is drawn at once all the same, since
+  // the platform may wait for messages after it (a window without the focus).
+  if (steps == 0 && timerPacing && !pauseBegins) return true;
 
-  if (steps == 0) {
-    // Nothing has changed since the last frame: the display gets the latest picture again.
-    // When the last picture was shown less than 2 ms ago, presenting did not wait for the
-    // display although vertical sync was asked for (SDL's software renderer on X11, a virtual
-    // display): rather than spin a core showing it again and again, wait for the next step.
-    if (waitVSync && pacer && now - lastRepeatAt < MinDisplayFrameMs) {
-      const std::int64_t wait = pacer->MillisecondsUntilNextStep(now);
-      if (wait > 0) platform.SleepMilliseconds(static_cast<int>(wait));
+  if (pausedNow) {
+    // The steps due run no logic; they pace the paused frames. The inputs are still read once
+    // per step, so a key pressed during the pause is not a fresh press when the game goes on
+    // (and a scripted input keeps its time).
+    if (pacer) pacer->CountFrame(now, *this);
+    for (int step = 0; inputs && step < steps; ++step) {
+      (*inputs)[0].Poll();
+      (*inputs)[1].Poll();
     }
-    lastRepeatAt = now;
-    platform.Present();
+    if (steps > 0 || pauseBegins) {
+      platform.ClearDrawTarget();
+      if (currentScene) currentScene->DrawFrame();
+      DrawPauseOverlay();
+      FinishPicture();
+    } else {
+      PresentAgain(now);
+    }
+  } else if (steps == 0) {
+    if (pacer) pacer->CountFrame(now, *this);
+    PresentAgain(now);
   } else {
+    const int drawn = DrawnStep(steps);
+    if (pacer && drawn >= 0) pacer->CountFrame(now, *this);
     platform.ClearDrawTarget();
     bool drew = false;
     for (int step = 0; step < steps; ++step) {
@@ -216,23 +278,45 @@ bool Application::RunFrame() {
       if (!goOn) return false;
       drew = drew || step == drawn;
     }
-
-    // Whatever a scene left set must not reach the next frame.
-    platform.SetDrawBrightness(255, 255, 255);
-    platform.SetBlendMode(Platform::BlendMode::None, 0);
-
-    if (showInfo) {
-      char text[16];
-      std::snprintf(text, sizeof text, "%3d", measuredFps);
-      platform.DrawString(screenWidth - 30, 0, text, platform.GetColor(255, 0, 0));
+    if (drew) {
+      FinishPicture();
+    } else {
+      // Whatever a scene left set must not reach the next frame.
+      platform.SetDrawBrightness(255, 255, 255);
+      platform.SetBlendMode(Platform::BlendMode::None, 0);
     }
-    if (drew) platform.Present();
   }
 
   if (platform.ProcessMessages() != 0) return false;
   HandleRequests(platform.TakeRequests());
   if (platform.IsEscapeDown()) return false;
   return running;
+}
+
+void Application::PresentAgain(std::int64_t now) {
+  // Nothing has changed since the last frame: the display gets the latest picture again.
+  // When the last picture was shown less than 2 ms ago, presenting did not wait for the
+  // display although vertical sync was asked for (SDL's software renderer on X11, a virtual
+  // display): rather than spin a core showing it again and again, wait for the next step.
+  if (waitVSync && pacer && now - lastRepeatAt < MinDisplayFrameMs) {
+    const std::int64_t wait = pacer->MillisecondsUntilNextStep(now);
+    if (wait > 0) Platform::Get().SleepMilliseconds(static_cast<int>(wait));
+  }
+  lastRepeatAt = now;
+  Platform::Get().Present();
+}
+
+void Application::FinishPicture() {
+  Platform::Platform& platform = Platform::Get();
+  // Whatever a scene left set must not reach the next frame.
+  platform.SetDrawBrightness(255, 255, 255);
+  platform.SetBlendMode(Platform::BlendMode::None, 0);
+  if (showInfo) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d", measuredFps);
+    platform.DrawString(screenWidth - 30, 0, text, platform.GetColor(255, 0, 0));
+  }
+  platform.Present();
 }
 
 bool Application::RunStep() {
@@ -267,6 +351,36 @@ void Application::HandleRequests(unsigned requests) {
   if ((requests & Platform::RequestToggleFullScreen) != 0) {
     ToggleFullScreen();
   }
+  // Only a scene that allows it is paused by the player (play); the pause ends with the
+  // same key, or when the scene is gone.
+  if ((requests & Platform::RequestPause) != 0 && currentScene && currentScene->pausable) {
+    paused = !paused;
+  }
+}
+
+bool Application::IsPaused() {
+  if (paused && !(currentScene && currentScene->pausable)) paused = false;
+  return paused || !Platform::Get().HasFocus();
+}
+
+// Dims the whole picture and writes the pause word in its middle, in a large edged font;
+// the scene's font is set back afterwards.
+void Application::DrawPauseOverlay() {
+  Platform::Platform& platform = Platform::Get();
+  platform.SetDrawBrightness(255, 255, 255);
+  platform.SetBlendMode(Platform::BlendMode::Alpha, PauseDimAlpha);
+  platform.DrawBox(0, 0, screenWidth, screenHeight, platform.GetColor(0, 0, 0), true);
+  platform.SetBlendMode(Platform::BlendMode::None, 0);
+  const int fontSize = platform.GetFontSize();
+  const int fontType = platform.GetFontType();
+  platform.SetFontSize(PauseFontSize);
+  platform.SetFontType(PauseFontType);
+  const char* word = Localize(Texts::Paused);
+  platform.DrawEdgedString((screenWidth - platform.GetStringWidth(word)) / 2,
+                           (screenHeight - PauseFontSize) / 2, word,
+                           platform.GetColor(255, 255, 255), platform.GetColor(0, 0, 0));
+  platform.SetFontSize(fontSize);
+  platform.SetFontType(fontType);
 }
 
 // Switches at once and stores the choice as the settings menu does, so the next start and

@@ -11,6 +11,7 @@
 #include "framework/frame_pacer.h"
 #include "framework/input_control.h"
 #include "framework/settings_table.h"
+#include "framework/texts.h"
 
 namespace Framework {
 
@@ -36,13 +37,17 @@ class Application {
   // One displayed frame: runs the logic steps that are due (60 per second of real time, at
   // most FramePacer::MaxStepsPerFrame), draws the latest of them, presents it, processes the
   // window's messages and tests Escape. When no step is due it shows the latest picture again
-  // (unless frames are paced by the timer). False once the game is over. It never waits for
-  // the clock, so a host that paces frames itself (a browser) can call it once per frame.
+  // (unless frames are paced by the timer). While the game is paused no step runs: the scene
+  // is drawn as it stands under the pause overlay, and afterwards the logic clock starts
+  // again where it stood (no catch-up). False once the game is over. It never waits for the
+  // clock, so a host that paces frames itself (a browser) can call it once per frame.
   bool RunFrame();
   // Acts on the player's requests outside the pad word (Platform::Request* bits).
   void HandleRequests(unsigned requests);
   // Window to full screen or back, at once, and stored in Game.ini.
   void ToggleFullScreen();
+  // Whether the game stands still: paused by the player, or the window has no focus.
+  bool IsPaused();
   // Destroys the current scene and shuts the platform down.
   void Shutdown();
 
@@ -76,6 +81,8 @@ class Application {
 
   // Fields of the settings table start at the table's defaults (set by the constructor).
   int highScore;
+  // [Game] Language: 0 Japanese, 1 English, -1 when not set (the system's locale decides).
+  int languageSetting;
   bool hardwareDraw;
   bool fullScreen;
   bool halfDraw;
@@ -83,7 +90,14 @@ class Application {
   bool defaultPosition;
   int positionX;
   int positionY;
+  // How the picture fills a window of another size: the index of Platform::Scaling (0 fit,
+  // the default, 1 integer).
+  int scalingMode;
   int fpsControl;
+  // The language of every text shown: --lang, else Game.ini's [Game] Language, else the
+  // system's locale (worked out by LoadSettings).
+  Language language = Language::Japanese;
+  std::optional<Language> languageOverride;  // from the command line; kept by LoadSettings
   bool timerPacing = true;
   bool waitVSync = true;
   bool bgmEnabled;
@@ -113,6 +127,8 @@ class Application {
   // When the latest picture was last presented again (the loop's clock), to tell whether
   // presenting waits for the display.
   std::int64_t lastRepeatAt = 0;
+  // Paused by the player (P or the controller's Start, in a pausable scene).
+  bool paused = false;
   std::unique_ptr<SceneBase> currentScene;
   std::unique_ptr<FramePacer> pacer;
   std::unique_ptr<std::array<InputControl, 2>> inputs;
@@ -125,6 +141,13 @@ class Application {
   int DrawnStep(int steps) const;
   void ApplySettingDefaults();
   bool Store(SettingField field, int value);
+  // Dims the picture and writes the pause word over it.
+  void DrawPauseOverlay();
+  // Shows the latest picture again (no step was due).
+  void PresentAgain(std::int64_t now);
+  // Ends a freshly drawn picture (draw state reset, the frame rate when shown) and presents it.
+  void FinishPicture();
+  bool pausedLastFrame = false;  // the logic clock restarts when the pause ends
 
   std::string executableDirectory;  // empty: ask the platform
   std::string settingsFolder;       // empty: the executable's directory

@@ -2,12 +2,15 @@
 // from it.
 #include "framework/command_line.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Framework {
 namespace {
 
-constexpr std::array<CommandLineOption, 7> kOptions{{
+constexpr std::array<std::string_view, 2> kLanguages = {"ja", "en"};
+
+constexpr std::array<CommandLineOption, 8> kOptions{{
     {"--help", "", "show this text and the folders the game uses, then exit",
      [](LaunchOptions& o, std::string_view) { o.help = true; }},
     {"--version", "", "show the version, then exit",
@@ -22,7 +25,20 @@ constexpr std::array<CommandLineOption, 7> kOptions{{
      [](LaunchOptions& o, std::string_view value) { o.configDir = value; }},
     {"--log", "", "also write the log to standard error",
      [](LaunchOptions& o, std::string_view) { o.logToStderr = true; }},
+    {"--lang", "ja|en", "texts in Japanese or English this time (the settings are not changed)",
+     [](LaunchOptions& o, std::string_view value) { o.language = ParseLanguage(value); },
+     kLanguages},
 }};
+
+// "ja or en" for an error message.
+std::string ChoiceList(std::span<const std::string_view> choices) {
+  std::string text;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
+    text += choices[i];
+  }
+  return text;
+}
 
 const CommandLineOption* FindOption(std::string_view name) {
   for (const CommandLineOption& option : kOptions) {
@@ -67,8 +83,15 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
       } else if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
         value = args[++i];
       }
+      const std::string needs = option->choices.empty() ? "a " + std::string(option->valueName)
+                                                        : ChoiceList(option->choices);
       if (value.empty()) {
-        *error = std::string(name) + " needs a " + std::string(option->valueName);
+        *error = std::string(name) + " needs " + needs;
+        return std::nullopt;
+      }
+      if (!option->choices.empty() && std::find(option->choices.begin(), option->choices.end(),
+                                                value) == option->choices.end()) {
+        *error = std::string(name) + " needs " + needs + ", not '" + std::string(value) + "'";
         return std::nullopt;
       }
     }

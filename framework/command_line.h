@@ -8,16 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/texts.h"
+
 namespace Framework {
 
 // What the command line asked for. Nothing here is stored in Game.ini.
 struct LaunchOptions {
   bool help = false;
   bool version = false;
-  std::optional<bool> fullScreen;  // --fullscreen / --windowed: this run only
-  std::string dataDir;             // --data-dir: where the pictures and sounds are
-  std::string configDir;           // --config-dir: where Game.ini and Log.txt are
-  bool logToStderr = false;        // --log: copy the log to standard error
+  std::optional<bool> fullScreen;    // --fullscreen / --windowed: this run only
+  std::string dataDir;               // --data-dir: where the pictures and sounds are
+  std::string configDir;             // --config-dir: where Game.ini and Log.txt are
+  bool logToStderr = false;          // --log: copy the log to standard error
+  std::optional<Language> language;  // --lang: the texts' language, this run only
 };
 
 struct CommandLineOption {
@@ -25,6 +28,8 @@ struct CommandLineOption {
   std::string_view valueName;  // "DIR"; empty for an option without a value
   std::string_view help;       // one line for --help
   void (*apply)(LaunchOptions& options, std::string_view value);
+  // When not empty, the only values the option takes (apply sees one of them).
+  std::span<const std::string_view> choices = {};
 };
 
 // Every option the game takes, in the order --help lists them.

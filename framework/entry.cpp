@@ -1,6 +1,7 @@
 // The program's entry point behind main(): prepares and starts the platform, runs the main
 // loop and shuts down.
 #include "framework/application.h"
+#include "framework/texts.h"
 #include "platform/platform.h"
 
 namespace Framework {
@@ -8,12 +9,11 @@ namespace Framework {
 int RunGame() {
   Application& app = Application::GetInstance();
   if (app.PreInitLibrary() != 0) {
-    Platform::Get().ShowErrorBox("Init Error",
-                                 "フレームワークの初期化に失敗しました(PreInitLibrary)");
+    Platform::Get().ShowErrorBox("Init Error", Localize(Texts::PreInitFailed));
     return -1;
   }
   if (app.InitLibrary() != 0) {
-    Platform::Get().ShowErrorBox("Init Error", "DirectXの初期化に失敗しました");
+    Platform::Get().ShowErrorBox("Init Error", Localize(Texts::InitFailed));
     return -1;
   }
   app.RunMainLoop();

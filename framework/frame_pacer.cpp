@@ -38,6 +38,12 @@ int FramePacer::TakeDueSteps(std::int64_t now) {
   return steps;
 }
 
+void FramePacer::Restart(std::int64_t now) {
+  owedTicks = StepTicks;
+  lastClock = now;
+  clockSeen = true;
+}
+
 std::int64_t FramePacer::MillisecondsUntilNextStep(std::int64_t now) const {
   std::int64_t owed = owedTicks;
   if (clockSeen && now >= lastClock) owed += (now - lastClock) * TicksPerMillisecond;

@@ -39,6 +39,9 @@ struct FramePacer {
   static std::int64_t ReadClock();
   // How many logic steps are due at `now` (0 to MaxStepsPerFrame); they count as run.
   int TakeDueSteps(std::int64_t now);
+  // The clock starts again at `now` with one step due at once, as at the start: the time since
+  // the last reading (the game was paused) is not owed.
+  void Restart(std::int64_t now);
   // Milliseconds from `now` until the next step is due; 0 when one is due.
   std::int64_t MillisecondsUntilNextStep(std::int64_t now) const;
   // Counts one displayed frame and copies the count of the last whole second into

@@ -165,6 +165,7 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
   platform.SetLogToStderr(options->logToStderr);
   UseGameFolders(folders, executableDirectory);
   Application::GetInstance().SetFullScreenThisRun(options->fullScreen);
+  Application::GetInstance().languageOverride = options->language;
   return RunGame();
 }
 

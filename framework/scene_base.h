@@ -37,10 +37,14 @@ class SceneBase {
   virtual void OnEnter() {}
   virtual void Draw() {}
   virtual NextScene Process() { return NextScene::Stay(); }
+  // Draws the scene as it stands with its fade overlay, changing nothing (a paused frame).
+  void DrawFrame();
 
   std::int32_t sceneFrames = 0;
   std::int32_t fade = 0;
   bool leaving = false;
+  // The player may pause this scene with P or the controller's Start (play does).
+  bool pausable = false;
 
  protected:
   // One frame of the fade every screen shares: up by inStep while the scene stays, down by

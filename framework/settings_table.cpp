@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "framework/application.h"
+#include "framework/texts.h"
+#include "platform/platform.h"
 
 namespace Framework {
 
@@ -19,17 +21,30 @@ constexpr SettingRange Volume{0, 255};
 // mode; a value read stays as it is and paces like 3.
 constexpr SettingRange PacingMode{0, 3};
 
+// In the order of Language; no key (or a word not here) follows the system's locale.
+constexpr std::array<std::string_view, 2> LanguageWords = {"ja", "en"};
+static_assert(static_cast<int>(Language::Japanese) == 0 &&
+              static_cast<int>(Language::English) == 1);
+// In the order of Platform::Scaling: fit the window with bars, or the largest whole factor.
+constexpr std::array<std::string_view, 2> ScalingWords = {"fit", "integer"};
+static_assert(static_cast<int>(Platform::Scaling::Fit) == 0 &&
+              static_cast<int>(Platform::Scaling::Integer) == 1);
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
 // clang-format off
-const std::array<Setting, 15> Settings = {{
-    // section, key,             field,                 default, limit,         range,      stored
+const std::array<Setting, 17> Settings = {{
+    // section, key,             field,                 default, limit,         range,      stored, write, words
     {"Game",   "HighScore",       &App::highScore,       0,   Limit::None,    {},         {}, Setting::Write::Raise},
+    {"Game",   "Language",        &App::languageSetting, -1,  Limit::None,    {},         {}, Setting::Write::Replace, LanguageWords},
     {"Window", "FullScreen",      &App::fullScreen,      0,   Limit::None,    {},         &App::nextFullScreen},
     {"Window", "GraphicDevice",   &App::graphicDevice,   0},
     {"Window", "DefaultPosition", &App::defaultPosition, 1},
     {"Window", "PositionX",       &App::positionX,       0},
     {"Window", "PositionY",       &App::positionY,       0},
+    {"Window", "Scaling",         &App::scalingMode,     0,   Limit::None,    {},         {}, Setting::Write::Replace, ScalingWords},
     {"Draw",   "Hardware",        &App::hardwareDraw,    1,   Limit::None,    {},         &App::nextHardwareDraw},
     {"Draw",   "FpsControl",      &App::fpsControl,      3,   Limit::OnWrite, PacingMode, &App::nextFpsControl},
     {"Draw",   "HalfDraw",        &App::halfDraw,        0},
@@ -66,6 +81,16 @@ const Setting& SettingFor(SettingField field) {
   // Only reachable by adding a writer without its row: a programming error.
   std::fputs("lumivesk: a setting without a row in the settings table\n", stderr);
   std::abort();
+}
+
+std::optional<int> WordIndex(const Setting& setting, std::string_view text) {
+  for (std::size_t index = 0; index < setting.words.size(); ++index) {
+    const std::string_view word = setting.words[index];
+    bool same = word.size() == text.size();
+    for (std::size_t i = 0; same && i < word.size(); ++i) same = LowerAscii(text[i]) == word[i];
+    if (same) return static_cast<int>(index);
+  }
+  return std::nullopt;
 }
 
 }  // namespace Framework

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace Framework {
@@ -58,13 +60,19 @@ struct Setting {
   // game started with in `field` and note the value stored for the next start here.
   SettingField stored = {};
   Write write = Write::Replace;
+  // A setting written as a word rather than a number: its value is the word's index here
+  // (ASCII case ignored when read). Any other text gives the default, with a log line.
+  std::span<const std::string_view> words = {};
 
   constexpr SettingField Stored() const { return stored.IsSet() ? stored : field; }
 };
 
-extern const std::array<Setting, 15> Settings;
+extern const std::array<Setting, 17> Settings;
 
 // The table entry of a field (searched in `field` and `stored`); every writer's field has one.
 const Setting& SettingFor(SettingField field);
+
+// The value of a word setting's text (see Setting::words), or nothing when it is none of them.
+std::optional<int> WordIndex(const Setting& setting, std::string_view text);
 
 }  // namespace Framework

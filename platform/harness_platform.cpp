@@ -232,6 +232,9 @@ const char* const HarnessUsage =
     "  --window            a real window on the system's video driver with the window and\n"
     "                      drawing settings of Game.ini, and the real clock\n"
     "  --frame-log PATH    write every frame's end time and CPU time, and the scene changes\n"
+    "  --window-size WxH   a window of W x H pixels; screenshots show the window\n"
+    "  --lang ja|en        the game's language (Japanese unless Game.ini or this says\n"
+    "                      otherwise; the machine's locale is not looked at)\n"
     "  --help              show this text\n";
 
 std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>& args,
@@ -243,7 +246,8 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
                             option == "--shot" || option == "--trace" || option == "--exe-dir" ||
                             option == "--random-input" || option == "--rss-every" ||
                             option == "--device-reset" || option == "--frame-log" ||
-                            option == "--refresh" || option == "--jitter";
+                            option == "--refresh" || option == "--jitter" || option == "--lang" ||
+                            option == "--window-size";
     if (takesValue && i + 1 >= args.size()) {
       Fail(error, option + " needs a value");
       return std::nullopt;
@@ -311,6 +315,24 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
         Fail(error, "--jitter needs a number from 0 to 4294967295, not '" + value + "'");
         return std::nullopt;
       }
+    } else if (option == "--window-size") {
+      const std::size_t x = value.find('x');
+      const auto width =
+          x == std::string::npos ? std::nullopt : ParseNumber<int>(value.substr(0, x));
+      const auto height =
+          x == std::string::npos ? std::nullopt : ParseNumber<int>(value.substr(x + 1));
+      if (!width || !height || *width < 1 || *height < 1 || *width > 8192 || *height > 8192) {
+        Fail(error, "--window-size needs WIDTHxHEIGHT from 1x1 to 8192x8192, not '" + value + "'");
+        return std::nullopt;
+      }
+      options.windowWidth = *width;
+      options.windowHeight = *height;
+    } else if (option == "--lang") {
+      if (value != "ja" && value != "en") {
+        Fail(error, "--lang needs ja or en, not '" + value + "'");
+        return std::nullopt;
+      }
+      options.language = value;
     } else if (option == "--log-stderr") {
       options.logToStderr = true;
     } else if (option == "--restart") {
@@ -442,19 +464,34 @@ const HarnessPlatform::RandomKeys& HarnessPlatform::RandomKeysAt(int frame) {
   return keys;
 }
 
-// The screenshot is the back buffer as it is about to be presented: the first frame presented
-// after the shot's step ran (that step's picture, or with several steps per frame a later one).
+void HarnessPlatform::SetWindowSize(int width, int height) {
+  SetFirstWindowSize(width, height);
+  windowShots_ = true;
+}
+
+// The screenshot is the back buffer as it is about to be presented (or with --window-size the
+// window as it is about to be shown): the first frame presented after the shot's step ran
+// (that step's picture, or with several steps per frame a later one).
 void HarnessPlatform::Present() {
+  bool composed = false;
   while (!shots_.empty() && shots_.begin()->first < stepIndex_) {
+    if (windowShots_ && !composed) {
+      ComposeWindow();
+      composed = true;
+    }
     for (const std::string& path : shots_.begin()->second) {
-      if (!SaveBackBufferPng(path)) {
+      if (!(windowShots_ ? SaveWindowPng(path) : SaveBackBufferPng(path))) {
         std::fprintf(stderr, "lumivesk-harness: cannot write the screenshot %s\n", path.c_str());
         ++failedShots_;
       }
     }
     shots_.erase(shots_.begin());
   }
-  SdlPlatform::Present();
+  if (composed) {
+    ShowWindow();
+  } else {
+    SdlPlatform::Present();
+  }
   ++presented_;
   if (!realTime_) virtualClock_ = display_.FrameShown(virtualClock_);
 }

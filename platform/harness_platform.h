@@ -70,6 +70,9 @@ struct HarnessOptions {
   std::string frameLogPath;  // where --frame-log writes the frame times and scene changes
   int refreshRate = VirtualDisplay::DefaultRefreshRate;  // simulated display, in Hz
   std::optional<std::uint32_t> jitter;                   // seed of irregular frame times
+  std::string language;  // "ja" or "en" from --lang; empty: Japanese
+  int windowWidth = 0;   // --window-size; 0: 1024 x 768
+  int windowHeight = 0;
 };
 
 // Parses the harness's command line (without the program name). Nothing on a bad option,
@@ -114,6 +117,9 @@ class HarnessPlatform : public SdlPlatform {
   void SetRssEvery(int frames) { rssEvery_ = frames; }
   // Reports a lost drawing device (SDL_RENDER_DEVICE_RESET) at the start of that frame.
   void AddDeviceReset(int frame) { deviceResets_.push_back(frame); }
+  // A window of this size instead of 1024 x 768; screenshots then show the window as the
+  // player would see it (the picture scaled into it) rather than the back buffer.
+  void SetWindowSize(int width, int height);
   // Called at the end of every displayed frame with its index (displayed frames, not steps).
   void SetFrameObserver(std::function<void(int)> observer) { frameObserver_ = std::move(observer); }
 
@@ -126,6 +132,9 @@ class HarnessPlatform : public SdlPlatform {
   std::int32_t GetMilliseconds() override;
   void SleepMilliseconds(int ms) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
+  // Pinned to Japanese, whatever the machine says, so runs are the same everywhere; --lang
+  // chooses another language.
+  std::string SystemLocale() override { return "ja_JP"; }
 
  private:
   // Reports the keys that go down or up between this frame and the next as SDL events, so the
@@ -153,6 +162,7 @@ class HarnessPlatform : public SdlPlatform {
   };
   std::optional<RandomKeys> random_;
   int rssEvery_ = 0;
+  bool windowShots_ = false;
   std::vector<int> deviceResets_;
   bool realWindow_ = false;
   std::function<void(int)> frameObserver_;

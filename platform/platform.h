@@ -13,6 +13,11 @@
 
 namespace Platform {
 
+// How the 1024 x 768 picture fills a window of another size: as large as fits with its
+// aspect kept (black bars fill the rest), or by the largest whole factor that fits (sharp
+// pixels; a window too small for one falls back to fitting).
+enum class Scaling : int { Fit = 0, Integer = 1 };
+
 // Blend modes of SetBlendMode. The parameter is clamped to 0..255.
 enum class BlendMode : int { None = 0, Alpha = 1, Additive = 2 };
 
@@ -64,13 +69,18 @@ class Platform {
   virtual void SetLogOutput(bool enabled) = 0;
   virtual void SetWindowPosition(int x, int y) = 0;
   virtual void SelectDisplay(int index) = 0;
+  // May also change while running.
+  virtual void SetScaling(Scaling scaling) = 0;
 
   // ---- Life cycle ----
   // 0 on success, -1 on failure (window, renderer, audio or input could not start).
   virtual int Start() = 0;
   virtual void Shutdown() = 0;
-  // 0 while the window lives; nonzero once it was closed. Waits while the window is inactive.
+  // 0 while the window lives; nonzero once it was closed. While the window has been without
+  // the focus since the previous call, waits for the next message first.
   virtual int ProcessMessages() = 0;
+  // Whether the window has the keyboard focus (the game pauses while it has not).
+  virtual bool HasFocus() = 0;
   // Writes one line to the log file (only when log output is on).
   virtual void Log(std::string_view line) = 0;
 
@@ -91,6 +101,9 @@ class Platform {
   virtual int SetFontSize(int size) = 0;  // -1 means 16
   virtual int SetFontType(int type) = 0;  // -1 means 0; bit 0 edge, bit 1 anti-aliased
   virtual int GetFontSize() = 0;          // -1 when there is no default font
+  virtual int GetFontType() = 0;
+  // Width in pixels of the text drawn with the default font (0 when there is none).
+  virtual int GetStringWidth(std::string_view text) = 0;
   virtual void DrawEdgedString(int x, int y, std::string_view text, Color color,
                                Color edgeColor) = 0;
 
@@ -125,6 +138,9 @@ class Platform {
   virtual int StopMusic(int handle) = 0;
 
   // ---- Input, time, randomness ----
+  // Adds the game controller mappings of a gamecontrollerdb.txt file; the number added, or -1
+  // when the file is missing or unreadable.
+  virtual int AddControllerMappings(const std::string& path) = 0;
   virtual int GetPadState(int code) = 0;
   virtual bool IsEscapeDown() = 0;
   // The requests made since the last call (Request* bits), each key press counted once.
@@ -175,6 +191,8 @@ class Platform {
   // it, so an interruption leaves the old or the new file; where that cannot be done but the
   // file itself is writable, it is written in place. On failure the old contents stay.
   virtual FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) = 0;
+  // The user's preferred locale as "ll" or "ll_CC" (for example "ja_JP"); empty when unknown.
+  virtual std::string SystemLocale() = 0;
 };
 
 // The platform the game runs on. Installed once by the entry point (or a test).

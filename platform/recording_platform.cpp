@@ -194,6 +194,10 @@ void RecordingPlatform::SelectDisplay(int index) {
   Record("SelectDisplay", index);
   if (inner_) inner_->SelectDisplay(index);
 }
+void RecordingPlatform::SetScaling(Scaling scaling) {
+  Record(scaling == Scaling::Integer ? "SetScaling Integer" : "SetScaling Fit");
+  if (inner_) inner_->SetScaling(scaling);
+}
 int RecordingPlatform::Start() {
   Record("Start");
   return inner_ ? inner_->Start() : startResult;
@@ -206,6 +210,9 @@ int RecordingPlatform::ProcessMessages() {
   Record("ProcessMessages");
   return inner_ ? inner_->ProcessMessages() : processMessagesResult;
 }
+// A query, not recorded.
+bool RecordingPlatform::HasFocus() { return inner_ ? inner_->HasFocus() : focus; }
+
 void RecordingPlatform::Log(std::string_view line) {
   Record("Log", line);
   if (inner_) {
@@ -273,6 +280,11 @@ int RecordingPlatform::SetFontType(int type) {
   return 0;
 }
 int RecordingPlatform::GetFontSize() { return inner_ ? inner_->GetFontSize() : fontSize; }
+int RecordingPlatform::GetFontType() { return inner_ ? inner_->GetFontType() : fontType; }
+// Stand-in: half the size per byte, about what a font gives for ASCII.
+int RecordingPlatform::GetStringWidth(std::string_view text) {
+  return inner_ ? inner_->GetStringWidth(text) : static_cast<int>(text.size()) * fontSize / 2;
+}
 void RecordingPlatform::DrawEdgedString(int x, int y, std::string_view text, Color color,
                                         Color edgeColor) {
   Record("DrawEdgedString", x, y, text, color, edgeColor);
@@ -412,6 +424,11 @@ bool RecordingPlatform::IsEscapeDown() {
   Record("IsEscapeDown");
   return inner_ ? inner_->IsEscapeDown() : escapeDown;
 }
+int RecordingPlatform::AddControllerMappings(const std::string& path) {
+  Record("AddControllerMappings", std::string_view(path));
+  return inner_ ? inner_->AddControllerMappings(path) : controllerMappings;
+}
+
 // Asked every frame; recorded only when a request came, so traces show the requests alone.
 unsigned RecordingPlatform::TakeRequests() {
   const unsigned taken = inner_ ? inner_->TakeRequests() : std::exchange(requests, 0u);
@@ -469,6 +486,11 @@ void RecordingPlatform::ShowErrorBox(std::string_view title, std::string_view te
   }
   errorBoxes.push_back(std::string(title) + ": " + std::string(text));
 }
+// A query, not recorded (like the clock).
+std::string RecordingPlatform::SystemLocale() {
+  return inner_ ? inner_->SystemLocale() : systemLocale;
+}
+
 std::string RecordingPlatform::ExecutablePath() {
   return inner_ ? inner_->ExecutablePath() : executablePath;
 }

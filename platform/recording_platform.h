@@ -41,6 +41,8 @@ class RecordingPlatform : public Platform {
   bool escapeDown = false;
   unsigned requests = 0;  // TakeRequests returns these and clears them
   int processMessagesResult = 0;
+  bool focus = true;            // HasFocus
+  int controllerMappings = -1;  // AddControllerMappings
   int startResult = 0;
   std::int32_t clock = 0;  // GetMilliseconds; SleepMilliseconds advances it
   // When set, each Present advances the clock to the simulated display's next refresh.
@@ -56,6 +58,7 @@ class RecordingPlatform : public Platform {
   // test sets a fault: then every ReplaceFileContents fails with this text and writes nothing.
   std::string replaceFault;
   int filesReplaced = 0;                // successful ReplaceFileContents calls
+  std::string systemLocale = "ja_JP";   // tests run in Japanese unless they say otherwise
   std::vector<std::string> errorBoxes;  // "TITLE: TEXT"
   std::vector<std::string> logLines;
   GraphicsRestoreCallback restoreCallback = nullptr;
@@ -79,9 +82,11 @@ class RecordingPlatform : public Platform {
   void SetLogOutput(bool enabled) override;
   void SetWindowPosition(int x, int y) override;
   void SelectDisplay(int index) override;
+  void SetScaling(Scaling scaling) override;
   int Start() override;
   void Shutdown() override;
   int ProcessMessages() override;
+  bool HasFocus() override;
   void Log(std::string_view line) override;
   void SetDrawTargetBackBuffer() override;
   void SetTransparentColor(int r, int g, int b) override;
@@ -95,6 +100,8 @@ class RecordingPlatform : public Platform {
   int SetFontSize(int size) override;
   int SetFontType(int type) override;
   int GetFontSize() override;
+  int GetFontType() override;
+  int GetStringWidth(std::string_view text) override;
   void DrawEdgedString(int x, int y, std::string_view text, Color color, Color edgeColor) override;
   int LoadDividedImage(const std::string& path, int totalCells, int across, int down, int cellWidth,
                        int cellHeight, int* handles) override;
@@ -117,6 +124,7 @@ class RecordingPlatform : public Platform {
   int SetMusicVolume(int level) override;
   int PlayMusic(int handle, int playType) override;
   int StopMusic(int handle) override;
+  int AddControllerMappings(const std::string& path) override;
   int GetPadState(int code) override;
   bool IsEscapeDown() override;
   unsigned TakeRequests() override;
@@ -138,6 +146,7 @@ class RecordingPlatform : public Platform {
   std::string ExecutableDirectory() override;
   FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
   FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
+  std::string SystemLocale() override;
 
   // First handle of each kind, so a recorded line tells what a handle is.
   static constexpr int FirstImageHandle = 100;

@@ -81,23 +81,73 @@ void SdlPlatform::ClearDrawTarget() {
   drawCache_.OnCleared();
 }
 
+SDL_Rect ScaledRect(Scaling scaling, int outputWidth, int outputHeight) {
+  constexpr int W = SdlPlatform::BackBufferWidth;
+  constexpr int H = SdlPlatform::BackBufferHeight;
+  const int factor = std::min(outputWidth / W, outputHeight / H);
+  if (scaling != Scaling::Integer || factor < 1) return LetterboxRect(outputWidth, outputHeight);
+  return SDL_Rect{(outputWidth - W * factor) / 2, (outputHeight - H * factor) / 2, W * factor,
+                  H * factor};
+}
+
+SDL_Point FirstWindowSize(const SDL_Rect& usable) {
+  constexpr int W = SdlPlatform::BackBufferWidth;
+  constexpr int H = SdlPlatform::BackBufferHeight;
+  const int width = usable.w - WindowFrameWidth;
+  const int height = usable.h - WindowFrameHeight;
+  if (usable.w <= 0 || usable.h <= 0 || (width >= W && height >= H)) return SDL_Point{W, H};
+  const SDL_Rect fitted = LetterboxRect(std::max(width, 1), std::max(height, 1));
+  return SDL_Point{std::max(fitted.w, 1), std::max(fitted.h, 1)};
+}
+
 void SdlPlatform::Present() {
   if (!renderer_ || !backBuffer_) return;
+  ComposeWindow();
+  ShowWindow();
+}
+
+void SdlPlatform::ComposeWindow() {
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderTarget(renderer, nullptr);
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-  const SDL_Rect target = LetterboxRect(outputWidth, outputHeight);
+  const SDL_Rect target = ScaledRect(scaling_, outputWidth, outputHeight);
   if (target.w != outputWidth || target.h != outputHeight) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
   }
+  // Whole factors keep their pixels sharp; other sizes look better smoothed.
+  const bool whole = target.w % BackBufferWidth == 0 && target.h % BackBufferHeight == 0;
+  SDL_SetTextureScaleMode(backBuffer_.get(), whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_RenderCopy(renderer, backBuffer_.get(), nullptr, &target);
-  SDL_RenderPresent(renderer);
-  SDL_SetRenderTarget(renderer, backBuffer_.get());
+}
+
+void SdlPlatform::ShowWindow() {
+  SDL_RenderPresent(renderer_.get());
+  SDL_SetRenderTarget(renderer_.get(), backBuffer_.get());
   drawCache_.OnPresented();
+}
+
+bool SdlPlatform::SaveWindowPng(const std::string& path) {
+  int width = 0;
+  int height = 0;
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) return false;
+  SdlPtr<SDL_Surface> shot(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
+  const bool saved = shot &&
+                     SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB24,
+                                          shot->pixels, shot->pitch) == 0 &&
+                     IMG_SavePNG(shot.get(), path.c_str()) == 0;
+  if (!saved) Log("cannot save the screenshot " + path + ": " + SDL_GetError());
+  return saved;
+}
+
+SDL_Point SdlPlatform::WindowPixelSize() {
+  SDL_Point size{0, 0};
+  if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &size.x, &size.y);
+  return size;
 }
 
 void SdlPlatform::SetDrawBrightness(int r, int g, int b) {
@@ -170,6 +220,8 @@ void SdlPlatform::DrawString(int x, int y, std::string_view text, Color color) {
 int SdlPlatform::SetFontSize(int size) { return font_.SetSize(size); }
 int SdlPlatform::SetFontType(int type) { return font_.SetType(type); }
 int SdlPlatform::GetFontSize() { return font_.Size(); }
+int SdlPlatform::GetFontType() { return font_.Type(); }
+int SdlPlatform::GetStringWidth(std::string_view text) { return font_.Width(text); }
 
 void SdlPlatform::DrawEdgedString(int x, int y, std::string_view text, Color color,
                                   Color edgeColor) {

@@ -84,6 +84,16 @@ TTF_Font* SdlFont::FontFor(int size, bool outlined) {
   return raw;
 }
 
+int SdlFont::Width(std::string_view text) {
+  TTF_Font* font = FontFor(size_, false);
+  int width = 0;
+  if (font == nullptr || text.empty() ||
+      TTF_SizeUTF8(font, std::string(text).c_str(), &width, nullptr) != 0) {
+    return 0;
+  }
+  return width;
+}
+
 SdlFont::Rendered SdlFont::Rasterise(SDL_Renderer* renderer, TTF_Font* font,
                                      const std::string& text) {
   Rendered rendered;

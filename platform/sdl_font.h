@@ -48,6 +48,8 @@ class SdlFont {
   int SetType(int type);
   int Size() const;
   int Type() const { return type_; }
+  // Width in pixels of the text in the current size (0 without a font).
+  int Width(std::string_view text);
 
   // Draws the text with its top-left at (x, y) in textRgb (0xRRGGBB), and around it the edge
   // in edgeRgb when the type has an edge.

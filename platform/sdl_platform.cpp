@@ -143,11 +143,17 @@ void SdlPlatform::SelectDisplay(int index) {
   if (!started_) displayIndex_ = index;
 }
 
+void SdlPlatform::SetScaling(Scaling scaling) { scaling_ = scaling; }
+
 // ---- Life cycle ----
 
 int SdlPlatform::Start() {
   if (started_) return 0;
   if (logOutput_) OpenLogFile();
+  // Windows: the real pixels of a high-density display, with window sizes given in points as
+  // elsewhere (the other systems ignore these hints).
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log(std::string("SDL_Init failed: ") + SDL_GetError());
     return -1;
@@ -186,16 +192,20 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   const int display = displayIndex_ >= 0 && displayIndex_ < displays ? displayIndex_ : 0;
   int x = defaultPosition_ ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)) : windowX_;
   int y = defaultPosition_ ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)) : windowY_;
-  Uint32 flags = 0;
+  // The window can be resized (the picture is scaled to it) and gets all the pixels of a
+  // high-density display.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!windowed_) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   }
-  window_.reset(SDL_CreateWindow(caption_.c_str(), x, y, BackBufferWidth, BackBufferHeight, flags));
+  const SDL_Point size = ChooseFirstWindowSize(display);
+  window_.reset(SDL_CreateWindow(caption_.c_str(), x, y, size.x, size.y, flags));
   if (!window_) {
     Log(std::string("cannot create the window: ") + SDL_GetError());
     return false;
   }
+  SDL_SetWindowMinimumSize(window_.get(), BackBufferWidth / 4, BackBufferHeight / 4);
   const Uint32 common =
       SDL_RENDERER_TARGETTEXTURE | (vsync_ ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
   softwareRenderer_ = !hardware_;
@@ -223,6 +233,18 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   // Only SDL's software renderer has the slow blending paths the draw cache spares.
   drawCache_.SetEnabled(named && std::strcmp(info.name, "software") == 0);
   return true;
+}
+
+SDL_Point SdlPlatform::ChooseFirstWindowSize(int display) {
+  if (firstWidth_ > 0 && firstHeight_ > 0) return SDL_Point{firstWidth_, firstHeight_};
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{};
+  const SDL_Point size = FirstWindowSize(usable);
+  if (size.x != BackBufferWidth) {
+    Log("window: " + std::to_string(size.x) + " x " + std::to_string(size.y) + " to fit the " +
+        std::to_string(usable.w) + " x " + std::to_string(usable.h) + " desktop");
+  }
+  return size;
 }
 
 bool SdlPlatform::CreateBackBuffer() {
@@ -277,11 +299,16 @@ void SdlPlatform::Shutdown() {
 
 int SdlPlatform::ProcessMessages() {
   if (!sdlInitialised_) return closed_ ? 1 : 0;
+  // Without the focus since the last call the game has shown its pause: it stands still
+  // until something happens (the focus comes back, the window is resized or uncovered, ...).
+  const bool waiting = pauseWhenInactive_ && focusLost_;
   SDL_Event event;
+  if (waiting && !closed_ && SDL_WaitEvent(&event) != 0) HandleEvent(event);
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
-  if (pauseWhenInactive_ && focusLost_ && !closed_) WaitForFocus();
   return closed_ ? 1 : 0;
 }
+
+bool SdlPlatform::HasFocus() { return !pauseWhenInactive_ || !focusLost_; }
 
 void SdlPlatform::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
@@ -339,12 +366,6 @@ void SdlPlatform::HandleKey(const SDL_KeyboardEvent& key) {
 
 unsigned SdlPlatform::TakeRequests() { return std::exchange(requests_, 0u); }
 
-// The game stands still while another window has the focus.
-void SdlPlatform::WaitForFocus() {
-  SDL_Event event;
-  while (focusLost_ && !closed_ && SDL_WaitEvent(&event) != 0) HandleEvent(event);
-}
-
 // After a lost drawing device every texture is gone: the images are dropped (their handles
 // become invalid), the back buffer is made anew and the game's callback reloads the images.
 void SdlPlatform::RestoreGraphics() {
@@ -395,6 +416,15 @@ int SdlPlatform::PlayMusic(int handle, int playType) { return audio_->PlayMusic(
 int SdlPlatform::StopMusic(int handle) { return audio_->StopMusic(handle); }
 
 // ---- Input, time, randomness ----
+
+int SdlPlatform::AddControllerMappings(const std::string& path) {
+  if (!sdlInitialised_) return -1;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return -1;
+  const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
+  if (added < 0) Log("cannot read the controller mappings " + path + ": " + SDL_GetError());
+  return added;
+}
 
 // The state is read afresh: events that arrived since the last pump are taken in first. A key
 // or button that went down since the last read counts as down even if it is up again, so a
@@ -540,6 +570,19 @@ FileContents SdlPlatform::ReadFileContents(const std::string& path, std::size_t 
 
 FileWrite SdlPlatform::ReplaceFileContents(const std::string& path, std::string_view contents) {
   return Os::ReplaceFileContents(path, contents);
+}
+
+}  // namespace Platform
+
+namespace Platform {
+
+// SDL asks the system (the LANGUAGE, LC_ALL, LC_MESSAGES and LANG variables on Unix).
+std::string SdlPlatform::SystemLocale() {
+  std::unique_ptr<SDL_Locale, void (*)(void*)> locales(SDL_GetPreferredLocales(), SDL_free);
+  if (!locales || locales->language == nullptr) return {};
+  std::string locale = locales->language;
+  if (locales->country != nullptr) locale += std::string("_") + locales->country;
+  return locale;
 }
 
 }  // namespace Platform

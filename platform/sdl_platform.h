@@ -28,6 +28,17 @@ class SdlAudio;
 // Where the back buffer lands in an output of the given size: scaled with its aspect kept
 // and centred, black bars filling the rest.
 SDL_Rect LetterboxRect(int outputWidth, int outputHeight);
+// The same with integer scaling: the largest whole factor that fits, centred; an output too
+// small for factor 1 gets LetterboxRect.
+SDL_Rect ScaledRect(Scaling scaling, int outputWidth, int outputHeight);
+// Room the window manager's frame and title bar take around a window, in pixels.
+inline constexpr int WindowFrameWidth = 16;
+inline constexpr int WindowFrameHeight = 48;
+// The first window's size in a desktop's usable area (without taskbars and docks): the back
+// buffer's own size when it fits with the window's frame, otherwise the largest size of its
+// aspect that does (a 1366 x 768 laptop gets a smaller window rather than one taller than the
+// screen).
+SDL_Point FirstWindowSize(const SDL_Rect& usable);
 
 // An error message for SDL's own message box, which may draw only Latin text: the game's
 // known messages in English, anything else beyond ASCII left out (with a note saying so).
@@ -57,10 +68,12 @@ class SdlPlatform : public Platform {
   void SetLogOutput(bool enabled) override;
   void SetWindowPosition(int x, int y) override;
   void SelectDisplay(int index) override;
+  void SetScaling(Scaling scaling) override;
 
   int Start() override;
   void Shutdown() override;
   int ProcessMessages() override;
+  bool HasFocus() override;
   void Log(std::string_view line) override;
 
   void SetDrawTargetBackBuffer() override;
@@ -76,6 +89,8 @@ class SdlPlatform : public Platform {
   int SetFontSize(int size) override;
   int SetFontType(int type) override;
   int GetFontSize() override;
+  int GetFontType() override;
+  int GetStringWidth(std::string_view text) override;
   void DrawEdgedString(int x, int y, std::string_view text, Color color, Color edgeColor) override;
 
   int LoadDividedImage(const std::string& path, int totalCells, int across, int down, int cellWidth,
@@ -101,6 +116,7 @@ class SdlPlatform : public Platform {
   int PlayMusic(int handle, int playType) override;
   int StopMusic(int handle) override;
 
+  int AddControllerMappings(const std::string& path) override;
   int GetPadState(int code) override;
   bool IsEscapeDown() override;
   unsigned TakeRequests() override;
@@ -123,10 +139,19 @@ class SdlPlatform : public Platform {
   std::string UserDataFolder(bool create, std::string* problem) override;
   void SetLogFile(const std::string& path) override;
   void SetLogToStderr(bool copy) override;
+  std::string SystemLocale() override;
 
   // ---- Beyond the interface: screenshots, seeding, inspection ----
   // Writes the back buffer as it stands to a PNG file; false on failure.
   bool SaveBackBufferPng(const std::string& path);
+  // The first window gets this size instead of one that fits the desktop (the harness's
+  // --window); call before Start.
+  void SetFirstWindowSize(int width, int height) {
+    firstWidth_ = width;
+    firstHeight_ = height;
+  }
+  // The window's own size in pixels (0 x 0 before Start).
+  SDL_Point WindowPixelSize();
   // One pixel of the back buffer as 0xRRGGBB (0 when there is no back buffer).
   std::uint32_t ReadBackBufferPixel(int x, int y);
   // The whole back buffer as 0xAARRGGBB, row by row; false on failure.
@@ -147,9 +172,15 @@ class SdlPlatform : public Platform {
   const SdlDrawCache& DrawCache() const { return drawCache_; }
 
  protected:
+  // Puts the scaled back buffer into the window (bars cleared), ready to be shown.
+  void ComposeWindow();
+  // Shows what ComposeWindow put into the window and makes the back buffer the target again.
+  void ShowWindow();
+  // Writes what the window shows (after ComposeWindow) to a PNG file; false on failure.
+  bool SaveWindowPng(const std::string& path);
   // Handles one event; the window's close sets closed_.
   void HandleEvent(const SDL_Event& event);
-  // Whether losing the focus pauses ProcessMessages until the focus returns.
+  // Whether losing the focus pauses the game (HasFocus false, ProcessMessages waiting).
   void SetPauseWhenInactive(bool pause) { pauseWhenInactive_ = pause; }
   // An Enter that switched the screen mode with Alt does not decide until it is released.
   bool EnterSwallowed() const { return enterSwallowed_; }
@@ -158,6 +189,7 @@ class SdlPlatform : public Platform {
 
  private:
   bool CreateWindowAndRenderer();
+  SDL_Point ChooseFirstWindowSize(int display);
   bool CreateBackBuffer();
   void RestoreGraphics();
   void ChooseFont();
@@ -165,7 +197,6 @@ class SdlPlatform : public Platform {
   void ApplyDrawColor(Color color);
   int DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint* pivot, double angle,
                bool transparent, bool mirror);
-  void WaitForFocus();
   void HandleKey(const SDL_KeyboardEvent& key);
   void WaitForErrorDismissed();
   void OpenLogFile();
@@ -182,6 +213,9 @@ class SdlPlatform : public Platform {
   int windowX_ = 0;
   int windowY_ = 0;
   int displayIndex_ = 0;
+  Scaling scaling_ = Scaling::Fit;
+  int firstWidth_ = 0;  // 0: fit the desktop
+  int firstHeight_ = 0;
 
   // Running state.
   bool started_ = false;

@@ -8,6 +8,7 @@
 #include "framework/application.h"
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
+#include "framework/texts.h"
 #include "platform/platform.h"
 #include "scene/title.h"
 #include "ui/menu_style.h"
@@ -197,7 +198,7 @@ void Config::DrawItems(int width, int halfLine) {
     const int y = RowOffsetY + RowOffset(i) - halfLine;
     if (!MenuStyle::BlinkedOut(leaving, lit, frame)) {
       platform.DrawEdgedString(
-          LabelX - slide, y, item.label,
+          LabelX - slide, y, Framework::Localize(item.label),
           lit ? platform.GetColor(255, 255, 0) : platform.GetColor(175, 175, 175),
           lit ? platform.GetColor(255, 0, 0) : platform.GetColor(0, 0, 0));
     }
@@ -214,7 +215,7 @@ void Config::DrawItems(int width, int halfLine) {
     // 256 is clamped to 255 by the platform: the lit value is opaque.
     platform.SetBlendMode(Platform::BlendMode::Alpha, lit ? 256 : 128);
     platform.DrawEdgedString(
-        width / 2 + 256 - slide, y, text,
+        width / 2 + 256 - slide, y, Framework::Localize(text),
         lit ? platform.GetColor(255, 255, 0) : platform.GetColor(255, 255, 255),
         lit ? platform.GetColor(255, 0, 0) : platform.GetColor(0, 0, 0));
   }
@@ -229,6 +230,7 @@ void Config::DrawHelp(int width, int height, int lineHeight) {
   if (saveFailed && selector->current == BackItem) {
     help = SaveFailedText;
   }
+  help = Framework::Localize(help);
   if (help != nullptr && selector->IsAtRest()) {
     platform.SetBlendMode(Platform::BlendMode::None, 0);
     platform.DrawEdgedString(32, height - 128, help, platform.GetColor(255, 255, 255), 0);

@@ -64,6 +64,7 @@ int Wrap(int value, int count) {
 }  // namespace
 
 GamePlay::GamePlay() {
+  pausable = true;  // P or the controller's Start pauses a game
   Platform::Platform& platform = Platform::Get();
   platform.SetFontSize(DefaultFontSize);
   platform.SetFontType(PlainFontType);

@@ -3,6 +3,7 @@
 // Draw only reads the scene's state.
 #include "framework/application.h"
 #include "framework/rc/resources.h"
+#include "framework/texts.h"
 #include "platform/platform.h"
 #include "scene/game_play.h"
 #include "ui/bitmap_text.h"
@@ -22,6 +23,8 @@ constexpr int CountdownStart = 60;
 constexpr int CountdownBandHeight = 96;
 constexpr int CountdownBandAlpha = 128;
 constexpr int CountdownDigitHeight = 64;
+constexpr int GameOverHintOffsetX = 192;  // from the screen's centre, as the score panel
+constexpr int GameOverHintY = 400;
 
 // card2 cells
 constexpr int SeenBackCell = 0;
@@ -63,6 +66,12 @@ void GamePlay::Draw() {
 
   DrawTextFormat(width - 41, 4, 11, 0, 2.0, ascii8.data(), "%3d", app.measuredFps);
   DrawScorePanel(width);
+  if (gameOver) {
+    // What to do now that the game is over, under the score panel.
+    Screen().DrawString(width / 2 + GameOverHintOffsetX, GameOverHintY,
+                        Framework::Localize(Framework::Texts::GameOverDecide),
+                        Screen().GetColor(255, 255, 255));
+  }
   if (app.highScore > 0) {
     DrawTextCentered(width / 2, 16, 11, 0, 2.0, ascii8.data(), "HIGH SCORE: %6d", app.highScore);
   }

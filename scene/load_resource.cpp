@@ -12,6 +12,7 @@
 
 #include "framework/application.h"
 #include "framework/rc/resources.h"
+#include "framework/texts.h"
 #include "platform/platform.h"
 #include "scene/title.h"
 
@@ -57,7 +58,7 @@ void LoadResource::ReportLoadError(const std::string& file) {
   std::array<char, 516> text{};
   // The text keeps its CR LF line break exactly as written; the message box (and the log
   // line) break the line at the LF.
-  std::snprintf(text.data(), text.size(), "以下のファイルを開けませんでした。\r\n-> %s",
+  std::snprintf(text.data(), text.size(), Framework::Localize(Framework::Texts::FileNotOpened),
                 file.c_str());
   Platform::Get().ShowErrorBox("Error", text.data());
   Framework::Application& app = Framework::Application::GetInstance();
@@ -96,7 +97,7 @@ void LoadResource::Draw() {
   auto& platform = Platform::Get();
   platform.SetBlendMode(Platform::BlendMode::None, 0);
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "Now Loading... %3d%%", progress);
+  std::snprintf(text.data(), text.size(), Framework::Localize(Framework::Texts::Loading), progress);
   platform.DrawString(10, 10, text.data(), platform.GetColor(255, 255, 255));
   platform.DrawBox(10, 30, 210, 32, platform.GetColor(255, 0, 0), true);
   platform.DrawBox(10, 30, 10 + 2 * progress, 32, platform.GetColor(0, 255, 0), true);

@@ -7,6 +7,7 @@
 #include "framework/application.h"
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
+#include "framework/texts.h"
 #include "platform/platform.h"
 #include "scene/config.h"
 #include "scene/game_play.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int LabelBaseX = 320;
 constexpr int LabelOffsetY = 128;
+constexpr int KeyHintBottom = 48;  // the hint's top, up from the bottom edge
 
 constexpr MenuRules TitleRules = {
     .repeatDelay = 32,
@@ -86,10 +88,15 @@ void Title::Draw() {
         lit ? platform.GetColor(255, 255, 255) : platform.GetColor(127, 127, 127);
     const Platform::Color edge = lit ? platform.GetColor(255, 0, 0) : platform.GetColor(127, 0, 0);
     const int offset = RowOffset(i);
-    platform.DrawEdgedString(LabelBaseX - slide + offset,
-                             height / 2 + offset + LabelOffsetY - halfLine,
-                             TitleItems[static_cast<std::size_t>(i)].label, text, edge);
+    platform.DrawEdgedString(
+        LabelBaseX - slide + offset, height / 2 + offset + LabelOffsetY - halfLine,
+        Framework::Localize(TitleItems[static_cast<std::size_t>(i)].label), text, edge);
   }
+
+  // The keys that play the game, on one line along the bottom.
+  const char* keys = Framework::Localize(Framework::Texts::TitleKeys);
+  platform.DrawEdgedString((width - platform.GetStringWidth(keys)) / 2, height - KeyHintBottom,
+                           keys, platform.GetColor(200, 200, 200), platform.GetColor(0, 0, 0));
 
   if (app.highScore > 0) {
     DrawTextCentered(width / 2, 16, 11, 0, 2.0, ascii8.data(), "HIGH SCORE: %6d", app.highScore);

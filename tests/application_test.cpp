@@ -26,7 +26,7 @@ TEST_F(AppTest, PreInitLibraryHandsTheDefaultsToThePlatformInOrder) {
   EXPECT_EQ(app.PreInitLibrary(), 0);
   const std::vector<std::string> expected = {
       "SetWindowCaption \"Lumivesk\"", "SetWindowed 1",  "SetHardwareDrawing 1", "SetVSyncWait 1",
-      "SetScreenMode 1024 768 32 60",  "SetLogOutput 0", "SelectDisplay 0"};
+      "SetScreenMode 1024 768 32 60",  "SetLogOutput 0", "SelectDisplay 0",      "SetScaling Fit"};
   EXPECT_EQ(rec->calls, expected);
   EXPECT_EQ(app.screenWidth, 1024);
   EXPECT_EQ(app.screenHeight, 768);
@@ -35,14 +35,46 @@ TEST_F(AppTest, PreInitLibraryHandsTheDefaultsToThePlatformInOrder) {
 TEST_F(AppTest, PreInitLibraryHandsTheSettingsFileToThePlatform) {
   WriteText(dir.Ini(),
             "[Window]\nFullScreen=1\nGraphicDevice=2\nDefaultPosition=0\nPositionX=40\n"
-            "PositionY=-8\n[Draw]\nHardware=0\nFpsControl=0\n[Debug]\nLog=1\n");
+            "PositionY=-8\nScaling=Integer\n[Draw]\nHardware=0\nFpsControl=0\n[Debug]\nLog=1\n");
   EXPECT_EQ(app.PreInitLibrary(), 0);
-  const std::vector<std::string> expected = {"SetWindowCaption \"Lumivesk\"", "SetWindowed 0",
-                                             "SetHardwareDrawing 0",          "SetVSyncWait 0",
-                                             "SetScreenMode 1024 768 32 60",  "SetLogOutput 1",
-                                             "SetWindowPosition 40 -8",       "SelectDisplay 2"};
+  const std::vector<std::string> expected = {"SetWindowCaption \"Lumivesk\"",
+                                             "SetWindowed 0",
+                                             "SetHardwareDrawing 0",
+                                             "SetVSyncWait 0",
+                                             "SetScreenMode 1024 768 32 60",
+                                             "SetLogOutput 1",
+                                             "SetWindowPosition 40 -8",
+                                             "SelectDisplay 2",
+                                             "SetScaling Integer"};
   EXPECT_EQ(rec->calls, expected);
   EXPECT_TRUE(app.timerPacing);
+}
+
+// [Window] Scaling is a word: fit or integer, in any case; anything else fits, with a log line
+// naming what was read, and an empty value is as good as none.
+TEST_F(AppTest, ScalingIsReadAsAWord) {
+  struct Case {
+    const char* value;
+    const char* call;
+    bool logged;
+  };
+  for (const Case& c :
+       {Case{"fit", "SetScaling Fit", false}, Case{"integer", "SetScaling Integer", false},
+        Case{" INTEGER ", "SetScaling Integer", false}, Case{"\"Fit\"", "SetScaling Fit", false},
+        Case{"", "SetScaling Fit", false}, Case{"1", "SetScaling Fit", true},
+        Case{"integral", "SetScaling Fit", true}}) {
+    SCOPED_TRACE(c.value);
+    WriteText(dir.Ini(), std::string("[Window]\nScaling=") + c.value + "\n");
+    rec->ClearCalls();
+    rec->logLines.clear();
+    app.PreInitLibrary();
+    EXPECT_EQ(rec->calls.back(), c.call);
+    ASSERT_EQ(rec->logLines.size(), c.logged ? 1u : 0u);
+    if (c.logged) {
+      EXPECT_EQ(rec->logLines[0], std::string("Game.ini: Scaling=") + c.value +
+                                      " is not fit or integer; the default is used");
+    }
+  }
 }
 
 TEST_F(AppTest, InitLibraryStartsThePlatformAndMakesTheLoadingSceneCurrent) {
@@ -56,6 +88,8 @@ TEST_F(AppTest, InitLibraryStartsThePlatformAndMakesTheLoadingSceneCurrent) {
                                              "SetFontSize 16"};
   ASSERT_GE(rec->calls.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(rec->calls.begin(), rec->calls.begin() + 6), expected);
+  // A controller mapping database beside the data is offered to the platform.
+  EXPECT_EQ(rec->calls[6], "AddControllerMappings \"Resource/gamecontrollerdb.txt\"");
 
   ASSERT_NE(app.pacer, nullptr);
   EXPECT_EQ(app.pacer->framesThisSecond, 0);

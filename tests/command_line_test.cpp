@@ -17,6 +17,7 @@ struct Accepted {
   std::optional<bool> fullScreen;
   std::string dataDir, configDir;
   bool log;
+  std::optional<Framework::Language> language = std::nullopt;
 };
 
 TEST(CommandLineTest, AcceptsEveryOptionInBothValueForms) {
@@ -32,6 +33,16 @@ TEST(CommandLineTest, AcceptsEveryOptionInBothValueForms) {
       {{"--data-dir=--odd"}, false, false, std::nullopt, "--odd", "", false},
       {{"--config-dir", "c d", "--log"}, false, false, std::nullopt, "", "c d", true},
       {{"--config-dir=a", "--config-dir", "b"}, false, false, std::nullopt, "", "b", false},
+      {{"--lang", "en"}, false, false, std::nullopt, "", "", false, Framework::Language::English},
+      {{"--lang=ja"}, false, false, std::nullopt, "", "", false, Framework::Language::Japanese},
+      {{"--lang=ja", "--lang", "en"},
+       false,
+       false,
+       std::nullopt,
+       "",
+       "",
+       false,
+       Framework::Language::English},
   };
   for (const Accepted& c : cases) {
     std::string error;
@@ -43,6 +54,7 @@ TEST(CommandLineTest, AcceptsEveryOptionInBothValueForms) {
     EXPECT_EQ(options->dataDir, c.dataDir);
     EXPECT_EQ(options->configDir, c.configDir);
     EXPECT_EQ(options->logToStderr, c.log);
+    EXPECT_EQ(options->language, c.language);
   }
 }
 
@@ -57,6 +69,11 @@ TEST(CommandLineTest, RefusesWithOneLineSayingWhy) {
       {{"--data-dir="}, "--data-dir needs a DIR"},
       {{"--config-dir", "--log"}, "--config-dir needs a DIR"},
       {{"--log", "--windowed", "--fulscreen"}, "unknown option '--fulscreen'"},
+      {{"--lang"}, "--lang needs ja or en"},
+      {{"--lang="}, "--lang needs ja or en"},
+      {{"--lang", "fr"}, "--lang needs ja or en, not 'fr'"},
+      {{"--lang=EN"}, "--lang needs ja or en, not 'EN'"},
+      {{"--lang", "--log"}, "--lang needs ja or en"},
   };
   for (const auto& [args, expected] : cases) {
     std::string error;

@@ -1,7 +1,8 @@
 // Whole games in the headless harness with a fixed seed and scripted keys: a game whose
 // picks score and that is closed during play, and a game played until a drop overflows the
-// board, left for the title. Screenshots of the play screen and of the title afterwards are
-// compared with the committed pictures tests/golden/play_*.png.
+// board, left for the title. Screenshots of the play screen (the game-over board in both
+// languages) and of the title afterwards are compared with the committed pictures
+// tests/golden/play_*.png.
 // Set LUMIVESK_UPDATE_GOLDEN=1 to write the screenshots over the committed pictures instead.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -62,14 +63,14 @@ class PlayEndToEnd : public ::testing::Test {
 
   // Runs the harness from the repository root; returns its exit status.
   int RunHarness(const std::string& script, int frames,
-                 const std::vector<std::pair<int, std::string>>& shots,
-                 const fs::path& trace = {}) {
+                 const std::vector<std::pair<int, std::string>>& shots, const fs::path& trace = {},
+                 const std::string& options = {}) {
     const fs::path scriptPath = directory / "input.txt";
     std::ofstream(scriptPath) << script;
-    std::string command = std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" +
-                          Golden::HarnessProgram() + "' --seed " + std::to_string(Seed) +
-                          " --frames " + std::to_string(frames) + " --input '" +
-                          scriptPath.string() + "' --exe-dir '" + directory.string() + "'";
+    std::string command =
+        std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + Golden::HarnessProgram() +
+        "' --seed " + std::to_string(Seed) + " --frames " + std::to_string(frames) + " --input '" +
+        scriptPath.string() + "' --exe-dir '" + directory.string() + "' " + options;
     for (const auto& [frame, name] : shots) {
       command += " --shot " + std::to_string(frame) + ":'" + ShotPath(name).string() + "'";
     }
@@ -165,6 +166,12 @@ TEST_F(PlayEndToEnd, MissesOverflowTheBoardAndTheTitleShowsTheSavedScore) {
   EXPECT_EQ(0, saved % 100);
   ExpectMatchesGolden("play_game_over");
   ExpectMatchesGolden("play_title_after");
+
+  // The same board in English: the line under the score panel is the only text in words.
+  fs::remove(directory / "Game.ini");
+  EXPECT_EQ(0,
+            RunHarness(script, boardShot + 2, {{boardShot, "play_game_over_en"}}, {}, "--lang en"));
+  ExpectMatchesGolden("play_game_over_en");
 }
 
 }  // namespace

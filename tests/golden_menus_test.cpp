@@ -1,5 +1,6 @@
-// Golden images of the two menus: the harness runs the game headless with scripted keys and
-// takes screenshots, which are compared with the committed pictures in tests/golden/.
+// Golden images of the two menus in both languages, of a paused game and of a window of
+// another size in both scaling modes: the harness runs the game headless with scripted keys
+// and takes screenshots, which are compared with the committed pictures in tests/golden/.
 // Set LUMIVESK_UPDATE_GOLDEN=1 to write the screenshots over the committed pictures instead.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,9 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct GoldenCase {
-  const char* name;    // tests/golden/<name>.png
-  const char* script;  // harness input script
-  int frame;           // frame of the screenshot
+  const char* name;          // tests/golden/<name>.png
+  const char* script;        // harness input script
+  int frame;                 // frame of the screenshot
+  const char* options = "";  // more harness options
+  const char* ini = "";      // more lines of Game.ini
 };
 
 // The loading screen needs about 20 frames; the title fades in within 32 frames and its
@@ -32,6 +35,17 @@ const GoldenCase Cases[] = {
     {"title_travel", "0 -\n100 down\n101 -\n", 101},
     // Settings: down to "設定", confirm, wait for the fade-in and the labels.
     {"config_menu", "0 -\n100 down\n101 -\n120 z\n121 -\n", 260},
+    // The same in English.
+    {"title_rest_en", "0 -\n", 100, "--lang en"},
+    {"config_menu_en", "0 -\n100 down\n101 -\n120 z\n121 -\n", 260, "--lang en"},
+    // A game paused with P while the cursor bars show (play starts near frame 374), in both
+    // languages; Enter on the title starts the game as Z does.
+    {"play_paused", "0 -\n100 enter\n101 -\n385 p\n386 -\n", 400},
+    {"play_paused_en", "0 -\n100 enter\n101 -\n385 p\n386 -\n", 400, "--lang en"},
+    // A window of another size (the player resized it): the whole window, the picture
+    // fitted with bars at the sides, or at the largest whole scale with bars all round.
+    {"window_fit", "0 -\n", 100, "--window-size 1280x800"},
+    {"window_integer", "0 -\n", 100, "--window-size 1280x800", "[Window]\nScaling=integer\n"},
 };
 
 class GoldenMenus : public ::testing::TestWithParam<GoldenCase> {
@@ -54,12 +68,13 @@ class GoldenMenus : public ::testing::TestWithParam<GoldenCase> {
     const fs::path script = directory / "input.txt";
     std::ofstream(script) << c.script;
     // A best score, so that the title draws its bitmap-font score line as well.
-    std::ofstream(directory / "Game.ini") << "[Game]\nHighScore=4200\n";
-    const std::string command =
-        std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + Golden::HarnessProgram() +
-        "' --seed 7 --frames " + std::to_string(c.frame + 2) + " --input '" + script.string() +
-        "' --exe-dir '" + directory.string() + "' --shot " + std::to_string(c.frame) + ":'" +
-        shot.string() + "' > '" + (directory / "harness.log").string() + "' 2>&1";
+    std::ofstream(directory / "Game.ini") << "[Game]\nHighScore=4200\n" << c.ini;
+    const std::string command = std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" +
+                                Golden::HarnessProgram() + "' " + c.options +
+                                " --seed 7 --frames " + std::to_string(c.frame + 2) + " --input '" +
+                                script.string() + "' --exe-dir '" + directory.string() +
+                                "' --shot " + std::to_string(c.frame) + ":'" + shot.string() +
+                                "' > '" + (directory / "harness.log").string() + "' 2>&1";
     status = std::system(command.c_str());
     return fs::exists(shot);
   }

@@ -317,4 +317,143 @@ TEST_F(MainLoopTest, SceneClearingRunningFinishesItsPass) {
   EXPECT_EQ(rec->calls.back(), "IsEscapeDown");
 }
 
+class PauseTest : public MainLoopTest {
+ protected:
+  // A scene that notes the scene frames it processes.
+  std::unique_ptr<ScriptScene> Scene(bool pausable) {
+    auto scene = std::make_unique<ScriptScene>("A", [this](ScriptScene& s) {
+      processed.push_back(s.sceneFrames);
+      return NextScene::Stay();
+    });
+    scene->pausable = pausable;
+    return scene;
+  }
+  // Runs `frames` frames from a clean trace, noting the scene frames processed in them.
+  void RunFrames(int frames) {
+    rec->ClearCalls();
+    processed.clear();
+    for (int i = 0; i < frames; ++i) ASSERT_TRUE(app.RunFrame());
+  }
+  // The number of logic steps (the scene's Process) in each frame of the trace.
+  std::vector<int> StepsPerFrame() const {
+    std::vector<int> steps;
+    for (const auto& frame : Frames()) {
+      steps.push_back(static_cast<int>(std::count(frame.begin(), frame.end(), Mark("Process A"))));
+    }
+    return steps;
+  }
+
+  std::vector<int> processed;
+};
+
+// P (or Start) in a scene that allows it stops the logic: the scene is drawn as it stands,
+// dimmed, with the pause word in a font of its own (the scene's set back afterwards); the
+// inputs are still read once per step. The same key goes on. Other scenes ignore the key.
+TEST_F(PauseTest, PauseKeyStopsTheLogicOfAPausableSceneAndShowsThePause) {
+  app.currentScene = Scene(true);
+  RunFrames(2);
+  rec->requests = Platform::RequestPause;  // taken at the end of the next frame
+  RunFrames(1);
+  EXPECT_TRUE(app.paused);
+  EXPECT_EQ(processed, (std::vector<int>{2}));  // the frame that took the request still ran
+
+  RunFrames(3);
+  EXPECT_TRUE(processed.empty());
+  EXPECT_EQ(rec->CountCalls(Mark("Draw A")), 3);
+  EXPECT_EQ(rec->CountCalls("Present"), 3);
+  EXPECT_EQ(rec->CountCalls("GetPadState 4097"), 3);
+  EXPECT_EQ(rec->CountCalls("DrawBox 0 0 1024 768 0x000000 1"), 6);  // fade and dimming
+  const auto words = rec->CallsStartingWith("DrawEdgedString");
+  ASSERT_EQ(words.size(), 3u);
+  EXPECT_NE(words[0].find("\"ポーズ中\" 0xffffff 0x000000"), std::string::npos) << words[0];
+  EXPECT_EQ(rec->fontSize, 16);
+  EXPECT_EQ(rec->fontType, 0);
+  EXPECT_EQ(app.frameCount, 3);  // paused frames run no step
+
+  rec->requests = Platform::RequestPause;
+  RunFrames(3);
+  EXPECT_FALSE(app.paused);
+  EXPECT_EQ(processed, (std::vector<int>{3, 4}));  // the first frame still showed the pause
+
+  app.currentScene = Scene(false);
+  rec->requests = Platform::RequestPause;
+  RunFrames(3);
+  EXPECT_FALSE(app.paused);
+  EXPECT_EQ(processed.size(), 3u);
+}
+
+// Without the focus every scene stands still and shows the pause, until the focus returns.
+TEST_F(PauseTest, LostFocusPausesAnyScene) {
+  app.currentScene = Scene(false);
+  rec->focus = false;
+  RunFrames(3);
+  EXPECT_TRUE(processed.empty());
+  EXPECT_EQ(rec->CountCalls("DrawEdgedString"), 3);
+  rec->focus = true;
+  RunFrames(2);
+  EXPECT_EQ(processed.size(), 2u);
+  EXPECT_EQ(rec->CountCalls("DrawEdgedString"), 0);
+}
+
+// However long the pause, the game goes on at one step per frame: the time it stood still is
+// not caught up. The first paused frame is drawn even when no step is due yet, since the
+// platform may wait for messages after it (a window without the focus).
+TEST_F(PauseTest, AfterALongPauseTheGameGoesOnWithoutCatchingUp) {
+  struct Case {
+    const char* name;
+    bool byKey;  // P; otherwise the focus lost and found again
+  };
+  for (const Case c : {Case{"key", true}, Case{"focus", false}}) {
+    SCOPED_TRACE(c.name);
+    ResetGlobals();
+    SetUp();
+    app.timerPacing = true;
+    app.currentScene = Scene(true);
+    RunFrames(3);
+    if (c.byKey) {
+      rec->requests = Platform::RequestPause;
+      RunFrames(1);
+    } else {
+      rec->focus = false;
+    }
+    // A step was just run and the clock stands: nothing is due, the pause is drawn all the
+    // same.
+    rec->display.reset();
+    app.pacer->TakeDueSteps(rec->clock);
+    RunFrames(1);
+    EXPECT_EQ(rec->CountCalls(Mark("Process A")), 0);
+    EXPECT_EQ(rec->CountCalls(Mark("Draw A")), 1);
+    EXPECT_EQ(rec->CountCalls("DrawEdgedString"), 1);
+    // A minute without a frame (the platform waited for the focus), then the pause ends.
+    rec->clock += 60000;
+    rec->display.emplace(rec->clock, 60);
+    if (c.byKey) {
+      RunFrames(1);  // drops the steps that came due
+      rec->requests = Platform::RequestPause;
+      RunFrames(1);
+    } else {
+      rec->focus = true;
+    }
+    RunFrames(5);
+    EXPECT_EQ(StepsPerFrame(), (std::vector<int>{1, 1, 1, 1, 1}));
+  }
+}
+
+// Alt+Enter or F11 switches the screen at once and stores the choice in Game.ini.
+TEST_F(PauseTest, ScreenSwitchIsAppliedAndStored) {
+  ShellTest::ScratchDir dir;
+  app.SetExecutableDirectory(dir.Path().string());
+  app.currentScene = Scene(false);
+  rec->requests = Platform::RequestToggleFullScreen;
+  RunFrames(1);
+  EXPECT_TRUE(app.fullScreen);
+  EXPECT_EQ(rec->CountCalls("SetWindowed 0"), 1);
+  EXPECT_NE(ShellTest::ReadText(dir.Ini()).find("FullScreen=1"), std::string::npos);
+  rec->requests = Platform::RequestToggleFullScreen;
+  RunFrames(1);
+  EXPECT_FALSE(app.fullScreen);
+  EXPECT_EQ(rec->CountCalls("SetWindowed 1"), 1);
+  EXPECT_NE(ShellTest::ReadText(dir.Ini()).find("FullScreen=0"), std::string::npos);
+}
+
 }  // namespace

@@ -439,12 +439,20 @@ void PushWindowEvent(Uint8 which) {
   ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
+// Losing the focus returns at once (the game then shows its pause); from then on message
+// processing waits for the next message, until the focus returns or the window closes.
 TEST_F(SdlPlatformTest, LostFocusPausesUntilTheFocusReturnsOrTheWindowCloses) {
+  EXPECT_TRUE(platform->HasFocus());
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   EXPECT_EQ(platform->ProcessMessages(), 0);
+  EXPECT_FALSE(platform->HasFocus());
+  std::thread focuser([] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); });
+  EXPECT_EQ(platform->ProcessMessages(), 0);
+  focuser.join();
+  EXPECT_TRUE(platform->HasFocus());
   // Closed from elsewhere while paused: message processing returns and reports it.
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(platform->ProcessMessages(), 0);
   std::thread closer([] { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); });
   EXPECT_NE(platform->ProcessMessages(), 0);
   closer.join();
@@ -709,6 +717,56 @@ TEST(SdlPlatformLetterbox, KeepsTheAspectAndCentres) {
     EXPECT_EQ(r.y, c.expected.y) << c.w << "x" << c.h;
     EXPECT_EQ(r.w, c.expected.w) << c.w << "x" << c.h;
     EXPECT_EQ(r.h, c.expected.h) << c.w << "x" << c.h;
+  }
+}
+
+TEST(SdlPlatformLetterbox, IntegerScalingUsesWholeFactorsAndFitsWhenTooSmall) {
+  struct Case {
+    Platform::Scaling scaling;
+    int w, h;
+    SDL_Rect expected;
+  };
+  using Platform::Scaling;
+  const std::vector<Case> cases = {
+      {Scaling::Integer, 1024, 768, {0, 0, 1024, 768}},
+      {Scaling::Integer, 1280, 800, {128, 16, 1024, 768}},
+      {Scaling::Integer, 2048, 1536, {0, 0, 2048, 1536}},
+      {Scaling::Integer, 3840, 2160, {896, 312, 2048, 1536}},
+      {Scaling::Integer, 2047, 1600, {511, 416, 1024, 768}},
+      // Too small for factor 1: fitted as in the other mode.
+      {Scaling::Integer, 906, 680, {0, 0, 906, 679}},
+      {Scaling::Integer, 1000, 800, {0, 25, 1000, 750}},
+      {Scaling::Fit, 1280, 800, {107, 0, 1066, 800}},
+      {Scaling::Fit, 3840, 2160, {480, 0, 2880, 2160}},
+  };
+  for (const auto& c : cases) {
+    const SDL_Rect r = Platform::ScaledRect(c.scaling, c.w, c.h);
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) +
+                             (c.scaling == Scaling::Integer ? " integer" : " fit");
+    EXPECT_EQ(r.x, c.expected.x) << what;
+    EXPECT_EQ(r.y, c.expected.y) << what;
+    EXPECT_EQ(r.w, c.expected.w) << what;
+    EXPECT_EQ(r.h, c.expected.h) << what;
+  }
+}
+
+// The first window keeps 1024 x 768 where it fits with its frame and shrinks, aspect kept,
+// where it would not (a 1366 x 768 laptop with a taskbar).
+TEST(SdlPlatformLetterbox, FirstWindowFitsTheUsableDesktop) {
+  struct Case {
+    SDL_Rect usable;
+    SDL_Point expected;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 1920, 1040}, {1024, 768}}, {{0, 0, 1040, 816}, {1024, 768}},
+      {{0, 0, 1366, 728}, {906, 680}},   {{0, 0, 1366, 768}, {960, 720}},
+      {{0, 0, 1024, 768}, {960, 720}},   {{0, 0, 800, 600}, {736, 552}},
+      {{0, 0, 0, 0}, {1024, 768}},  // unknown: the usual size
+  };
+  for (const auto& c : cases) {
+    const SDL_Point size = Platform::FirstWindowSize(c.usable);
+    EXPECT_EQ(size.x, c.expected.x) << c.usable.w << "x" << c.usable.h;
+    EXPECT_EQ(size.y, c.expected.y) << c.usable.w << "x" << c.usable.h;
   }
 }
 

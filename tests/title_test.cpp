@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "framework/texts.h"
 #include "menus_fixture.h"
 #include "scene/config.h"
 #include "scene/game_play.h"
@@ -22,6 +24,14 @@ class TitleTest : public MenusFixture {
   NextScene Frame(Scene::Title& title, int pad) {
     platform->padWord = pad;
     return title.Update();
+  }
+  // The labels drawn, without the line of keys along the bottom.
+  std::vector<std::string> Labels() const {
+    auto labels = platform->CallsStartingWith("DrawEdgedString");
+    std::erase_if(labels, [](const std::string& line) {
+      return line.find(Framework::Texts::TitleKeys) != std::string::npos;
+    });
+    return labels;
   }
   // Frames with nothing held until the cursor rests.
   void Settle(Scene::Title& title) {
@@ -216,8 +226,28 @@ TEST_F(TitleTest, DrawsPictureBandLabelsAtRest) {
       "DrawEdgedString 64 496 \"魔法修行をする！\" 0xffffff 0xff0000",
       "DrawEdgedString 112 544 \"設定\" 0x7f7f7f 0x7f0000",
       "DrawEdgedString 160 592 \"おやすみ\" 0x7f7f7f 0x7f0000",
+      // The keys, centred on the bottom line (the stand-in font is 12 pixels a byte).
+      "DrawEdgedString " +
+          std::to_string((1024 - 12 * static_cast<int>(std::strlen(Framework::Texts::TitleKeys))) /
+                         2) +
+          " 720 \"" + Framework::Texts::TitleKeys + "\" 0xc8c8c8 0x000000",
   };
   EXPECT_EQ(platform->calls, expected);
+}
+
+TEST_F(TitleTest, KeyLineIsInThePlayersLanguage) {
+  Scene::Title title;
+  title.sceneFrames = 40;
+  Framework::Application::GetInstance().language = Framework::Language::English;
+  title.Draw();
+  EXPECT_EQ(
+      platform->CountCalls(std::string("DrawEdgedString ") + "64 496 \"Start magic training!\""),
+      1);
+  const std::string keys = Framework::Localize(Framework::Texts::TitleKeys);
+  EXPECT_EQ(platform->CountCalls("DrawEdgedString " +
+                                 std::to_string((1024 - 12 * static_cast<int>(keys.size())) / 2) +
+                                 " 720 \"" + keys + "\""),
+            1);
 }
 
 TEST_F(TitleTest, BandPulsesAsATriangleWave) {
@@ -235,7 +265,7 @@ TEST_F(TitleTest, LabelsSlideInOneAfterAnother) {
   Scene::Title title;
   title.sceneFrames = 5;
   title.Draw();
-  const auto labels = Calls("DrawEdgedString");
+  const auto labels = Labels();
   ASSERT_EQ(labels.size(), 3u);
   EXPECT_TRUE(labels[0].starts_with("DrawEdgedString 240 496 "));  // slide 80
   EXPECT_TRUE(labels[1].starts_with("DrawEdgedString 448 544 "));  // slide -80
@@ -250,7 +280,7 @@ TEST_F(TitleTest, MidTravelNoItemIsLitAndTheBandFollows) {
   platform->ClearCalls();
   title.Draw();
   EXPECT_EQ(Calls("DrawBox")[0], "DrawBox 0 513 1024 545 0xffffff 1");  // c = 510 + 19
-  for (const auto& line : Calls("DrawEdgedString")) {
+  for (const auto& line : Labels()) {
     EXPECT_TRUE(line.ends_with("0x7f7f7f 0x7f0000")) << line;
   }
 }
@@ -263,7 +293,7 @@ TEST_F(TitleTest, ChosenItemBlinksWhileLeaving) {
     platform->ClearCalls();
     title.Draw();
     EXPECT_EQ(platform->CountCalls("DrawEdgedString 64 496"), shown ? 1 : 0) << frame;
-    EXPECT_EQ(platform->CountCalls("DrawEdgedString"), shown ? 3 : 2) << frame;
+    EXPECT_EQ(Labels().size(), shown ? 3u : 2u) << frame;
   }
 }
 

@@ -1,0 +1,86 @@
+// The player's language and the English forms of the game's Japanese texts.
+#include "framework/texts.h"
+
+#include <array>
+#include <cstring>
+
+#include "framework/application.h"
+
+namespace Framework {
+namespace {
+
+struct Translation {
+  const char* japanese;
+  const char* english;
+};
+
+// Every Japanese text the player can see, with its English form.
+constexpr std::array<Translation, 16> Translations = {{
+    // Title menu.
+    {"魔法修行をする！", "Start magic training!"},
+    {"設定", "Settings"},
+    {"おやすみ", "Good night"},
+    // Help lines of the settings menu.
+    {"効果音の音量を調節します。", "Sets the volume of the sound effects."},
+    {"ＢＧＭの音量を調節します。", "Sets the volume of the music."},
+    {"画面設定を選択します。設定は再起動後に反映されます。",
+     "Window or full screen. Takes effect at the next start."},
+    {"描画方法を選択します。設定は再起動後に反映されます。",
+     "Software or hardware drawing. Takes effect at the next start."},
+    {"FPS管理方法を選択します。設定は再起動後に反映されます。",
+     "How frames are paced. Takes effect at the next start."},
+    {"セーブしてタイトル画面に戻ります。", "Saves the settings and returns to the title."},
+    {"設定を保存できませんでした。もう一度押すとタイトル画面に戻ります。",
+     "The settings could not be saved. Press again to return to the title anyway."},
+    // Hints, the pause, messages.
+    {Texts::TitleKeys, "Arrows: choose   Z/Enter: decide   X: back   F11: full screen   Esc: quit"},
+    {Texts::GameOverDecide, "Press Z or Enter for the title"},
+    {Texts::Paused, "PAUSED"},
+    {Texts::FileNotOpened, "The following file could not be opened:\r\n-> %s"},
+    {Texts::PreInitFailed, "The game could not prepare its start (PreInitLibrary)."},
+    {Texts::InitFailed, "The graphics could not be started."},
+}};
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Language> ParseLanguage(std::string_view name) {
+  if (EqualsIgnoreCase(name, "ja")) return Language::Japanese;
+  if (EqualsIgnoreCase(name, "en")) return Language::English;
+  return std::nullopt;
+}
+
+Language LanguageOfLocale(std::string_view locale) {
+  const bool japanese = locale.size() >= 2 && LowerAscii(locale[0]) == 'j' &&
+                        LowerAscii(locale[1]) == 'a' &&
+                        (locale.size() == 2 || locale[2] == '_' || locale[2] == '-' ||
+                         locale[2] == '.' || locale[2] == '@');
+  return japanese ? Language::Japanese : Language::English;
+}
+
+std::string_view LanguageName(Language language) {
+  return language == Language::Japanese ? "ja" : "en";
+}
+
+const char* Localize(const char* japanese, Language language) {
+  if (japanese == nullptr || language == Language::Japanese) return japanese;
+  for (const Translation& entry : Translations) {
+    if (std::strcmp(entry.japanese, japanese) == 0) return entry.english;
+  }
+  return japanese;
+}
+
+const char* Localize(const char* japanese) {
+  return Localize(japanese, Application::GetInstance().language);
+}
+
+}  // namespace Framework
