@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "framework/rc/resources.h"
 #include "framework/scene_base.h"
 #include "framework/settings.h"
 #include "platform/platform.h"
@@ -27,7 +30,8 @@ constexpr int FirstPadId = 0x1001;
 constexpr int SecondPadId = 0x1002;
 constexpr int MidiModeDirectMusic = 1;
 constexpr int DefaultFontSize = 16;
-constexpr const char* ControllerMappingsFile = "Resource/gamecontrollerdb.txt";
+// SDL's game controller mapping database, when shipped beside the pictures and sounds.
+constexpr std::string_view ControllerMappingsFile = "gamecontrollerdb.txt";
 constexpr int PauseDimAlpha = 160;
 constexpr int PauseFontSize = 48;
 constexpr int PauseFontType = 3;  // edged, anti-aliased
@@ -206,10 +210,10 @@ int Application::InitLibrary() {
   platform.SetMusicVolume(bgmVolume);
   platform.SetFontSize(DefaultFontSize);
   // Mappings for more game controllers, when a mapping database is shipped with the data.
-  const int mappings = platform.AddControllerMappings(ControllerMappingsFile);
+  const std::string mappingsPath = Rc::DataFolder() + std::string(ControllerMappingsFile);
+  const int mappings = platform.AddControllerMappings(mappingsPath);
   if (mappings >= 0) {
-    platform.Log(std::string(ControllerMappingsFile) + ": " + std::to_string(mappings) +
-                 " controller mappings");
+    platform.Log(mappingsPath + ": " + std::to_string(mappings) + " controller mappings");
   }
 
   currentScene = std::make_unique<Scene::LoadResource>();

@@ -417,11 +417,19 @@ int SdlPlatform::StopMusic(int handle) { return audio_->StopMusic(handle); }
 
 // ---- Input, time, randomness ----
 
+// Read as the game reads its other files (a regular file only, never blocking on a pipe, a
+// UTF-8 path on every system, a size limit), then handed to SDL from memory.
 int SdlPlatform::AddControllerMappings(const std::string& path) {
-  if (!sdlInitialised_) return -1;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return -1;
-  const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
+  if (!sdlInitialised_ || !PathExists(path)) return -1;
+  std::vector<unsigned char> bytes;
+  if (!ReadRegularFile(path, MaxControllerMappingsBytes, &bytes)) {
+    Log("cannot read the controller mappings " + path + ": not a readable file of at most " +
+        std::to_string(MaxControllerMappingsBytes / (1024 * 1024)) + " MB");
+    return -1;
+  }
+  if (bytes.empty()) return 0;
+  SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  const int added = memory != nullptr ? SDL_GameControllerAddMappingsFromRW(memory, 1) : -1;
   if (added < 0) Log("cannot read the controller mappings " + path + ": " + SDL_GetError());
   return added;
 }

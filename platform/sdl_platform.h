@@ -116,6 +116,8 @@ class SdlPlatform : public Platform {
   int PlayMusic(int handle, int playType) override;
   int StopMusic(int handle) override;
 
+  // SDL's own mapping database is about half a megabyte.
+  static constexpr std::size_t MaxControllerMappingsBytes = 4 * 1024 * 1024;
   int AddControllerMappings(const std::string& path) override;
   int GetPadState(int code) override;
   bool IsEscapeDown() override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/rc/resources.h"
 #include "scene/load_resource.h"
 #include "shell_fixture.h"
 
@@ -79,6 +80,7 @@ TEST_F(AppTest, ScalingIsReadAsAWord) {
 
 TEST_F(AppTest, InitLibraryStartsThePlatformAndMakesTheLoadingSceneCurrent) {
   app.bgmVolume = 200;
+  Framework::Rc::SetDataFolder("/opt/lumivesk-data");
   EXPECT_EQ(app.InitLibrary(), 0);
   const std::vector<std::string> expected = {"Start",
                                              "SetDrawTargetBackBuffer",
@@ -88,8 +90,8 @@ TEST_F(AppTest, InitLibraryStartsThePlatformAndMakesTheLoadingSceneCurrent) {
                                              "SetFontSize 16"};
   ASSERT_GE(rec->calls.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(rec->calls.begin(), rec->calls.begin() + 6), expected);
-  // A controller mapping database beside the data is offered to the platform.
-  EXPECT_EQ(rec->calls[6], "AddControllerMappings \"Resource/gamecontrollerdb.txt\"");
+  // A controller mapping database in the data folder is offered to the platform.
+  EXPECT_EQ(rec->calls[6], "AddControllerMappings \"/opt/lumivesk-data/gamecontrollerdb.txt\"");
 
   ASSERT_NE(app.pacer, nullptr);
   EXPECT_EQ(app.pacer->framesThisSecond, 0);

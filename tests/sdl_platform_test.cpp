@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -634,6 +635,32 @@ TEST(SdlInputTest, ControllerStickDpadAndButtons) {
       {"left shoulder", with(0, 0, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER}), 1 << 13},
   };
   for (const auto& c : cases) EXPECT_EQ(Platform::ControllerPadWord(c.snapshot), c.word) << c.name;
+}
+
+// A mapping database adds its lines; a missing one is no error, one that is not a readable
+// file is logged and refused without blocking.
+TEST_F(SdlPlatformTest, ControllerMappingsAreAddedFromAFileBesideTheData) {
+  const std::string mapping =
+      "03000000de2800000512000011010000,Lumivesk Test Pad,a:b0,b:b1,start:b7,"
+      "leftx:a0,lefty:a1,platform:Linux,\n";
+  const fs::path file = dir / "gamecontrollerdb.txt";
+  WriteBytes(file, std::vector<unsigned char>(mapping.begin(), mapping.end()));
+  EXPECT_EQ(platform->AddControllerMappings(file.string()), 1);
+  const std::unique_ptr<char, void (*)(void*)> added(
+      SDL_GameControllerMappingForGUID(
+          SDL_JoystickGetGUIDFromString("03000000de2800000512000011010000")),
+      SDL_free);
+  ASSERT_NE(added, nullptr);
+  EXPECT_NE(std::string(added.get()).find("Lumivesk Test Pad"), std::string::npos);
+
+  EXPECT_EQ(platform->AddControllerMappings((dir / "missing.txt").string()), -1);
+  const fs::path empty = dir / "empty.txt";
+  WriteBytes(empty, {});
+  EXPECT_EQ(platform->AddControllerMappings(empty.string()), 0);
+  const fs::path fifo = dir / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(platform->AddControllerMappings(fifo.string()), -1);
+  EXPECT_EQ(platform->AddControllerMappings(dir.string()), -1);
 }
 
 TEST_F(SdlPlatformTest, PadStateWithoutKeysOrControllersIsZero) {
