@@ -1,8 +1,8 @@
 // Fuzz target for sounds and music: any bytes are stored as a sound file and loaded through
 // the platform's audio code the way the game loads it: a ".wav" or ".mp3" sound effect
 // (SDL2_mixer's decoders; an accepted sound is also decoded from memory) or a ".mid" piece of
-// music (the MIDI structure check, then SDL2_mixer and fluidsynth). Input: one byte choosing the
-// file's extension (0 wav, 1 mp3, 2 mid), then the file's bytes.
+// music (read whole by the game's MIDI reader, which checks every event). Input: one byte
+// choosing the file's extension (0 wav, 1 mp3, 2 mid), then the file's bytes.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -26,13 +26,10 @@ std::unique_ptr<Platform::SdlAudio> audio;
 int inputsSinceOpening = 0;
 
 void OpenAudio() {
-  audio = std::make_unique<Platform::SdlAudio>();
+  // No soundfont: loading it at every opening would take seconds under the sanitizers, and a
+  // piece of music is read and checked whole when it loads, with or without one.
+  audio = std::make_unique<Platform::SdlAudio>(false);
   if (audio->Open() != 0) Fuzz::Fail("the audio device did not open");
-  // Opening picked the General MIDI soundfont; each MIDI load would read all of it (seconds
-  // under the sanitizers, tens of megabytes each). A soundfont that is not there makes the
-  // synthesizer refuse at once, after the game's own structure check has run; the events
-  // themselves are read only when music plays.
-  Mix_SetSoundFonts("/nonexistent/lumivesk-fuzz.sf2");
   inputsSinceOpening = 0;
 }
 
@@ -58,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // As the resource loader does: ".wav" and ".mp3" files are sound effects, ".mid" is music.
   if (std::string_view(extension) == "mid") {
-    audio->LoadMusic(path);
+    const int music = audio->LoadMusic(path);
+    if (music >= 0 && audio->PlayMusic(music, 3) != 0) Fuzz::Fail("a loaded piece is lost");
     return 0;
   }
   const int sound = audio->LoadSound(path, 3);

@@ -1,7 +1,7 @@
 // Sound effects and MIDI music on SDL2_mixer. Each sound owns a few mixer channels that it
-// plays on in turn, so one effect can overlap itself; MIDI music is synthesised by fluidsynth
-// with the General MIDI soundfont installed on the system, or by SDL_mixer's Timidity with the
-// instrument patches shipped beside the executable (the Windows zip).
+// plays on in turn, so one effect can overlap itself; MIDI music is read when it loads and
+// played through SDL_mixer's music hook by one synthesizer (MusicSynth) with the General MIDI
+// soundfont installed on the system.
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
@@ -17,7 +17,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/midi_song.h"
+#include "platform/music_synth.h"
 #include "platform/regular_file.h"
+#include "platform/sound_checks.h"
 
 namespace Platform {
 namespace {
@@ -27,8 +30,6 @@ constexpr int kStereo = 2;
 constexpr int kChunkSamples = 1024;
 constexpr int kFullLevel = 255;
 constexpr int kPlayLoop = 3;
-// Larger MIDI files are refused unread; the game's pieces are a few kilobytes.
-constexpr std::size_t kMaxMidiBytes = 16 * 1024 * 1024;
 
 // General MIDI soundfonts, in order of preference (Debian's timgm6mb-soundfont first).
 constexpr std::array<const char*, 3> kSoundFonts{
@@ -43,84 +44,20 @@ void LogAudio(const char* what, const char* detail) {
 
 int LoopsOf(int playType) { return playType == kPlayLoop ? -1 : 0; }
 
-std::uint32_t BigEndian(const unsigned char* p, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
-  return value;
-}
-
-// Whether every chunk of a RIFF WAVE file fits in the file. SDL's WAV reader allocates a
-// chunk's declared size before reading it, so a damaged header asked for gigabytes (found by
-// fuzzing); such a file is refused instead. Anything that is not RIFF WAVE (MP3) passes on to
-// the decoders. The stream is left at its start.
-bool WaveChunksFit(SDL_RWops* stream) {
-  const Sint64 size = SDL_RWsize(stream);
-  unsigned char header[12];
-  bool fits = true;
-  if (size >= 12 && SDL_RWread(stream, header, 1, sizeof header) == sizeof header &&
-      std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0) {
-    Sint64 at = 12;
-    while (fits && size - at >= 8) {
-      unsigned char chunk[8];
-      fits = SDL_RWseek(stream, at, RW_SEEK_SET) == at &&
-             SDL_RWread(stream, chunk, 1, sizeof chunk) == sizeof chunk;
-      const Sint64 length = static_cast<Sint64>(chunk[4] | chunk[5] << 8 | chunk[6] << 16 |
-                                                static_cast<std::uint32_t>(chunk[7]) << 24);
-      fits = fits && length <= size - at - 8;
-      at += 8 + length + (length & 1);  // chunks are padded to an even length
-    }
-  }
-  SDL_RWseek(stream, 0, RW_SEEK_SET);
-  return fits;
-}
-
-// Checks the chunk structure of a standard MIDI file: an "MThd" header of at least six bytes
-// naming one or more tracks, then chunks that all fit in the file, as many "MTrk" chunks as
-// the header names among them. The synthesizer reads the events only when the music plays, so
-// a broken file is caught here, when it loads.
-bool IsWellFormedMidiFile(const std::string& path) {
-  std::vector<unsigned char> data;
-  if (!ReadRegularFile(path, kMaxMidiBytes, &data)) return false;
-  const std::size_t size = data.size();
-  if (size < 14 || std::memcmp(data.data(), "MThd", 4) != 0) return false;
-  const std::uint32_t headerLength = BigEndian(&data[4], 4);
-  const std::uint32_t tracks = BigEndian(&data[10], 2);
-  if (headerLength < 6 || headerLength > size - 8 || tracks == 0) return false;
-  std::size_t at = 8 + headerLength;
-  std::uint32_t trackChunks = 0;
-  while (at < size) {
-    if (size - at < 8) return false;
-    const std::uint32_t length = BigEndian(&data[at + 4], 4);
-    if (length > size - at - 8) return false;
-    if (std::memcmp(&data[at], "MTrk", 4) == 0) ++trackChunks;
-    at += 8 + length;
-  }
-  return trackChunks >= tracks;
-}
-
-// The Windows zip carries a small set of instrument patches for SDL_mixer's built-in Timidity
-// synthesizer beside the executable (timidity/timidity.cfg). Timidity renders the music in software
-// like fluidsynth, so the music volume stays the music's own and a headless run stays silent
-// (Windows' own MIDI device would change the volume of the whole program and play even in
-// headless runs). Set before Mix_Init, which starts the synthesizer.
-bool UseBundledPatches(std::string& config) {
-  std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
-  if (!base) return false;
-  std::string file = std::string(base.get()) + "timidity/timidity.cfg";
-  SDL_RWops* probe = SDL_RWFromFile(file.c_str(), "rb");
-  if (probe == nullptr) return false;
-  SDL_RWclose(probe);
-  if (Mix_SetTimidityCfg(file.c_str()) == 0) return false;
-  config = std::move(file);
-  return true;
-}
-
 }  // namespace
 
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-void SdlAudio::MusicDeleter::operator()(_Mix_Music* piece) const { Mix_FreeMusic(piece); }
 
-SdlAudio::SdlAudio() = default;
+// SDL_mixer's music hook: the shared synthesizer fills the stream (signed 16-bit samples, the
+// format Open asks for and SDL_mixer keeps).
+void SdlAudio::MixMusic(void* self, Uint8* stream, int bytes) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  const int frameBytes = static_cast<int>(sizeof(std::int16_t)) * audio->outputChannels;
+  audio->synth->Render(reinterpret_cast<std::int16_t*>(stream), bytes / frameBytes,
+                       audio->outputChannels);
+}
+
+SdlAudio::SdlAudio(bool withSoundFont) : synthesizeMusic(withSoundFont) {}
 SdlAudio::~SdlAudio() { Close(); }
 
 int SdlAudio::SoundMixerVolume(int level) {
@@ -165,10 +102,6 @@ bool SdlAudio::OpenDevice() {
 
 void SdlAudio::PickSoundFont() {
   soundFont.clear();
-  if (!bundledPatches.empty()) {
-    soundFont = bundledPatches;
-    return;
-  }
   for (const char* candidate : kSoundFonts) {
     std::error_code error;
     if (std::filesystem::is_regular_file(candidate, error)) {
@@ -176,22 +109,30 @@ void SdlAudio::PickSoundFont() {
       break;
     }
   }
-  // Debian's SDL2_mixer ignores SDL_SOUNDFONTS for fluidsynth unless it is set here.
-  if (soundFont.empty() || Mix_SetSoundFonts(soundFont.c_str()) == 0) {
-    soundFont.clear();
-    LogAudio("no General MIDI soundfont found, music stays silent", "");
-  }
+  if (soundFont.empty()) LogAudio("no General MIDI soundfont found, music stays silent", "");
 }
 
 int SdlAudio::Open() {
   if (open) return 0;
   if (!OpenDevice()) return -1;
   open = true;
-  bundledPatches.clear();
-  UseBundledPatches(bundledPatches);
-  const int wanted = MIX_INIT_MID | MIX_INIT_MP3;
-  if ((Mix_Init(wanted) & wanted) != wanted) LogAudio("some decoders are missing", Mix_GetError());
+  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+    LogAudio("the MP3 decoder is missing", Mix_GetError());
+  }
+  int frequency = kFrequency;
+  Uint16 format = 0;
+  outputChannels = kStereo;
+  Mix_QuerySpec(&frequency, &format, &outputChannels);
   PickSoundFont();
+  // One synthesizer for every piece, started on a thread of its own: the soundfont takes tens
+  // of milliseconds to load, which no frame waits for. SDL_mixer would make a synthesizer and
+  // load the soundfont for each piece, on the main thread, when the piece loads.
+  const bool sixteenBit = format == AUDIO_S16SYS && outputChannels > 0;
+  if (!sixteenBit) LogAudio("the audio device is not 16-bit, music stays silent", "");
+  synth = std::make_unique<MusicSynth>(frequency,
+                                       sixteenBit && synthesizeMusic ? soundFont : std::string());
+  sampleRate = frequency;
+  Mix_HookMusic(&SdlAudio::MixMusic, this);
   // Channels are handed out as sounds load.
   totalChannels = 0;
   Mix_AllocateChannels(0);
@@ -202,10 +143,13 @@ int SdlAudio::Open() {
 
 void SdlAudio::Close() {
   if (!open) return;
-  Mix_HaltMusic();
+  // After the hook is gone (SDL_mixer takes the device lock) the synthesizer is never called.
+  Mix_HookMusic(nullptr, nullptr);
   Mix_HaltChannel(-1);
+  synth.reset();
   sounds.clear();
   music.clear();
+  handles.clear();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -214,25 +158,40 @@ void SdlAudio::Close() {
   open = false;
 }
 
-SdlAudio::Sound* SdlAudio::FindSound(int handle) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= sounds.size()) return nullptr;
-  return &sounds[static_cast<std::size_t>(handle)];
+const SdlAudio::HandleEntry* SdlAudio::FindHandle(int handle, HandleKind kind) const {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= handles.size()) return nullptr;
+  const HandleEntry& entry = handles[static_cast<std::size_t>(handle)];
+  return entry.kind == kind ? &entry : nullptr;
 }
 
-bool SdlAudio::ValidMusic(int handle) const {
-  return handle >= 0 && static_cast<std::size_t>(handle) < music.size();
+int SdlAudio::AddHandle(HandleKind kind, std::size_t index) {
+  handles.push_back(HandleEntry{kind, index});
+  return static_cast<int>(handles.size()) - 1;
+}
+
+SdlAudio::Sound* SdlAudio::FindSound(int handle) {
+  const HandleEntry* entry = FindHandle(handle, HandleKind::Sound);
+  return entry != nullptr ? &sounds[entry->index] : nullptr;
+}
+
+SdlAudio::Music* SdlAudio::FindMusic(int handle) {
+  const HandleEntry* entry = FindHandle(handle, HandleKind::Music);
+  return entry != nullptr ? &music[entry->index] : nullptr;
 }
 
 int SdlAudio::LastChannel(int handle) const {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= sounds.size()) return -1;
-  return sounds[static_cast<std::size_t>(handle)].lastChannel;
+  const HandleEntry* entry = FindHandle(handle, HandleKind::Sound);
+  return entry != nullptr ? sounds[entry->index].lastChannel : -1;
 }
 
 int SdlAudio::LoadSound(const std::string& path, int bufferCount) {
   if (!open) return -1;
   // Mix_LoadWAV_RW reads WAV and, through the music decoders, MP3. The stream is closed here:
   // SDL2_mixer 2.6 loses a stream it was asked to close when the format is not recognised.
-  SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+  std::uint64_t fileSize = 0;
+  FilePtr file = OpenRegularFile(path, &fileSize);
+  if (!file) return -1;
+  SDL_RWops* stream = SDL_RWFromFP(file.release(), SDL_TRUE);
   if (stream == nullptr) return -1;
   if (!WaveChunksFit(stream)) {
     SDL_RWclose(stream);
@@ -250,20 +209,25 @@ int SdlAudio::LoadSound(const std::string& path, int bufferCount) {
   totalChannels += channels;
   for (int i = 0; i < channels; ++i) Mix_Volume(sound.firstChannel + i, sound.volume);
   sounds.push_back(std::move(sound));
-  return static_cast<int>(sounds.size()) - 1;
+  return AddHandle(HandleKind::Sound, sounds.size() - 1);
 }
 
-// Music is MIDI only. Without a soundfont a well-formed MIDI file is accepted as silent music
-// so the game runs on; it is refused or accepted exactly as it would be with one.
+// Music is MIDI only. The whole file is read and checked here, when it loads, so a file the
+// synthesizer could not play is refused (and named by the loading screen) instead of failing
+// while it plays. Without a soundfont a good file is accepted and plays silently.
 int SdlAudio::LoadMusic(const std::string& path) {
-  if (!open || !IsWellFormedMidiFile(path)) return -1;
-  Music piece;
-  if (!soundFont.empty()) {
-    piece.reset(Mix_LoadMUS(path.c_str()));
-    if (!piece) return -1;
+  if (!open) return -1;
+  std::vector<unsigned char> data;
+  if (!ReadRegularFile(path, MaxMidiFileBytes, &data)) return -1;
+  auto song = std::make_unique<MidiSong>();
+  std::string reason;
+  if (!ParseMidiSong(data.data(), data.size(), sampleRate, song.get(), &reason)) {
+    LogAudio(path.c_str(), reason.c_str());
+    return -1;
   }
-  music.push_back(std::move(piece));
-  return static_cast<int>(music.size()) - 1;
+  if (!song->hasNotes) LogAudio(path.c_str(), "holds no notes and plays silently");
+  music.push_back(std::move(song));
+  return AddHandle(HandleKind::Music, music.size() - 1);
 }
 
 int SdlAudio::SetSoundVolume(int level, int handle) {
@@ -295,43 +259,41 @@ int SdlAudio::StopSound(int handle) {
   return 0;
 }
 
-// Level 0 is realised by pausing the music rather than with mixer volume 0: fluidsynth at gain
-// 0 silences the notes being held for good, so they would not come back at a later level.
+// Level 0 is realised by pausing the music rather than with gain 0: FluidSynth at gain 0
+// silences the notes being held for good, so they would not come back at a later level.
 int SdlAudio::SetMusicVolume(int level) {
   if (!open) return 0;
   if (level <= 0) {
     musicSilenced = true;
-    Mix_PauseMusic();
+    synth->SetPaused(true);
     return 0;
   }
   musicVolume = MusicMixerVolume(level);
-  Mix_VolumeMusic(musicVolume);
+  synth->SetVolume(musicVolume);
   if (musicSilenced) {
     musicSilenced = false;
-    Mix_ResumeMusic();
+    synth->SetPaused(false);
   }
   return 0;
 }
 
 int SdlAudio::PlayMusic(int handle, int playType) {
-  if (!ValidMusic(handle)) return -1;
-  Mix_HaltMusic();
-  Mix_Music* piece = music[static_cast<std::size_t>(handle)].get();
-  if (piece == nullptr) return 0;  // no soundfont: silent
-  if (Mix_PlayMusic(piece, LoopsOf(playType)) != 0) return -1;
-  Mix_VolumeMusic(musicVolume);
-  if (musicSilenced) {
-    Mix_PauseMusic();
-  } else {
-    Mix_ResumeMusic();
-  }
+  Music* piece = FindMusic(handle);
+  if (piece == nullptr) return -1;
+  synth->SetVolume(musicVolume);
+  synth->SetPaused(musicSilenced);
+  synth->Play(piece->get(), playType == kPlayLoop);
   return 0;
 }
 
 int SdlAudio::StopMusic(int handle) {
-  if (!ValidMusic(handle)) return -1;
-  Mix_HaltMusic();
+  if (FindMusic(handle) == nullptr) return -1;
+  synth->Stop();
   return 0;
 }
+
+bool SdlAudio::IsMusicPlaying() const { return synth && synth->IsPlaying(); }
+float SdlAudio::MusicGain() const { return synth ? synth->Gain() : 0.0f; }
+bool SdlAudio::WaitForSynthesizer() { return synth && synth->WaitUntilReady(); }
 
 }  // namespace Platform

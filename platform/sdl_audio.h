@@ -1,19 +1,28 @@
-// Sound effects and MIDI music on SDL2_mixer, used by the SDL platform. Handles are indices
-// into the loaded sounds and pieces of music; everything loaded is freed by Close.
+// Sound effects and MIDI music on SDL2_mixer, used by the SDL platform. Sounds and pieces of
+// music share one handle numbering, so a handle names one thing of one kind: a music handle
+// given to a sound operation (or the other way round) is refused. Everything loaded is freed
+// by Close.
 #pragma once
 
+#include <SDL.h>
+
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct Mix_Chunk;
-struct _Mix_Music;
 
 namespace Platform {
 
+struct MidiSong;
+class MusicSynth;
+
 class SdlAudio {
  public:
-  SdlAudio();
+  // With synthesizeMusic false no soundfont is loaded and music plays silently (fuzzing, where
+  // loading the soundfont at every opening would dominate).
+  explicit SdlAudio(bool synthesizeMusic = true);
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -25,14 +34,14 @@ class SdlAudio {
   void Close();
 
   int LoadSound(const std::string& path, int bufferCount);
-  // MIDI only: a file that is not a well-formed standard MIDI file is refused (-1).
+  // MIDI only: a file that is not a standard MIDI file whose every event parses is refused (-1).
   int LoadMusic(const std::string& path);
   int SetSoundVolume(int level, int handle);
   // Plays on the sound's next channel in turn, from the top (a channel still sounding is
   // cut off); fromTop false behaves the same. Play type 3 loops, any other plays once.
   int PlaySound(int handle, int playType, bool fromTop);
   int StopSound(int handle);
-  // Level 0 pauses the music (see the .cpp); any other level sets the mixer volume.
+  // Level 0 pauses the music (see the .cpp); any other level sets the synthesizer's gain.
   int SetMusicVolume(int level);
   int PlayMusic(int handle, int playType);
   int StopMusic(int handle);
@@ -50,13 +59,16 @@ class SdlAudio {
   int LastChannel(int handle) const;
   // True while music level 0 holds the music paused.
   bool IsMusicSilenced() const { return musicSilenced; }
+  // Whether a piece is playing (it stops by itself only when it was not looped).
+  bool IsMusicPlaying() const;
+  // The synthesizer's output gain (1.2 at full volume).
+  float MusicGain() const;
+  // Waits until the synthesizer has started; true when it has a soundfont.
+  bool WaitForSynthesizer();
 
  private:
   struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const;
-  };
-  struct MusicDeleter {
-    void operator()(_Mix_Music* music) const;
   };
   struct Sound {
     std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
@@ -66,23 +78,34 @@ class SdlAudio {
     int lastChannel = -1;
     int volume = 128;
   };
-  // Null music: a MIDI file accepted while no soundfont is installed; it plays silently.
-  using Music = std::unique_ptr<_Mix_Music, MusicDeleter>;
+  using Music = std::unique_ptr<MidiSong>;
 
+  enum class HandleKind { Sound, Music };
+  struct HandleEntry {
+    HandleKind kind;
+    std::size_t index;  // into sounds or music
+  };
+
+  static void MixMusic(void* self, Uint8* stream, int bytes);
   bool OpenDevice();
   void PickSoundFont();
+  const HandleEntry* FindHandle(int handle, HandleKind kind) const;
+  int AddHandle(HandleKind kind, std::size_t index);
   Sound* FindSound(int handle);
-  bool ValidMusic(int handle) const;
+  Music* FindMusic(int handle);
 
+  bool synthesizeMusic = true;
   bool open = false;
   bool musicSilenced = false;
   int totalChannels = 0;
   int musicVolume = 128;
+  int sampleRate = 44100;
+  int outputChannels = 2;
   std::string soundFont;
-  // timidity.cfg of the patches shipped beside the executable, when there are some.
-  std::string bundledPatches;
   std::vector<Sound> sounds;
   std::vector<Music> music;
+  std::vector<HandleEntry> handles;   // index = handle
+  std::unique_ptr<MusicSynth> synth;  // while open
 };
 
 }  // namespace Platform

@@ -11,7 +11,7 @@ mode=${1:-play}
 # soundfont.
 play_packages=(
   build-essential cmake pkg-config ninja-build
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libfluidsynth-dev
   fonts-vlgothic timgm6mb-soundfont fontconfig
 )
 # Testing: unit tests, benchmarks, a virtual X display, picture tools, clang's fuzzer and

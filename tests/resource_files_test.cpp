@@ -1,15 +1,20 @@
-// Picture files that once broke loading, on the real SDL platform: pictures with bytes after
+// Resource files that once broke loading, on the real SDL platform: pictures with bytes after
 // their end marker, pictures cut short, CMYK JPEGs, files over the picture size limit, named
-// pipes and other non-files.
+// pipes and other non-files, WAV files with a long tail, and sound and music handles that
+// named each other.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -19,6 +24,8 @@
 
 #include "framework/rc/resources.h"
 #include "platform/platform.h"
+#include "platform/sdl_audio.h"
+#include "platform/sound_checks.h"
 #include "rc_fixtures.h"
 
 namespace {
@@ -167,6 +174,10 @@ TEST_F(ResourceFilesTest, PipesAndOtherNonFilesAreRefusedWithoutBlocking) {
        }},
       {"scrambled picture", "Resource/image/card.img",
        [&loader] { return loader.LoadScrambledImage("card", card.data(), 4, 4, 64, 64) ? 0 : -1; }},
+      {"sound", "Resource/sound/cursor18.wav",
+       [] { return Platform::Get().LoadSound("Resource/sound/cursor18.wav", 3); }},
+      {"music", "Resource/sound/hana.mid",
+       [] { return Platform::Get().LoadMusic("Resource/sound/hana.mid"); }},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(::mkfifo(c.path, 0600), 0) << c.name;
@@ -181,6 +192,98 @@ TEST_F(ResourceFilesTest, PipesAndOtherNonFilesAreRefusedWithoutBlocking) {
     EXPECT_EQ(c.load(), -1) << c.name << " from a device";
     std::filesystem::remove(c.path);
   }
+}
+
+// A stream over memory that counts the reads and seeks made on it.
+struct CountingStream {
+  explicit CountingStream(const Bytes& data) : bytes(data) {
+    stream = SDL_AllocRW();
+    stream->hidden.unknown.data1 = this;
+    stream->size = [](SDL_RWops* rw) { return static_cast<Sint64>(Self(rw)->bytes.size()); };
+    stream->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+      CountingStream* self = Self(rw);
+      ++self->calls;
+      const Sint64 base = whence == RW_SEEK_SET   ? 0
+                          : whence == RW_SEEK_CUR ? self->at
+                                                  : static_cast<Sint64>(self->bytes.size());
+      self->at = base + offset;
+      return self->at;
+    };
+    stream->read = [](SDL_RWops* rw, void* out, size_t size, size_t count) -> size_t {
+      CountingStream* self = Self(rw);
+      ++self->calls;
+      const auto available = static_cast<Sint64>(self->bytes.size()) - self->at;
+      const size_t whole =
+          available <= 0 ? 0 : std::min<size_t>(count, static_cast<size_t>(available) / size);
+      std::memcpy(out, self->bytes.data() + self->at, whole * size);
+      self->at += static_cast<Sint64>(whole * size);
+      return whole;
+    };
+  }
+  ~CountingStream() { SDL_FreeRW(stream); }
+  static CountingStream* Self(SDL_RWops* rw) {
+    return static_cast<CountingStream*>(rw->hidden.unknown.data1);
+  }
+
+  const Bytes& bytes;
+  SDL_RWops* stream = nullptr;
+  Sint64 at = 0;
+  int calls = 0;
+};
+
+TEST(WaveChunkWalk, StopsAtTheDataChunkWhateverFollows) {
+  const Bytes wav = RcFixtures::MakeWav(100);
+  const Bytes longTail = Append(wav, Bytes(4 * 1024 * 1024, 0));  // 512 Ki empty chunks
+  CountingStream plain(wav);
+  CountingStream tailed(longTail);
+  EXPECT_TRUE(Platform::WaveChunksFit(plain.stream));
+  EXPECT_TRUE(Platform::WaveChunksFit(tailed.stream));
+  EXPECT_EQ(tailed.calls, plain.calls) << "the tail is never walked";
+  EXPECT_EQ(tailed.at, 0) << "the stream is left at its start";
+
+  // A chunk before the data that claims more than the file holds is still refused.
+  Bytes overrun = wav;
+  overrun.insert(overrun.begin() + 12, {'L', 'I', 'S', 'T', 0xFF, 0xFF, 0xFF, 0x7F});
+  CountingStream broken(overrun);
+  EXPECT_FALSE(Platform::WaveChunksFit(broken.stream));
+}
+
+TEST(WaveChunkWalk, WaveWithALongTailLoadsAndPlays) {
+  RcFixtures::ScratchDirectory scratch;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Platform::SdlAudio audio;
+  ASSERT_EQ(audio.Open(), 0);
+  RcFixtures::WriteFile("tail.wav", Append(RcFixtures::MakeWav(100), Bytes(1024 * 1024, 0)));
+  const int sound = audio.LoadSound("tail.wav", 3);
+  EXPECT_GE(sound, 0);
+  EXPECT_EQ(audio.PlaySound(sound, 1, true), 0);
+  audio.Close();
+  SDL_Quit();
+}
+
+// A sound effect stored as MIDI holds a music handle; it must not name a loaded sound.
+TEST(SdlAudioHandles, SoundAndMusicHandlesNeverNameEachOther) {
+  RcFixtures::ScratchDirectory scratch;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Platform::SdlAudio audio;
+  ASSERT_EQ(audio.Open(), 0);
+  RcFixtures::WriteFile("click.wav", RcFixtures::MakeWav(100));
+  RcFixtures::WriteFile("effect.mid", RcFixtures::MakeMidi());
+  const int sound = audio.LoadSound("click.wav", 3);
+  const int music = audio.LoadMusic("effect.mid");
+  ASSERT_GE(sound, 0);
+  ASSERT_GE(music, 0);
+  EXPECT_NE(sound, music);
+  EXPECT_EQ(audio.PlaySound(music, 1, true), -1) << "a music handle plays no sound effect";
+  EXPECT_EQ(audio.SetSoundVolume(255, music), -1);
+  EXPECT_EQ(audio.StopSound(music), -1);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(audio.PlayMusic(sound, 3), -1) << "a sound handle plays no music";
+  EXPECT_EQ(audio.StopMusic(sound), -1);
+  EXPECT_EQ(audio.PlaySound(sound, 1, true), 0);
+  EXPECT_EQ(audio.PlayMusic(music, 3), 0);
+  audio.Close();
+  SDL_Quit();
 }
 
 }  // namespace

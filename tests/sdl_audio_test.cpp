@@ -129,25 +129,22 @@ TEST_F(SdlAudioTest, MusicLevelZeroPausesInsteadOfMutingTheSynthesizer) {
   ASSERT_EQ(song, 0);
   EXPECT_EQ(audio.SetMusicVolume(223), 0);
   ASSERT_EQ(audio.PlayMusic(song, 3), 0);
-  if (!audio.HasSoundFont()) GTEST_SKIP() << "no General MIDI soundfont installed";
-  EXPECT_TRUE(Mix_PlayingMusic());
-  EXPECT_EQ(Mix_VolumeMusic(-1), 29);
+  EXPECT_TRUE(audio.IsMusicPlaying());
+  EXPECT_FLOAT_EQ(audio.MusicGain(), 29 * 1.2f / 128);
 
   audio.SetMusicVolume(0);
   EXPECT_TRUE(audio.IsMusicSilenced());
-  EXPECT_EQ(Mix_PausedMusic(), 1);
-  EXPECT_EQ(Mix_VolumeMusic(-1), 29);  // never 0
+  EXPECT_FLOAT_EQ(audio.MusicGain(), 29 * 1.2f / 128);  // never 0
 
   audio.PlayMusic(song, 3);  // a new start while silenced stays silent
-  EXPECT_EQ(Mix_PausedMusic(), 1);
+  EXPECT_TRUE(audio.IsMusicSilenced());
 
   audio.SetMusicVolume(255);
   EXPECT_FALSE(audio.IsMusicSilenced());
-  EXPECT_EQ(Mix_PausedMusic(), 0);
-  EXPECT_EQ(Mix_VolumeMusic(-1), 128);
+  EXPECT_FLOAT_EQ(audio.MusicGain(), 1.2f);
 
   EXPECT_EQ(audio.StopMusic(song), 0);
-  EXPECT_FALSE(Mix_PlayingMusic());
+  EXPECT_FALSE(audio.IsMusicPlaying());
 }
 
 TEST_F(SdlAudioTest, CloseFreesEverythingAndRefusesLaterCalls) {
