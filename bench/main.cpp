@@ -51,6 +51,7 @@ void PrintLoad(const Bench::LoadFigures& load) {
   Figure("load_all_ms", load.allMs, "ms");
   Figure("load_all_cpu_ms", load.cpuMs, "ms");
   Figure("load_music_ms", load.musicMs, "ms");
+  Figure("load_music_cpu_ms", load.musicCpuMs, "ms");
   Figure("load_sounds_ms", load.soundsMs, "ms");
   Figure("load_images_ms", load.imagesMs, "ms");
 }

@@ -167,9 +167,10 @@ std::optional<LoadFigures> MeasureFirstLoads(const std::string& self, const std:
                                              const std::string& workDir, int runs) {
   const std::string logPath = workDir + "/first_load.log";
   const std::vector<std::string> env = Environment(HeadlessVariables);
-  std::array<std::vector<double>, 5> samples;
-  const std::array<std::string, 5> names = {"load_all_ms", "load_all_cpu_ms", "load_music_ms",
-                                            "load_sounds_ms", "load_images_ms"};
+  std::array<std::vector<double>, 6> samples;
+  const std::array<std::string, 6> names = {"load_all_ms",    "load_all_cpu_ms",
+                                            "load_music_ms",  "load_sounds_ms",
+                                            "load_images_ms", "load_music_cpu_ms"};
   for (int run = 0; run < runs; ++run) {
     const auto exit = Run({self, "--first-load", workDir}, env, sourceDir, logPath);
     std::ifstream log(logPath);
@@ -191,8 +192,14 @@ std::optional<LoadFigures> MeasureFirstLoads(const std::string& self, const std:
       return std::nullopt;
     }
   }
-  return LoadFigures{Median(samples[0]), Median(samples[1]), Median(samples[2]), Median(samples[3]),
-                     Median(samples[4])};
+  LoadFigures figures;
+  figures.allMs = Median(samples[0]);
+  figures.cpuMs = Median(samples[1]);
+  figures.musicMs = Median(samples[2]);
+  figures.soundsMs = Median(samples[3]);
+  figures.imagesMs = Median(samples[4]);
+  figures.musicCpuMs = Median(samples[5]);
+  return figures;
 }
 
 std::optional<double> MeasurePeakRss(const std::string& harness, const std::string& sourceDir,

@@ -157,6 +157,7 @@ std::optional<LoadFigures> SceneRunner::LoadAll() {
   while (loader.LoadMusicStep() >= 0) {
   }
   figures.musicMs = MillisecondsSince(start);
+  figures.musicCpuMs = ThreadCpuMilliseconds() - cpuStart;
   while (!loader.hasError && loader.LoadSoundStep() >= 0) {
   }
   figures.soundsMs = MillisecondsSince(start) - figures.musicMs;

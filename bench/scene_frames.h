@@ -27,10 +27,11 @@ struct PhaseFigures {
 // The thirteen files through the loader, the first time in a process.
 struct LoadFigures {
   double allMs = 0.0;
-  double cpuMs = 0.0;     // CPU time of the same
-  double musicMs = 0.0;   // the two pieces of music,
-  double soundsMs = 0.0;  // the four sound effects
-  double imagesMs = 0.0;  // and the seven pictures
+  double cpuMs = 0.0;       // CPU time of the same
+  double musicMs = 0.0;     // the two pieces of music,
+  double musicCpuMs = 0.0;  // CPU time of the loading thread for the music
+  double soundsMs = 0.0;    // the four sound effects
+  double imagesMs = 0.0;    // and the seven pictures
 };
 
 struct SceneFigures {
