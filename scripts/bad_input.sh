@@ -36,6 +36,19 @@ huge_png() {
 }
 # The same picture at a quarter of its width and height (too small for its cells).
 shrink_png() { convert "$1" -resize 25% "png32:$1.small" && mv "$1.small" "$1"; }
+# Bytes after a picture's end: a line of text, or zeros.
+append_text() { printf 'saved by an editor\n' >>"$1"; }
+append_zeros() { head -c "$2" /dev/zero >>"$1"; }
+# The picture as a four-channel (CMYK) JPEG in place of the PNG.
+cmyk_jpeg() { convert "$1" -colorspace CMYK "${1%.png}.jpg" && rm "$1"; }
+# A named pipe in place of a file (nothing ever writes to it).
+pipe_for() { rm -f "$1"; mkfifo "$1"; }
+# The same MIDI file with SMPTE timing (25 frames of 40 ticks a second) in place of its own.
+smpte_midi() { printf '\xe7\x28' | dd of="$1" bs=1 seek=12 conv=notrunc status=none; }
+# A legal MIDI file whose one track holds nothing but its end.
+empty_midi() { printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x00\x00\x00\x04\x00\xff\x2f\x00' >"$1"; }
+# A MIDI file whose chunks are whole but whose events do not parse (a status no file may hold).
+bad_events_midi() { printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x00\x00\x00\x08\x00\xf4\x3c\x40\x00\xff\x2f\x00' >"$1"; }
 # A MIDI file whose track chunk claims far more data than the file holds.
 broken_midi() { printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x7f\xff\xff\xff\x00\x90\x3c\x40' >"$1"; }
 
@@ -105,6 +118,14 @@ run picture-huge "\`titleBg.png\` declares 100000 × 100000 pixels" "huge_png $i
 run picture-garbage "\`background.png\` 4 KB of random bytes" "garbage $img/background.png"
 run picture-scrambled-garbage "\`player.png\` replaced by a \`player.img\` of random bytes" "rm $img/player.png; garbage $img/player.img"
 run picture-scrambled-truncated "\`ascii8.png\` replaced by a scrambled \`ascii8.img\` cut in half" "'$(dirname "$harness")/lumivesk-scramble' $img/ascii8.png $img/ascii8.img 2>/dev/null || cp $img/ascii8.png $img/ascii8.img; rm $img/ascii8.png; truncate_half $img/ascii8.img"
+run picture-text-after-end "a line of text after \`card.png\`'s end chunk" "append_text $img/card.png"
+run picture-zeros-after-end "\`titleBg.png\` padded with 4 KB of zeros" "append_zeros $img/titleBg.png 4096"
+run picture-cmyk-jpeg "\`card.png\` replaced by the same picture as a CMYK JPEG \`card.jpg\`" "cmyk_jpeg $img/card.png"
+run picture-over-limit "\`background.png\` grown past the 64 MiB picture limit by zeros after its end" "truncate -s 67108865 $img/background.png"
+run picture-named-pipe "\`card.png\` a named pipe" "pipe_for $img/card.png"
+run sound-long-tail "\`bom27_a.wav\` with 16 MB of zeros after its chunks" "append_zeros $snd/bom27_a.wav 16777216"
+run sound-named-pipe "\`cursor18.wav\` a named pipe" "pipe_for $snd/cursor18.wav"
+run sound-as-midi "\`cursor18.wav\` replaced by a MIDI file \`cursor18.mid\` (the effect stays silent)" "rm $snd/cursor18.wav; cp $snd/hana.mid $snd/cursor18.mid"
 run sound-missing "\`cursor18.wav\` deleted" "rm $snd/cursor18.wav"
 run sound-truncated "\`bom27_a.wav\` cut to half its size (its data chunk claims more than the file holds)" "truncate_half $snd/bom27_a.wav"
 run sound-zero-bytes "\`swing32.wav\` empty" ": >$snd/swing32.wav"
@@ -112,6 +133,10 @@ run sound-garbage "\`cursor33.wav\` 4 KB of random bytes" "garbage $snd/cursor33
 run music-missing "\`hana.mid\` deleted" "rm $snd/hana.mid"
 run music-truncated "\`peterwolf.mid\` cut to half its size" "truncate_half $snd/peterwolf.mid"
 run music-corrupt "\`hana.mid\` whose track claims 2 GB" "broken_midi $snd/hana.mid"
+run music-smpte "\`hana.mid\` with SMPTE timing (25 frames of 40 ticks a second)" "smpte_midi $snd/hana.mid"
+run music-no-events "\`peterwolf.mid\` a legal file whose one track holds no events" "empty_midi $snd/peterwolf.mid"
+run music-bad-events "\`hana.mid\` with whole chunks but an event that does not parse" "bad_events_midi $snd/hana.mid"
+run music-named-pipe "\`hana.mid\` a named pipe" "pipe_for $snd/hana.mid"
 run music-zero-bytes "\`peterwolf.mid\` empty" ": >$snd/peterwolf.mid"
 run resource-missing "no \`Resource/\` directory at all" "rm -r Resource"
 run ini-garbage "\`Game.ini\` 4 KB of random bytes" "garbage Game.ini"
@@ -149,11 +174,15 @@ case_input= case_check=
   echo "unreadable file stops the game with a message naming it; the player then closes the"
   echo "box and the game ends with a failure status (255). Broken settings never stop the game:"
   echo "every key that cannot be read takes its default, and a settings file the game cannot"
-  echo "read in full is never rewritten. In the last cases the player opens Settings and leaves"
-  echo "through BACK without changing anything; Game.ini must then still hold its values (in its"
-  echo "own encoding and line endings), else the case counts as \"SETTINGS LOST\". A writable"
-  echo "\`Game.ini\` in a folder the game cannot write is written in place; that case needs a"
-  echo "read-only mount and is run by \`ReliabilitySettingsTest\` instead."
+  echo "read in full is never rewritten. Only regular files are opened (a named pipe or a"
+  echo "device is refused at once), pictures, plain or scrambled, are refused above 64 MiB"
+  echo "before anything is read, and a MIDI file is read whole when it loads, so one that"
+  echo "does not parse is named at the loading screen and never reaches the synthesizer. In"
+  echo "the last cases the player opens Settings and leaves through BACK without changing"
+  echo "anything; Game.ini must then still hold its values (in its own encoding and line"
+  echo "endings), else the case counts as \"SETTINGS LOST\". A writable \`Game.ini\` in a folder"
+  echo "the game cannot write is written in place; that case needs a read-only mount and is"
+  echo "run by \`ReliabilitySettingsTest\` instead."
   echo
   echo "| Case | What is broken | What the player sees | Exit status | Verdict |"
   echo "|---|---|---|---|---|"
