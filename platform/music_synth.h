@@ -44,6 +44,8 @@ class MusicSynth {
   // While paused the song stands still and nothing sounds.
   void SetPaused(bool paused);
 
+  int SampleRate() const { return sampleRate_; }
+  const std::string& SoundFont() const { return soundFont_; }
   bool IsPlaying() const;
   bool IsPaused() const;
   float Gain() const;

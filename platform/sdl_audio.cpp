@@ -42,6 +42,18 @@ void LogAudio(const char* what, const char* detail) {
   std::fprintf(stderr, "lumivesk: audio: %s%s%s\n", what, detail[0] != '\0' ? ": " : "", detail);
 }
 
+// The synthesizer is kept for the whole process and serves every opening of the device with
+// the same output rate and soundfont: a game started again in the same process (the harness,
+// the bench) neither loads the soundfont again nor leaves the memory of a freed one behind.
+std::shared_ptr<MusicSynth> SharedSynth(int sampleRate, const std::string& soundFont) {
+  static std::shared_ptr<MusicSynth> kept;
+  if (!kept || kept->SampleRate() != sampleRate || kept->SoundFont() != soundFont) {
+    kept.reset();
+    kept = std::make_shared<MusicSynth>(sampleRate, soundFont);
+  }
+  return kept;
+}
+
 int LoopsOf(int playType) { return playType == kPlayLoop ? -1 : 0; }
 
 }  // namespace
@@ -129,8 +141,9 @@ int SdlAudio::Open() {
   // load the soundfont for each piece, on the main thread, when the piece loads.
   const bool sixteenBit = format == AUDIO_S16SYS && outputChannels > 0;
   if (!sixteenBit) LogAudio("the audio device is not 16-bit, music stays silent", "");
-  synth = std::make_unique<MusicSynth>(frequency,
-                                       sixteenBit && synthesizeMusic ? soundFont : std::string());
+  synth = SharedSynth(frequency, sixteenBit && synthesizeMusic ? soundFont : std::string());
+  synth->SetVolume(MIX_MAX_VOLUME);
+  synth->SetPaused(false);
   sampleRate = frequency;
   Mix_HookMusic(&SdlAudio::MixMusic, this);
   // Channels are handed out as sounds load.
@@ -146,6 +159,7 @@ void SdlAudio::Close() {
   // After the hook is gone (SDL_mixer takes the device lock) the synthesizer is never called.
   Mix_HookMusic(nullptr, nullptr);
   Mix_HaltChannel(-1);
+  synth->Stop();  // it outlives the pieces freed below
   synth.reset();
   sounds.clear();
   music.clear();

@@ -105,7 +105,7 @@ class SdlAudio {
   std::vector<Sound> sounds;
   std::vector<Music> music;
   std::vector<HandleEntry> handles;   // index = handle
-  std::unique_ptr<MusicSynth> synth;  // while open
+  std::shared_ptr<MusicSynth> synth;  // while open (kept beyond, see SharedSynth)
 };
 
 }  // namespace Platform
