@@ -54,6 +54,8 @@ else()
 endif()
 
 set(LUMIVESK_PLATFORM_SDL_SOURCES
+  platform/midi_song.cpp
+  platform/music_synth.cpp
   platform/picture_checks.cpp
   platform/sdl_audio.cpp
   platform/sdl_draw.cpp
@@ -62,7 +64,8 @@ set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/sdl_font.cpp
   platform/sdl_images.cpp
   platform/sdl_input.cpp
-  platform/sdl_platform.cpp)
+  platform/sdl_platform.cpp
+  platform/sound_checks.cpp)
 # The system's own fonts: fontconfig on Linux, the Windows font folder on Windows.
 if(WIN32)
   list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/fonts_win32.cpp)
