@@ -55,7 +55,6 @@ endif()
 
 set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/midi_song.cpp
-  platform/music_synth.cpp
   platform/picture_checks.cpp
   platform/sdl_audio.cpp
   platform/sdl_draw.cpp
@@ -66,11 +65,13 @@ set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/sdl_input.cpp
   platform/sdl_platform.cpp
   platform/sound_checks.cpp)
-# The system's own fonts: fontconfig on Linux, the Windows font folder on Windows.
+# The system's own fonts: fontconfig on Linux, the Windows font folder on Windows. The music
+# synthesizer: FluidSynth on Linux, SDL_mixer's Timidity on Windows (no FluidSynth there).
 if(WIN32)
-  list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/fonts_win32.cpp)
+  list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/fonts_win32.cpp
+    platform/music_synth_timidity.cpp)
 else()
-  list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/fonts_posix.cpp)
+  list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/fonts_posix.cpp platform/music_synth.cpp)
 endif()
 
 set(LUMIVESK_PLATFORM_HARNESS_SOURCES

@@ -1,6 +1,8 @@
-// MIDI music on one FluidSynth synthesizer shared by every piece.
+// MIDI music on one FluidSynth synthesizer shared by every piece, fed through SDL_mixer's
+// music hook.
 #include "platform/music_synth.h"
 
+#include <SDL_mixer.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -83,6 +85,32 @@ void MusicSynth::Start() {
   }
   ready_ = true;
 }
+
+// SDL_mixer's music hook: the synthesizer fills the stream (signed 16-bit samples, the format
+// the device is opened with and SDL_mixer keeps).
+void MusicSynth::Hook(void* self, unsigned char* stream, int bytes) {
+  auto* synth = static_cast<MusicSynth*>(self);
+  const int frameBytes = static_cast<int>(sizeof(std::int16_t)) * synth->outputChannels_;
+  synth->Render(reinterpret_cast<std::int16_t*>(stream), bytes / frameBytes,
+                synth->outputChannels_);
+}
+
+void MusicSynth::Attach(int outputChannels) {
+  outputChannels_ = outputChannels;
+  Mix_HookMusic(&MusicSynth::Hook, this);
+}
+
+// After the hook is gone (SDL_mixer takes the device lock) Render is never called again.
+void MusicSynth::Detach() {
+  Mix_HookMusic(nullptr, nullptr);
+  Stop();
+}
+
+// The song's events are all this synthesizer needs.
+bool MusicSynth::Prepare(const MidiSong* /*song*/, const std::vector<unsigned char>& /*file*/) {
+  return true;
+}
+void MusicSynth::Forget(const MidiSong* /*song*/) {}
 
 bool MusicSynth::WaitUntilReady() {
   if (starter_.joinable()) starter_.join();

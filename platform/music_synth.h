@@ -1,11 +1,17 @@
-// The one synthesizer behind all MIDI music: FluidSynth with the General MIDI soundfont, made
-// once when sound starts, on a thread of its own so that no frame waits for the soundfont to
-// load, and shared by every piece. Pieces are MidiSong event lists read at loading; this plays
-// one of them by handing its events to the synthesizer as the output reaches their times, so
-// nothing is parsed in the audio thread and a song can never make the synthesizer spin.
+// The one synthesizer behind all MIDI music, shared by every piece. Pieces are MidiSong event
+// lists read and checked at loading, so a piece that loads can be played.
 //
-// FluidSynth is chosen here and nowhere else: a port without it gives this class another body
-// (the rest of the audio code sees only Play, Stop, SetVolume, SetPaused and Render).
+// On Linux it is FluidSynth with the General MIDI soundfont, made once when sound starts, on a
+// thread of its own so that no frame waits for the soundfont to load. Playing hands the song's
+// events to the synthesizer as the output reaches their times, through SDL_mixer's music hook,
+// so nothing is parsed in the audio thread and a song can never make the synthesizer spin.
+//
+// On Windows (no FluidSynth) it is SDL_mixer's built-in Timidity with the instrument patches
+// shipped beside the executable: each piece is handed to SDL_mixer once, from the checked bytes
+// of its file, when it loads. Both keep the music's volume apart from the sound effects'.
+//
+// The rest of the audio code sees only this interface; music_synth.cpp and
+// music_synth_timidity.cpp are its two bodies.
 #pragma once
 
 #include <atomic>
@@ -17,21 +23,37 @@
 
 #include "platform/midi_song.h"
 
+#ifdef _WIN32
+#include <map>
+#include <memory>
+struct _Mix_Music;
+#else
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
+#endif
 
 namespace Platform {
 
 class MusicSynth {
  public:
-  // Starts making the synthesizer for output at sampleRate with the soundfont at soundFont on
-  // a thread of its own. With an empty soundFont there is no synthesizer: music plays silently.
+  // Starts making the synthesizer for output at sampleRate with the soundfont at soundFont (on
+  // Windows: Timidity's configuration file, already given to SDL_mixer) on a thread of its
+  // own. With an empty soundFont there is no synthesizer: music plays silently.
   MusicSynth(int sampleRate, std::string soundFont);
-  // Waits for the starting thread, then frees the synthesizer. The audio callback must no
-  // longer call Render.
+  // Waits for the starting thread, then frees the synthesizer. It must be detached.
   ~MusicSynth();
   MusicSynth(const MusicSynth&) = delete;
   MusicSynth& operator=(const MusicSynth&) = delete;
+
+  // Starts feeding SDL_mixer's music output with outputChannels channels of signed 16-bit
+  // samples (an open device); Detach stops it and halts the music. Sound effects keep their
+  // own volumes either way.
+  void Attach(int outputChannels);
+  void Detach();
+  // Makes a song that loaded ready to play; file holds the bytes it was read from. False when
+  // the synthesizer refuses it. Forget frees what Prepare made (before the device closes).
+  bool Prepare(const MidiSong* song, const std::vector<unsigned char>& file);
+  void Forget(const MidiSong* song);
 
   // Plays song from its start (looping it when loop is set), in place of whatever played. The
   // song must outlive its playing (until Stop, the next Play or destruction). A song that holds
@@ -53,18 +75,35 @@ class MusicSynth {
   // exists then.
   bool WaitUntilReady();
 
-  // Audio thread: fills frames frames of interleaved signed 16-bit samples, channels each.
+  // Audio thread: fills frames frames of interleaved signed 16-bit samples, channels each
+  // (silence on Windows, where SDL_mixer renders the music itself).
   void Render(std::int16_t* out, int frames, int channels);
 
  private:
+  const int sampleRate_;
+  const std::string soundFont_;
+
+#ifdef _WIN32
+  struct MusicDeleter {
+    void operator()(_Mix_Music* piece) const;
+  };
+  struct Piece {
+    std::vector<unsigned char> file;  // SDL_mixer may read it while the piece plays
+    std::unique_ptr<_Mix_Music, MusicDeleter> music;
+  };
+  std::map<const MidiSong*, Piece> pieces_;
+  const MidiSong* song_ = nullptr;
+  bool paused_ = false;
+  int volume_ = 128;
+#else
+  static void Hook(void* self, unsigned char* stream, int bytes);
   void Start();
   void Send(const MidiEvent& event);
   void RenderFrames(std::int16_t* out, int frames, int channels);
 
-  const int sampleRate_;
-  const std::string soundFont_;
   std::thread starter_;
   std::atomic<bool> ready_{false};
+  int outputChannels_ = 2;
 
   mutable std::mutex mutex_;  // everything below; the audio thread renders under it
   _fluid_hashtable_t* settings_ = nullptr;
@@ -79,6 +118,7 @@ class MusicSynth {
   std::int64_t position_ = 0;
   std::int64_t period_ = 0;           // samples from the start to the loop (or the end)
   std::vector<std::int16_t> stereo_;  // for outputs that are not stereo
+#endif
 };
 
 }  // namespace Platform

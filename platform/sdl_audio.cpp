@@ -1,7 +1,8 @@
 // Sound effects and MIDI music on SDL2_mixer. Each sound owns a few mixer channels that it
-// plays on in turn, so one effect can overlap itself; MIDI music is read when it loads and
-// played through SDL_mixer's music hook by one synthesizer (MusicSynth) with the General MIDI
-// soundfont installed on the system.
+// plays on in turn, so one effect can overlap itself; MIDI music is read and checked when it
+// loads and played by one synthesizer (MusicSynth): FluidSynth with the General MIDI soundfont
+// installed on the system, or SDL_mixer's Timidity with the instrument patches shipped beside
+// the executable (the Windows zip).
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
@@ -56,18 +57,28 @@ std::shared_ptr<MusicSynth> SharedSynth(int sampleRate, const std::string& sound
 
 int LoopsOf(int playType) { return playType == kPlayLoop ? -1 : 0; }
 
+#ifdef _WIN32
+// The Windows zip carries a small set of instrument patches for SDL_mixer's built-in Timidity
+// synthesizer beside the executable (timidity/timidity.cfg). Timidity renders the music in
+// software like FluidSynth, so the music volume stays the music's own and a headless run stays
+// silent (Windows' own MIDI device would change the volume of the whole program and play even
+// in headless runs). Set before Mix_Init, which starts the synthesizer.
+bool UseBundledPatches(std::string& config) {
+  std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
+  if (!base) return false;
+  std::string file = std::string(base.get()) + "timidity/timidity.cfg";
+  SDL_RWops* probe = SDL_RWFromFile(file.c_str(), "rb");
+  if (probe == nullptr) return false;
+  SDL_RWclose(probe);
+  if (Mix_SetTimidityCfg(file.c_str()) == 0) return false;
+  config = std::move(file);
+  return true;
+}
+#endif
+
 }  // namespace
 
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-
-// SDL_mixer's music hook: the shared synthesizer fills the stream (signed 16-bit samples, the
-// format Open asks for and SDL_mixer keeps).
-void SdlAudio::MixMusic(void* self, Uint8* stream, int bytes) {
-  auto* audio = static_cast<SdlAudio*>(self);
-  const int frameBytes = static_cast<int>(sizeof(std::int16_t)) * audio->outputChannels;
-  audio->synth->Render(reinterpret_cast<std::int16_t*>(stream), bytes / frameBytes,
-                       audio->outputChannels);
-}
 
 SdlAudio::SdlAudio(bool withSoundFont) : synthesizeMusic(withSoundFont) {}
 SdlAudio::~SdlAudio() { Close(); }
@@ -114,6 +125,9 @@ bool SdlAudio::OpenDevice() {
 
 void SdlAudio::PickSoundFont() {
   soundFont.clear();
+#ifdef _WIN32
+  if (UseBundledPatches(soundFont)) return;
+#endif
   for (const char* candidate : kSoundFonts) {
     std::error_code error;
     if (std::filesystem::is_regular_file(candidate, error)) {
@@ -128,14 +142,20 @@ int SdlAudio::Open() {
   if (open) return 0;
   if (!OpenDevice()) return -1;
   open = true;
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-    LogAudio("the MP3 decoder is missing", Mix_GetError());
+  PickSoundFont();
+#ifdef _WIN32
+  // SDL_mixer's Timidity plays the music there.
+  constexpr int decoders = MIX_INIT_MP3 | MIX_INIT_MID;
+#else
+  constexpr int decoders = MIX_INIT_MP3;
+#endif
+  if ((Mix_Init(decoders) & decoders) != decoders) {
+    LogAudio("some decoders are missing", Mix_GetError());
   }
   int frequency = kFrequency;
   Uint16 format = 0;
-  outputChannels = kStereo;
+  int outputChannels = kStereo;
   Mix_QuerySpec(&frequency, &format, &outputChannels);
-  PickSoundFont();
   // One synthesizer for every piece, started on a thread of its own: the soundfont takes tens
   // of milliseconds to load, which no frame waits for. SDL_mixer would make a synthesizer and
   // load the soundfont for each piece, on the main thread, when the piece loads.
@@ -145,7 +165,7 @@ int SdlAudio::Open() {
   synth->SetVolume(MIX_MAX_VOLUME);
   synth->SetPaused(false);
   sampleRate = frequency;
-  Mix_HookMusic(&SdlAudio::MixMusic, this);
+  synth->Attach(outputChannels);
   // Channels are handed out as sounds load.
   totalChannels = 0;
   Mix_AllocateChannels(0);
@@ -156,10 +176,10 @@ int SdlAudio::Open() {
 
 void SdlAudio::Close() {
   if (!open) return;
-  // After the hook is gone (SDL_mixer takes the device lock) the synthesizer is never called.
-  Mix_HookMusic(nullptr, nullptr);
+  // Once detached the synthesizer neither renders nor plays a piece, so the pieces can go.
+  synth->Detach();
   Mix_HaltChannel(-1);
-  synth->Stop();  // it outlives the pieces freed below
+  for (const Music& piece : music) synth->Forget(piece.get());
   synth.reset();
   sounds.clear();
   music.clear();
@@ -240,6 +260,10 @@ int SdlAudio::LoadMusic(const std::string& path) {
     return -1;
   }
   if (!song->hasNotes) LogAudio(path.c_str(), "holds no notes and plays silently");
+  if (!synth->Prepare(song.get(), data)) {
+    LogAudio(path.c_str(), "the synthesizer refuses it");
+    return -1;
+  }
   music.push_back(std::move(song));
   return AddHandle(HandleKind::Music, music.size() - 1);
 }

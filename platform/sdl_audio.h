@@ -86,7 +86,6 @@ class SdlAudio {
     std::size_t index;  // into sounds or music
   };
 
-  static void MixMusic(void* self, Uint8* stream, int bytes);
   bool OpenDevice();
   void PickSoundFont();
   const HandleEntry* FindHandle(int handle, HandleKind kind) const;
@@ -100,7 +99,6 @@ class SdlAudio {
   int totalChannels = 0;
   int musicVolume = 128;
   int sampleRate = 44100;
-  int outputChannels = 2;
   std::string soundFont;
   std::vector<Sound> sounds;
   std::vector<Music> music;
