@@ -64,7 +64,8 @@ set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/sdl_images.cpp
   platform/sdl_input.cpp
   platform/sdl_platform.cpp
-  platform/sound_checks.cpp)
+  platform/sound_checks.cpp
+  platform/window_watch.cpp)
 # The system's own fonts: fontconfig on Linux, the Windows font folder on Windows. The music
 # synthesizer: FluidSynth on Linux, SDL_mixer's Timidity on Windows (no FluidSynth there).
 if(WIN32)
@@ -125,6 +126,14 @@ endif()
 add_library(lumivesk_platform_sdl STATIC ${LUMIVESK_PLATFORM_SDL_SOURCES})
 target_compile_options(lumivesk_platform_sdl PRIVATE ${LUMIVESK_WARNINGS})
 target_link_libraries(lumivesk_platform_sdl PUBLIC lumivesk_game lumivesk_os PkgConfig::SDL)
+# Xlib, where SDL may draw on X11: the window watch takes X errors about the game's window.
+if(UNIX AND NOT APPLE)
+  find_package(X11)
+  if(X11_FOUND)
+    target_compile_definitions(lumivesk_platform_sdl PRIVATE LUMIVESK_X11)
+    target_link_libraries(lumivesk_platform_sdl PRIVATE X11::X11)
+  endif()
+endif()
 
 add_library(lumivesk_platform_harness STATIC ${LUMIVESK_PLATFORM_HARNESS_SOURCES})
 target_compile_options(lumivesk_platform_harness PRIVATE ${LUMIVESK_WARNINGS})

@@ -206,6 +206,7 @@ bool SdlPlatform::CreateWindowAndRenderer() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_.get(), BackBufferWidth / 4, BackBufferHeight / 4);
+  windowWatch_.Watch(window_.get());
   const Uint32 common =
       SDL_RENDERER_TARGETTEXTURE | (vsync_ ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
   softwareRenderer_ = !hardware_;
@@ -227,6 +228,8 @@ bool SdlPlatform::CreateWindowAndRenderer() {
     Log(std::string("cannot create the renderer: ") + SDL_GetError());
     return false;
   }
+  // Making the renderer may have given the window a new system window.
+  windowWatch_.Watch(window_.get());
   SDL_RendererInfo info{};
   const bool named = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr;
   if (named) Log(std::string("renderer: ") + info.name);
@@ -282,7 +285,9 @@ void SdlPlatform::Shutdown() {
   backBuffer_.reset();
   controllers_.CloseAll();
   renderer_.reset();
+  windowWatch_.Release();
   window_.reset();
+  windowWatch_.Stop();
   if (started_) audio_->Close();
   if (TTF_WasInit() > 0) TTF_Quit();
   if (watchingPresses_) SDL_DelEventWatch(&SdlPlatform::WatchPresses, this);
@@ -303,8 +308,15 @@ int SdlPlatform::ProcessMessages() {
   // until something happens (the focus comes back, the window is resized or uncovered, ...).
   const bool waiting = pauseWhenInactive_ && focusLost_;
   SDL_Event event;
-  if (waiting && !closed_ && SDL_WaitEvent(&event) != 0) HandleEvent(event);
+  if (waiting && !closed_ && !windowWatch_.Destroyed() && SDL_WaitEvent(&event) != 0) {
+    HandleEvent(event);
+  }
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  // A window destroyed from outside is closed as if the player had closed it.
+  if (windowWatch_.Destroyed() && !closed_) {
+    Log("the window was destroyed by another program: closing");
+    closed_ = true;
+  }
   return closed_ ? 1 : 0;
 }
 
@@ -335,6 +347,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
       controllers_.HandleEvent(event);
+      break;
+    case SDL_SYSWMEVENT:
+      windowWatch_.Destroyed(event);  // noted for the check after the events
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:

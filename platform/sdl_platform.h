@@ -20,6 +20,7 @@
 #include "platform/sdl_handles.h"
 #include "platform/sdl_images.h"
 #include "platform/sdl_input.h"
+#include "platform/window_watch.h"
 
 namespace Platform {
 
@@ -232,6 +233,7 @@ class SdlPlatform : public Platform {
   // Pad bits of keys that went down since the keyboard was last read.
   std::atomic<int> keysPressedSinceRead_{0};
   SdlPtr<SDL_Window> window_;
+  WindowWatch windowWatch_;  // a window destroyed from outside closes the game
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> backBuffer_;
   SdlImages images_;
