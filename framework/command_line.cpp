@@ -103,10 +103,18 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
 std::string CommandLineUsage(std::string_view program) {
   std::string text = "usage: " + std::string(program) + " [options]\n";
   for (const CommandLineOption& option : kOptions) {
-    std::string left = "  " + std::string(option.name);
-    if (!option.valueName.empty()) left += " " + std::string(option.valueName);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "  " + std::string.
+    std::string left = "  ";
+    left += option.name;
+    if (!option.valueName.empty()) {
+      left += ' ';
+      left += option.valueName;
+    }
     if (left.size() < 20) left.resize(20, ' ');
-    text += left + " " + std::string(option.help) + "\n";
+    text += left;
+    text += ' ';
+    text += option.help;
+    text += '\n';
   }
   return text;
 }
