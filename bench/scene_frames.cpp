@@ -93,7 +93,8 @@ bool SceneRunner::Frame(int padWord, bool steady) {
   Application& app = Application::GetInstance();
   if (!app.running || !app.currentScene) return false;
   const int index = harness_->FrameIndex();
-  harness_->SetScript(Platform::InputScript{{Platform::InputStep{index, padWord, false}}, {}});
+  harness_->SetScript(
+      Platform::InputScript{{Platform::InputStep{.frame = index, .padWord = padWord}}, {}});
   harness_->SetFrameLimit(index + 1);
   const Phase phase = Classify(app.currentScene.get());
 

@@ -369,6 +369,9 @@ void HarnessPlatform::SetWindowed(bool windowed) {
 void HarnessPlatform::SetHardwareDrawing(bool hardware) {
   if (realWindow_) SdlPlatform::SetHardwareDrawing(hardware);
 }
+// Headless frames are shown as fast as the virtual display takes them: a simulated vertical
+// sync would make every test wait for a refresh that no screen gives.
+void HarnessPlatform::SetVSyncWait(bool wait) { SdlPlatform::SetVSyncWait(realWindow_ && wait); }
 
 // Once per displayed frame, after the frame's steps: a scripted close or device reset of any
 // step run so far happens now.

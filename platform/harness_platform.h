@@ -125,6 +125,7 @@ class HarnessPlatform : public SdlPlatform {
 
   void SetWindowed(bool windowed) override;
   void SetHardwareDrawing(bool hardware) override;
+  void SetVSyncWait(bool wait) override;
   int ProcessMessages() override;
   void Present() override;
   int GetPadState(int code) override;

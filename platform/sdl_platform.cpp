@@ -3,6 +3,7 @@
 #include "platform/sdl_platform.h"
 
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 #include <SDL_ttf.h>
 #include <time.h>
 
@@ -187,6 +188,29 @@ int SdlPlatform::Start() {
   return 0;
 }
 
+namespace {
+
+// The name of the processor-drawn OpenGL implementation behind an OpenGL renderer (llvmpipe,
+// softpipe, swrast), or empty for a real GPU or a renderer that is not OpenGL.
+std::string SoftwareOpenGlRasterizer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+      std::strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+    return {};
+  }
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+  if (name == nullptr) return {};
+  const std::string text(reinterpret_cast<const char*>(name));
+  for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast"}) {
+    if (text.find(rasterizer) != std::string::npos) return text;
+  }
+  return {};
+}
+
+}  // namespace
+
 bool SdlPlatform::CreateWindowAndRenderer() {
   const int displays = SDL_GetNumVideoDisplays();
   const int display = displayIndex_ >= 0 && displayIndex_ < displays ? displayIndex_ : 0;
@@ -215,6 +239,13 @@ bool SdlPlatform::CreateWindowAndRenderer() {
     if (!renderer_) {
       Log(std::string("hardware drawing unavailable, drawing in software: ") + SDL_GetError());
       softwareRenderer_ = true;
+    } else if (const std::string rasterizer = SoftwareOpenGlRasterizer(renderer_.get());
+               !rasterizer.empty()) {
+      // OpenGL drawn by the processor costs several times what SDL's own software renderer
+      // does for the same picture, and it gains nothing.
+      Log("hardware drawing would run on " + rasterizer + ", drawing in software");
+      renderer_.reset();
+      softwareRenderer_ = true;
     }
   }
   if (!renderer_) {
@@ -230,6 +261,10 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   }
   // Making the renderer may have given the window a new system window.
   windowWatch_.Watch(window_.get());
+  // The software renderer leaves vertical sync to the window's framebuffer, which without
+  // OpenGL never waits; asked again once the renderer exists, SDL paces its presents to the
+  // display's refresh rate instead of letting the loop present as fast as it can.
+  if (vsync_) SDL_RenderSetVSync(renderer_.get(), 1);
   SDL_RendererInfo info{};
   const bool named = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr;
   if (named) Log(std::string("renderer: ") + info.name);
