@@ -93,8 +93,10 @@ bool SceneRunner::Frame(int padWord, bool steady) {
   Application& app = Application::GetInstance();
   if (!app.running || !app.currentScene) return false;
   const int index = harness_->FrameIndex();
-  harness_->SetScript(
-      Platform::InputScript{{Platform::InputStep{.frame = index, .padWord = padWord}}, {}});
+  Platform::InputStep step;
+  step.frame = index;
+  step.padWord = padWord;
+  harness_->SetScript(Platform::InputScript{{step}, {}});
   harness_->SetFrameLimit(index + 1);
   const Phase phase = Classify(app.currentScene.get());
 

@@ -101,9 +101,7 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
 }
 
 std::string CommandLineUsage(std::string_view program) {
-  std::string text = "usage: ";
-  text += program;
-  text += " [options]\n";
+  std::string text = "usage: " + std::string(program) + " [options]\n";
   for (const CommandLineOption& option : kOptions) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "  " + std::string.
     std::string left = "  ";

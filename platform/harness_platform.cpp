@@ -524,7 +524,10 @@ int HarnessPlatform::GetPadState(int code) {
     escape = keys.escape && step == keys.stepStart;
   } else if (const InputStep* scripted = script_.StepAt(step); scripted != nullptr) {
     // Worked out afresh: an Enter that switched the screen mode stays swallowed until released.
-    word = KeysPadWord(scripted->keys, EnterSwallowed()) | StartPadWord(scripted->start);
+    // A step made in code may give only the pad word, with no keys behind it.
+    const bool keyless = scripted->keys.empty() && !scripted->start;
+    word = keyless ? scripted->padWord
+                   : KeysPadWord(scripted->keys, EnterSwallowed()) | StartPadWord(scripted->start);
     escape = scripted->escape;
   }
   if (nextStep) {
