@@ -89,6 +89,31 @@ void SdlDrawCache::OnPresented() {
   ++frame_;
   std::swap(seen_, seenBefore_);
   seen_.clear();
+  DropIdlePrescaled();
+}
+
+void SdlDrawCache::DropIdlePrescaled() {
+  for (auto entry = prescaled_.begin(); entry != prescaled_.end();) {
+    if (frame_ - entry->lastUsed <= PrescaledIdleFrames) {
+      ++entry;
+      continue;
+    }
+    Forget(entry->copy.get());
+    entry = prescaled_.erase(entry);
+  }
+}
+
+void SdlDrawCache::Forget(const SDL_Texture* picture) {
+  const auto uses = [picture](const Key& key) {
+    return key.draw.picture == picture || key.base.picture == picture;
+  };
+  std::erase_if(composites_, [&uses](const Composite& composite) { return uses(composite.key); });
+  std::erase_if(seen_, uses);
+  std::erase_if(seenBefore_, uses);
+  if (base_.picture == picture) {
+    base_ = Base{};
+    changedEverywhere_ = true;
+  }
 }
 
 void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, int backBufferWidth,
@@ -141,8 +166,11 @@ SDL_Texture* SdlDrawCache::FindPrescaled(SDL_Renderer* renderer, SDL_Texture* ba
       !SameRect(draw.source, SDL_Rect{0, 0, width, height})) {
     return nullptr;
   }
-  for (const Prescaled& entry : prescaled_) {
-    if (entry.picture == draw.picture && entry.scale == scale) return entry.copy.get();
+  for (Prescaled& entry : prescaled_) {
+    if (entry.picture == draw.picture && entry.scale == scale) {
+      entry.lastUsed = frame_;
+      return entry.copy.get();
+    }
   }
   if (prescaled_.size() >= MaxPrescaled) return nullptr;
   SdlPtr<SDL_Texture> copy(SDL_CreateTexture(
@@ -155,7 +183,7 @@ SDL_Texture* SdlDrawCache::FindPrescaled(SDL_Renderer* renderer, SDL_Texture* ba
   }
   SDL_SetRenderTarget(renderer, backBuffer);
   if (!made) return nullptr;
-  prescaled_.push_back(Prescaled{draw.picture, scale, std::move(copy)});
+  prescaled_.push_back(Prescaled{draw.picture, scale, frame_, std::move(copy)});
   return prescaled_.back().copy.get();
 }
 

@@ -36,6 +36,10 @@ class SdlDrawCache {
 
   static constexpr std::size_t MaxComposites = 128;
   static constexpr std::size_t MaxChangedAreas = 256;
+  // A pre-scaled copy not drawn for this many frames is freed: a full-screen picture scaled to
+  // the back buffer is as large as the back buffer itself, and the scene that drew it has
+  // usually moved on (the title's backdrop during play).
+  static constexpr std::uint64_t PrescaledIdleFrames = 120;
 
   SdlDrawCache();
   void SetEnabled(bool enabled);
@@ -63,6 +67,7 @@ class SdlDrawCache {
   struct Prescaled {
     SDL_Texture* picture = nullptr;
     int scale = 0;
+    std::uint64_t lastUsed = 0;
     SdlPtr<SDL_Texture> copy;
   };
   // What the back buffer holds where nothing has been drawn since: black, or the picture's
@@ -85,6 +90,9 @@ class SdlDrawCache {
 
   SDL_Texture* FindPrescaled(SDL_Renderer* renderer, SDL_Texture* backBuffer, const Draw& draw,
                              int scale);
+  void DropIdlePrescaled();
+  // Forgets every composite and record that draws from or over the picture.
+  void Forget(const SDL_Texture* picture);
   bool Untouched(const SDL_Rect& area) const;
   SDL_Texture* FindComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer, const Draw& draw);
   SdlPtr<SDL_Texture> MakeComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,

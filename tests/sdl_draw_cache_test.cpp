@@ -240,6 +240,31 @@ TEST_F(SdlDrawCacheTest, SettledFramesKeepTheirCopiesWithoutMakingMore) {
   EXPECT_LE(composites, Platform::SdlDrawCache::MaxComposites);
 }
 
+// A scene that stops drawing a pre-scaled picture (the title's backdrop once play starts)
+// gives its copy back after a while; drawing it again later makes a new copy with the same
+// pixels, and no composite made over the old copy is drawn from again.
+TEST_F(SdlDrawCacheTest, APrescaledCopyNotDrawnForAWhileIsFreed) {
+  const Pictures pics = Load("a");
+  const FrameDraw& scaledScene = FrameCases()[1].draw;  // 2x background, cells over it
+  const FrameDraw otherScene = [](SdlPlatform& p, const Pictures& pictures, int) {
+    p.DrawRotated(32, 32, 1.0, 0.0, pictures.cells[0], true, false);
+  };
+  RunFrames(scaledScene, pics);
+  ASSERT_EQ(platform->DrawCache().PrescaledCount(), 1u);
+  ASSERT_GT(platform->DrawCache().CompositeCount(), 0u);
+
+  // Three presents a run.
+  for (std::uint64_t run = 0; run <= Platform::SdlDrawCache::PrescaledIdleFrames / 3; ++run) {
+    RunFrames(otherScene, pics);
+  }
+  EXPECT_EQ(platform->DrawCache().PrescaledCount(), 0u);
+  EXPECT_EQ(platform->DrawCache().CompositeCount(), 0u);
+
+  const std::vector<std::uint32_t> cached = RunFrames(scaledScene, pics);
+  EXPECT_EQ(platform->DrawCache().PrescaledCount(), 1u);
+  EXPECT_TRUE(SamePixels(cached, Reference(scaledScene, pics)));
+}
+
 // After the pictures go (deleted, or lost with the drawing device), new pictures drawn the
 // same way show their own pixels, never a copy made from the old ones.
 TEST_F(SdlDrawCacheTest, DeletingPicturesOrLosingTheDeviceDropsEveryCopy) {
