@@ -33,6 +33,9 @@ Window Find(Display* display, Window window, const char* name) {
   return found;
 }
 
+// A window may go while the tree is walked (the program replacing it): that is no error here.
+int IgnoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,17 +48,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no X display\n", argv[0]);
     return 2;
   }
+  XSetErrorHandler(&IgnoreError);
   constexpr int StepMs = 50;
   const int steps = std::atoi(argv[2]) * 1000 / StepMs;
-  Window window = 0;
-  for (int i = 0; i <= steps && window == 0; ++i) {
-    window = Find(display, DefaultRootWindow(display), argv[1]);
-    if (window == 0) usleep(StepMs * 1000);
-  }
+  // The window titled name, looked for every StepMs for up to steps times.
+  const auto find = [&] {
+    Window found = 0;
+    for (int i = 0; i <= steps && found == 0; ++i) {
+      found = Find(display, DefaultRootWindow(display), argv[1]);
+      if (found == 0) usleep(StepMs * 1000);
+    }
+    return found;
+  };
+  Window window = find();
   if (window != 0) {
-    // Looked up again: the program may have replaced its window meanwhile.
+    // Looked up again: the program may have replaced its window meanwhile (SDL does for
+    // OpenGL), and for a moment have none.
     usleep(static_cast<useconds_t>(std::atoi(argv[3])) * 1000);
-    window = Find(display, DefaultRootWindow(display), argv[1]);
+    window = find();
   }
   if (window == 0) {
     std::fprintf(stderr, "%s: no window titled \"%s\"\n", argv[0], argv[1]);
