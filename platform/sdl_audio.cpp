@@ -123,6 +123,22 @@ bool SdlAudio::OpenDevice() {
   return true;
 }
 
+// The soundfont loads on the synthesizer's own thread while SDL starts and the window and its
+// renderer are made, instead of beside the first frames. Open takes this synthesizer when the
+// device plays at the usual rate (SharedSynth keeps it until then).
+void SdlAudio::StartSynthesizer() {
+#ifndef _WIN32
+  if (!synthesizeMusic || open) return;
+  for (const char* candidate : kSoundFonts) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error)) {
+      SharedSynth(kFrequency, candidate);
+      return;
+    }
+  }
+#endif
+}
+
 void SdlAudio::PickSoundFont() {
   soundFont.clear();
 #ifdef _WIN32

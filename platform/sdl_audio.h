@@ -27,6 +27,9 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
+  // Starts making the music synthesizer and loading its soundfont on a thread of its own, before
+  // the device opens (at the start of the program, so that no frame waits for it).
+  void StartSynthesizer();
   // Opens the audio device; when none can be opened, opens the dummy driver and goes on
   // silently. Also picks the General MIDI soundfont. 0 on success.
   int Open();
