@@ -93,7 +93,10 @@ run() {
   fi
   sees=${sees//|/\\|}
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then verdict="HANG"; fi
-  if [ "$status" -gt 128 ] && [ "$status" -ne 137 ]; then verdict="CRASH (signal $((status - 128)))"; fi
+  # 129 to 254: ended by a signal; 255 is the game's own failure status (after a message box).
+  if [ "$status" -gt 128 ] && [ "$status" -ne 137 ] && [ "$status" -ne 255 ]; then
+    verdict="CRASH (signal $((status - 128)))"
+  fi
   if grep -a -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$dir/out.txt"; then verdict="SANITIZER REPORT"; fi
   # A message box ends the game with a failure status (255); anything else ends normally.
   local expected=0
@@ -182,7 +185,11 @@ case_input= case_check=
   echo "anything; Game.ini must then still hold its values (in its own encoding and line"
   echo "endings), else the case counts as \"SETTINGS LOST\". A writable \`Game.ini\` in a folder"
   echo "the game cannot write is written in place; that case needs a read-only mount and is"
-  echo "run by \`ReliabilitySettingsTest\` instead."
+  echo "run by \`ReliabilitySettingsTest\` instead. The game's window destroyed by another"
+  echo "program needs a real X server and is checked by \`scripts/window_destroyed_check.sh\`"
+  echo "(the test \`WindowDestroyedFromOutside\`): at start-up, while loading and at the title,"
+  echo "with software and hardware drawing, the game ends as a normal close (exit status 0,"
+  echo "no X error) and Game.ini keeps its values."
   echo
   echo "| Case | What is broken | What the player sees | Exit status | Verdict |"
   echo "|---|---|---|---|---|"
