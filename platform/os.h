@@ -24,4 +24,9 @@ FileContents ReadFileContents(const std::string& path, std::size_t maxSize);
 // See Platform::ReplaceFileContents.
 FileWrite ReplaceFileContents(const std::string& path, std::string_view contents);
 
+// Hands memory the C library's allocator holds but no longer uses back to the system (pages
+// freed in the middle of the heap stay counted against the process otherwise). Where the C
+// library has no such call, nothing.
+void ReleaseFreedMemory();
+
 }  // namespace Platform::Os

@@ -1,5 +1,8 @@
 // Files and the executable's location on Linux and the other POSIX systems.
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +237,12 @@ FileWrite ReplaceFileContents(const std::string& path, std::string_view contents
   }
   SyncDirectory(target);
   return FileWrite{true, {}};
+}
+
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace Platform::Os

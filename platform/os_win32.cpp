@@ -198,4 +198,7 @@ FileWrite ReplaceFileContents(const std::string& path, std::string_view contents
   return FileWrite{true, {}};
 }
 
+// The Windows heap gives freed pages back by itself.
+void ReleaseFreedMemory() {}
+
 }  // namespace Platform::Os

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/os.h"
 #include "platform/regular_file.h"
 #include "platform/sdl_platform.h"
 
@@ -128,6 +129,12 @@ void SdlPlatform::ShowWindow() {
   SDL_RenderPresent(renderer_.get());
   SDL_SetRenderTarget(renderer_.get(), backBuffer_.get());
   drawCache_.OnPresented();
+  // Once loading has settled, what decoding and parsing freed goes back to the system instead
+  // of staying counted against the game for the rest of the run.
+  if (framesSinceLoad_ >= 0 && ++framesSinceLoad_ > LoadSettleFrames) {
+    Os::ReleaseFreedMemory();
+    framesSinceLoad_ = -1;
+  }
 }
 
 bool SdlPlatform::SaveWindowPng(const std::string& path) {
@@ -234,6 +241,7 @@ void SdlPlatform::DrawEdgedString(int x, int y, std::string_view text, Color col
 int SdlPlatform::LoadDividedImage(const std::string& path, int totalCells, int across, int down,
                                   int cellWidth, int cellHeight, int* handles) {
   if (!renderer_) return -1;
+  framesSinceLoad_ = 0;
   std::vector<unsigned char> bytes;
   if (!ReadRegularFile(path, MaxPictureFileBytes, &bytes)) return -1;
   return images_.Load(renderer_.get(), bytes.data(), bytes.size(),

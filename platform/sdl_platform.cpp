@@ -450,9 +450,13 @@ void SdlPlatform::Log(std::string_view line) {
 // ---- Sound and music: SdlAudio does the work ----
 
 int SdlPlatform::LoadSound(const std::string& path, int bufferCount) {
+  framesSinceLoad_ = 0;
   return audio_->LoadSound(path, bufferCount);
 }
-int SdlPlatform::LoadMusic(const std::string& path) { return audio_->LoadMusic(path); }
+int SdlPlatform::LoadMusic(const std::string& path) {
+  framesSinceLoad_ = 0;
+  return audio_->LoadMusic(path);
+}
 int SdlPlatform::SetSoundVolume(int level, int handle) {
   return audio_->SetSoundVolume(level, handle);
 }

@@ -238,6 +238,10 @@ class SdlPlatform : public Platform {
   SdlPtr<SDL_Texture> backBuffer_;
   SdlImages images_;
   SdlDrawCache drawCache_;
+  // Frames shown since the last picture, sound or music was loaded; -1 once the memory that
+  // loading freed has been handed back.
+  static constexpr int LoadSettleFrames = 30;
+  int framesSinceLoad_ = -1;
   SdlFont font_;
   SdlControllers controllers_;
   std::unique_ptr<SdlAudio> audio_;
