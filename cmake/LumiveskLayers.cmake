@@ -46,6 +46,7 @@ set(LUMIVESK_GAME_OS_LEFTOVERS)
 # One implementation of the operating system's part per system: Windows' own calls for a
 # Windows target, POSIX for every other.
 set(LUMIVESK_OS_SOURCES
+  platform/os_common.cpp
   platform/regular_file.cpp)
 if(WIN32)
   list(APPEND LUMIVESK_OS_SOURCES platform/os_folders_win32.cpp platform/os_win32.cpp)

@@ -253,6 +253,12 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       return std::nullopt;
     }
     const std::string value = takesValue ? args[++i] : std::string();
+    // The options that take a 32-bit seed: false (with the message) when value is none.
+    const auto readSeed = [&](std::optional<std::uint32_t>& seed) {
+      seed = ParseNumber<std::uint32_t>(value);
+      if (!seed) Fail(error, option + " needs a number from 0 to 4294967295, not '" + value + "'");
+      return seed.has_value();
+    };
     if (option == "--frames") {
       options.frames = ParseNumber<int>(value);
       if (!options.frames || *options.frames < 1) {
@@ -260,11 +266,7 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
         return std::nullopt;
       }
     } else if (option == "--seed") {
-      options.seed = ParseNumber<std::uint32_t>(value);
-      if (!options.seed) {
-        Fail(error, "--seed needs a number from 0 to 4294967295, not '" + value + "'");
-        return std::nullopt;
-      }
+      if (!readSeed(options.seed)) return std::nullopt;
     } else if (option == "--shot") {
       const std::size_t colon = value.find(':');
       const auto frame =
@@ -281,11 +283,7 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
     } else if (option == "--exe-dir") {
       options.exeDir = value;
     } else if (option == "--random-input") {
-      options.randomInput = ParseNumber<std::uint32_t>(value);
-      if (!options.randomInput) {
-        Fail(error, "--random-input needs a number from 0 to 4294967295, not '" + value + "'");
-        return std::nullopt;
-      }
+      if (!readSeed(options.randomInput)) return std::nullopt;
     } else if (option == "--rss-every" || option == "--device-reset") {
       const auto number = ParseNumber<int>(value);
       if (!number || (option == "--rss-every" && *number < 1)) {
@@ -310,11 +308,7 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       }
       options.refreshRate = *hz;
     } else if (option == "--jitter") {
-      options.jitter = ParseNumber<std::uint32_t>(value);
-      if (!options.jitter) {
-        Fail(error, "--jitter needs a number from 0 to 4294967295, not '" + value + "'");
-        return std::nullopt;
-      }
+      if (!readSeed(options.jitter)) return std::nullopt;
     } else if (option == "--window-size") {
       const std::size_t x = value.find('x');
       const auto width =
@@ -408,25 +402,22 @@ void HarnessPlatform::PushKeyChanges() {
   const auto held = [](const InputStep& step, SDL_Scancode key) {
     return std::find(step.keys.begin(), step.keys.end(), key) != step.keys.end();
   };
-  const bool alt = held(*next, SDL_SCANCODE_LALT);
-  for (const SDL_Scancode key : now->keys) {
-    if (held(*next, key)) continue;
+  const auto push = [](SDL_Scancode key, bool down, SDL_Keymod mod) {
     SDL_Event event{};
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = key;
     event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    event.key.keysym.mod = static_cast<Uint16>(mod);
     SDL_PushEvent(&event);
+  };
+  // Releases first, then presses; a press carries Alt when the next step holds it.
+  const SDL_Keymod pressMod = held(*next, SDL_SCANCODE_LALT) ? KMOD_LALT : KMOD_NONE;
+  for (const SDL_Scancode key : now->keys) {
+    if (!held(*next, key)) push(key, false, KMOD_NONE);
   }
   for (const SDL_Scancode key : next->keys) {
-    if (held(*now, key)) continue;
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = key;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-    event.key.keysym.mod = static_cast<Uint16>(alt ? KMOD_LALT : KMOD_NONE);
-    SDL_PushEvent(&event);
+    if (!held(*now, key)) push(key, true, pressMod);
   }
   if (next->start != now->start) {
     SDL_Event event{};

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/os.h"
+#include "platform/os_common.h"
 
 namespace Platform::Os {
 namespace {
@@ -141,13 +142,6 @@ std::string ExecutablePath() {
   return error ? std::string() : path.string();
 }
 
-std::string ExecutableDirectory() {
-  std::string path = ExecutablePath();
-  const std::size_t slash = path.rfind('/');
-  path.resize(slash == std::string::npos ? 0 : slash + 1);
-  return path;
-}
-
 FileContents ReadFileContents(const std::string& path, std::size_t maxSize) {
   FileContents file;
   // Non-blocking so that a FIFO in the file's place cannot hang the caller.
@@ -165,31 +159,18 @@ FileContents ReadFileContents(const std::string& path, std::size_t maxSize) {
     file.problem = "not a regular file";
     return file;
   }
-  std::string text;
-  char buffer[16384];
-  while (text.size() <= maxSize) {
-    const ssize_t count = ::read(fd.Get(), buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count < 0) {
-      file.status = ReadStatus::Unreadable;
-      file.problem = ErrorText(errno);
-      return file;
-    }
-    if (count == 0) {
-      break;
-    }
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
-  if (text.size() > maxSize) {
-    file.status = ReadStatus::Unreadable;
-    file.problem = "larger than " + std::to_string(maxSize) + " bytes";
-    return file;
-  }
-  file.status = ReadStatus::Ok;
-  file.bytes = std::move(text);
-  return file;
+  return ReadToEnd(maxSize,
+                   [&fd](char* buffer, std::size_t capacity,
+                         std::string* problem) -> std::optional<std::size_t> {
+                     for (;;) {
+                       const ssize_t count = ::read(fd.Get(), buffer, capacity);
+                       if (count >= 0) return static_cast<std::size_t>(count);
+                       if (errno != EINTR) {
+                         *problem = ErrorText(errno);
+                         return std::nullopt;
+                       }
+                     }
+                   });
 }
 
 FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) {

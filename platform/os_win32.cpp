@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os.h"
+#include "platform/os_common.h"
 #include "platform/win32_text.h"
 
 namespace Platform::Os {
@@ -93,13 +94,6 @@ std::string ExecutablePath() {
   }
 }
 
-std::string ExecutableDirectory() {
-  std::string path = ExecutablePath();
-  const std::size_t slash = path.rfind('/');
-  path.resize(slash == std::string::npos ? 0 : slash + 1);
-  return path;
-}
-
 FileContents ReadFileContents(const std::string& path, std::size_t maxSize) {
   FileContents file;
   const std::wstring widePath = Win32::Widen(path);
@@ -125,26 +119,17 @@ FileContents ReadFileContents(const std::string& path, std::size_t maxSize) {
     file.problem = "not a regular file";
     return file;
   }
-  std::string bytes;
-  char buffer[16384];
-  while (bytes.size() <= maxSize) {
-    DWORD count = 0;
-    if (!ReadFile(handle.Get(), buffer, sizeof buffer, &count, nullptr)) {
-      file.status = ReadStatus::Unreadable;
-      file.problem = LastError();
-      return file;
-    }
-    if (count == 0) break;
-    bytes.append(buffer, count);
-  }
-  if (bytes.size() > maxSize) {
-    file.status = ReadStatus::Unreadable;
-    file.problem = "larger than " + std::to_string(maxSize) + " bytes";
-    return file;
-  }
-  file.status = ReadStatus::Ok;
-  file.bytes = std::move(bytes);
-  return file;
+  return ReadToEnd(
+      maxSize,
+      [&handle](char* buffer, std::size_t capacity,
+                std::string* problem) -> std::optional<std::size_t> {
+        DWORD count = 0;
+        if (!ReadFile(handle.Get(), buffer, static_cast<DWORD>(capacity), &count, nullptr)) {
+          *problem = LastError();
+          return std::nullopt;
+        }
+        return count;
+      });
 }
 
 // A new temporary file beside the target (CreateFileW, never an existing one) takes the

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -200,24 +201,42 @@ bool IsStartOfFrame(unsigned char marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// Reads the marker at pos (0xFF, any fill bytes, the marker's code) and moves pos past it;
+// nothing when the bytes there are no marker or the data ends inside it.
+std::optional<unsigned char> ReadJpegMarker(const unsigned char* data, std::size_t size,
+                                            std::size_t& pos) {
+  if (data[pos] != 0xFF) return std::nullopt;
+  while (pos < size && data[pos] == 0xFF) ++pos;
+  if (pos >= size) return std::nullopt;
+  return data[pos++];
+}
+
+// The length field of the segment at pos (it counts itself); nothing when the data ends
+// before it or it is too small to count itself.
+std::optional<std::size_t> ReadJpegSegmentLength(const unsigned char* data, std::size_t size,
+                                                 std::size_t pos) {
+  if (size - pos < 2) return std::nullopt;
+  const std::size_t length = ReadBe16(data + pos);
+  if (length < 2) return std::nullopt;
+  return length;
+}
+
 bool PeekJpeg(const unsigned char* data, std::size_t size, int* width, int* height) {
   std::size_t pos = 2;
   while (pos < size) {
-    if (data[pos] != 0xFF) return false;
-    while (pos < size && data[pos] == 0xFF) ++pos;
-    if (pos >= size) return false;
-    const unsigned char marker = data[pos++];
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length field
-    if (marker == 0xD9 || marker == 0xDA || pos + 2 > size) return false;
-    const std::uint32_t length = ReadBe16(data + pos);
-    if (length < 2) return false;
-    if (IsStartOfFrame(marker)) {
+    const std::optional<unsigned char> marker = ReadJpegMarker(data, size, pos);
+    if (!marker) return false;
+    if (*marker == 0x01 || (*marker >= 0xD0 && *marker <= 0xD8)) continue;  // no length field
+    if (*marker == 0xD9 || *marker == 0xDA) return false;
+    const std::optional<std::size_t> length = ReadJpegSegmentLength(data, size, pos);
+    if (!length) return false;
+    if (IsStartOfFrame(*marker)) {
       if (pos + 7 > size) return false;
       *height = static_cast<int>(ReadBe16(data + pos + 3));
       *width = static_cast<int>(ReadBe16(data + pos + 5));
       return true;
     }
-    pos += length;
+    pos += *length;
   }
   return false;
 }
@@ -230,18 +249,16 @@ bool PeekJpeg(const unsigned char* data, std::size_t size, int* width, int* heig
 bool IsWholeThreeChannelJpeg(const unsigned char* data, std::size_t size) {
   std::size_t pos = 2;
   while (pos < size) {
-    if (data[pos] != 0xFF) return false;
-    while (pos < size && data[pos] == 0xFF) ++pos;
-    if (pos >= size) return false;
-    const unsigned char marker = data[pos++];
-    if (marker == 0xD9) return true;
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length field
-    if (marker == 0xD8 || size - pos < 2) return false;
-    const std::size_t length = ReadBe16(data + pos);
-    if (length < 2 || size - pos < length) return false;
-    if (IsStartOfFrame(marker) && (length < 8 || data[pos + 7] > 3)) return false;
-    pos += length;
-    if (marker != 0xDA) continue;
+    const std::optional<unsigned char> marker = ReadJpegMarker(data, size, pos);
+    if (!marker) return false;
+    if (*marker == 0xD9) return true;
+    if (*marker == 0x01 || (*marker >= 0xD0 && *marker <= 0xD7)) continue;  // no length field
+    if (*marker == 0xD8) return false;
+    const std::optional<std::size_t> length = ReadJpegSegmentLength(data, size, pos);
+    if (!length || size - pos < *length) return false;
+    if (IsStartOfFrame(*marker) && (*length < 8 || data[pos + 7] > 3)) return false;
+    pos += *length;
+    if (*marker != 0xDA) continue;
     // Entropy-coded data: 0xFF is followed by 0x00 (a stuffed byte), a restart marker, or
     // more 0xFF fill bytes; any other byte after it begins the next marker.
     for (;;) {
