@@ -20,7 +20,7 @@ class AppTest : public ShellTest::PlatformTest {
     app.SetExecutableDirectory(dir.Path().string());
   }
 
-  ShellTest::ScratchDir dir;
+  TestFiles::ScratchFolder dir;
 };
 
 TEST_F(AppTest, PreInitLibraryHandsTheDefaultsToThePlatformInOrder) {

@@ -23,7 +23,7 @@ using Scene::Config;
 class ConfigTest : public MenusFixture {
  protected:
   NextScene Frame(Config& config, int pad) {
-    platform->padWord = pad;
+    rec->padWord = pad;
     return config.Update();
   }
   // Puts the cursor on an item at rest, as if it had travelled there.
@@ -39,11 +39,11 @@ class ConfigTest : public MenusFixture {
   // The value text drawn in the row of `item`, or "" when none is drawn.
   std::string DrawnValue(Config& config, int item) {
     config.sceneFrames = 100;  // every label has slid in
-    platform->ClearCalls();
+    rec->ClearCalls();
     config.Draw();
     const int y = 128 + static_cast<int>(48 * config.selector->PositionOf(item)) - 16;
     const std::string prefix = "DrawEdgedString 512 " + std::to_string(y) + " \"";
-    for (const auto& line : platform->calls) {
+    for (const auto& line : rec->calls) {
       if (line.starts_with(prefix)) {
         const auto end = line.find('"', prefix.size());
         return line.substr(prefix.size(), end - prefix.size());
@@ -67,10 +67,10 @@ TEST_F(ConfigTest, ConstructionSetsTheMenuFontThenTheMusic) {
   EXPECT_EQ(config.selector->moveSound, &cursor18);
   const double positions[] = {0, 1, 3, 4, 5, 7};
   for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(config.selector->PositionOf(i), positions[i]);
-  ASSERT_GE(platform->calls.size(), 3u);
-  EXPECT_EQ(platform->calls[0], "SetFontSize 24");
-  EXPECT_EQ(platform->calls[1], "SetFontType 3");
-  EXPECT_EQ(platform->CountCalls("PlayMusic " + std::to_string(hana.handle)), 1);
+  ASSERT_GE(rec->calls.size(), 3u);
+  EXPECT_EQ(rec->calls[0], "SetFontSize 24");
+  EXPECT_EQ(rec->calls[1], "SetFontType 3");
+  EXPECT_EQ(rec->CountCalls("PlayMusic " + std::to_string(hana.handle)), 1);
 }
 
 struct VolumeCase {
@@ -173,7 +173,7 @@ TEST_F(ConfigTest, LeftAndRightWalkAroundTheFilledSlots) {
     Config config;
     PlaceCursor(config, c.item);
     config.values[static_cast<std::size_t>(c.item)] = c.start;
-    platform->ClearCalls();
+    rec->ClearCalls();
     Frame(config, c.pad);
     EXPECT_EQ(config.values[static_cast<std::size_t>(c.item)], c.after);
     EXPECT_EQ(SoundsPlayed(cursor18), 1);
@@ -206,25 +206,25 @@ TEST_F(ConfigTest, ChangedVolumesApplyAtOnceWithoutWritingOthersKeepTheirValue) 
   app.bgmVolume = 100;  // between steps: shown as 64
   Config config;
   PlaceCursor(config, Config::ScreenItem);
-  platform->ClearCalls();
+  rec->ClearCalls();
   Frame(config, PadRight);  // another setting: both volumes stay exactly as they were
   EXPECT_EQ(app.seVolume, 255);
   EXPECT_EQ(app.bgmVolume, 100);
   Frame(config, 0);
 
   PlaceCursor(config, Config::SeVolumeItem);
-  platform->ClearCalls();
+  rec->ClearCalls();
   Frame(config, PadLeft);  // top step -> 192
   EXPECT_EQ(app.seVolume, 192);
   EXPECT_EQ(app.bgmVolume, 100);
-  const auto& calls = platform->calls;
+  const auto& calls = rec->calls;
   // The move sound is heard at the new volume, then the music volume follows.
   const auto se = std::find(calls.begin(), calls.end(),
                             "SetSoundVolume 192 " + std::to_string(cursor18.handle));
   ASSERT_NE(se, calls.end());
   EXPECT_NE(std::find(se, calls.end(), "SetMusicVolume " + std::to_string(ToMusicVolume(100))),
             calls.end());
-  EXPECT_FALSE(std::filesystem::exists(iniDirectory / "Game.ini"));
+  EXPECT_FALSE(std::filesystem::exists(exeDir / "Game.ini"));
 }
 
 TEST_F(ConfigTest, BackStoresEverySettingAndLeavesForTheTitle) {
@@ -237,9 +237,9 @@ TEST_F(ConfigTest, BackStoresEverySettingAndLeavesForTheTitle) {
   Tap(config, PadLeft);  // Hardware -> Software
   PlaceCursor(config, Config::FpsControlItem);
   Tap(config, PadLeft);  // VSYNC -> None
-  EXPECT_FALSE(std::filesystem::exists(iniDirectory / "Game.ini"));
+  EXPECT_FALSE(std::filesystem::exists(exeDir / "Game.ini"));
 
-  platform->ClearCalls();
+  rec->ClearCalls();
   LeaveThroughBack(config);
   EXPECT_EQ(SoundsPlayed(cursor33), 1);
   EXPECT_EQ(SoundsPlayed(cursor18), 0);  // the jump to BACK is silent
@@ -250,7 +250,7 @@ TEST_F(ConfigTest, BackStoresEverySettingAndLeavesForTheTitle) {
   EXPECT_EQ(Stored("Draw", "FpsControl"), 2);
   EXPECT_EQ(app.seVolume, 192);
   EXPECT_EQ(app.bgmVolume, 255);
-  EXPECT_EQ(platform->CountCalls("SetMusicVolume 255"), 1);  // RefreshBgmVolume after storing
+  EXPECT_EQ(rec->CountCalls("SetMusicVolume 255"), 1);  // RefreshBgmVolume after storing
   // The drawing method is only stored: the game keeps running as it started.
   EXPECT_TRUE(app.hardwareDraw);
 
@@ -288,8 +288,8 @@ TEST_F(ConfigTest, BackWithoutChangesKeepsEveryStoredValue) {
   auto& app = Framework::Application::GetInstance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(iniDirectory / "Game.ini");
-    if (*c.ini != '\0') std::ofstream(iniDirectory / "Game.ini", std::ios::binary) << c.ini;
+    std::filesystem::remove(exeDir / "Game.ini");
+    if (*c.ini != '\0') std::ofstream(exeDir / "Game.ini", std::ios::binary) << c.ini;
     app.LoadSettings();
     const int seVolume = app.seVolume;
     const int bgmVolume = app.bgmVolume;
@@ -319,7 +319,7 @@ TEST_F(ConfigTest, SoundEffectsOffStoreZeroAndChangeSilently) {
   EXPECT_EQ(DrawnValue(config, Config::SeVolumeItem), "- - - - -");
   Frame(config, PadRight);
   EXPECT_EQ(config.values[Config::SeVolumeItem], 1);
-  EXPECT_EQ(platform->CountCalls("PlaySound"), 0);
+  EXPECT_EQ(rec->CountCalls("PlaySound"), 0);
   Frame(config, 0);
   PlaceCursor(config, Config::SeVolumeItem);
   Tap(config, PadLeft);
@@ -333,16 +333,16 @@ TEST_F(ConfigTest, ButtonsJumpToBackSilentlyFromAnyItem) {
       SCOPED_TRACE(item);
       Config config;
       PlaceCursor(config, item);
-      platform->ClearCalls();
+      rec->ClearCalls();
       Frame(config, pad);
       EXPECT_EQ(config.selector->current, Config::BackItem);
       EXPECT_TRUE(config.selector->IsAtRest());
       EXPECT_FALSE(config.leaving);
-      EXPECT_EQ(platform->CountCalls("PlaySound"), 0);
+      EXPECT_EQ(rec->CountCalls("PlaySound"), 0);
       ResetInputs();
     }
   }
-  EXPECT_FALSE(std::filesystem::exists(iniDirectory / "Game.ini"));
+  EXPECT_FALSE(std::filesystem::exists(exeDir / "Game.ini"));
 }
 
 TEST_F(ConfigTest, LeftRightAndButton2DoNothingOnBack) {
@@ -352,7 +352,7 @@ TEST_F(ConfigTest, LeftRightAndButton2DoNothingOnBack) {
   for (const int pad : {PadLeft, PadRight, PadButton2}) Tap(config, pad);
   EXPECT_EQ(config.values, before);
   EXPECT_FALSE(config.leaving);
-  EXPECT_EQ(platform->CountCalls("PlaySound"), 0);
+  EXPECT_EQ(rec->CountCalls("PlaySound"), 0);
 }
 
 TEST_F(ConfigTest, UpOnTheFirstItemTravelsDownToBack) {
@@ -407,8 +407,8 @@ TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
       "DrawEdgedString 32 640 \"" + std::string(Scene::SaveFailedText) + "\"";
   for (const bool fixedMeanwhile : {false, true}) {
     SCOPED_TRACE(fixedMeanwhile);
-    platform->replaceFault = "Permission denied";
-    platform->logLines.clear();
+    rec->replaceFault = "Permission denied";
+    rec->logLines.clear();
     Framework::Application::GetInstance().seVolume = 255;
     Config config;
     PlaceCursor(config, Config::SeVolumeItem);
@@ -416,19 +416,19 @@ TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
     Tap(config, PadButton1);  // to BACK
     Tap(config, PadButton1);  // stores: every write fails
     EXPECT_FALSE(config.leaving);
-    EXPECT_EQ(platform->logLines.size(), 5u);
-    platform->ClearCalls();
+    EXPECT_EQ(rec->logLines.size(), 5u);
+    rec->ClearCalls();
     config.Draw();
-    EXPECT_EQ(platform->CountCalls(failure), 1);
+    EXPECT_EQ(rec->CountCalls(failure), 1);
 
-    if (fixedMeanwhile) platform->replaceFault.clear();
+    if (fixedMeanwhile) rec->replaceFault.clear();
     Tap(config, PadButton1);  // tries again and leaves
     EXPECT_TRUE(config.leaving);
     EXPECT_EQ(Stored("Sound", "SeVolume"), fixedMeanwhile ? 192 : -999);
-    platform->ClearCalls();
+    rec->ClearCalls();
     config.Draw();
-    EXPECT_EQ(platform->CountCalls(failure), fixedMeanwhile ? 0 : 1);
-    EXPECT_EQ(platform->CountCalls("DrawEdgedString 32 640"), 1);
+    EXPECT_EQ(rec->CountCalls(failure), fixedMeanwhile ? 0 : 1);
+    EXPECT_EQ(rec->CountCalls("DrawEdgedString 32 640"), 1);
     ResetInputs();
   }
 }
@@ -438,7 +438,7 @@ TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
 TEST_F(ConfigTest, DrawsTheMenuLayoutAtRest) {
   Config config;
   config.sceneFrames = 100;
-  platform->ClearCalls();
+  rec->ClearCalls();
   config.Draw();
   const std::string bg = std::to_string(titleBg[0].handle);
   const std::vector<std::string> expected = {
@@ -468,17 +468,17 @@ TEST_F(ConfigTest, DrawsTheMenuLayoutAtRest) {
       "SetBlendMode None 0",
       "DrawEdgedString 32 640 \"効果音の音量を調節します。\" 0xffffff 0x000000",
   };
-  EXPECT_EQ(platform->calls, expected);
+  EXPECT_EQ(rec->calls, expected);
 }
 
 TEST_F(ConfigTest, NoHelpTextWhileTheCursorTravels) {
   Config config;
   Frame(config, PadDown);
-  platform->ClearCalls();
+  rec->ClearCalls();
   config.Draw();
-  EXPECT_EQ(platform->CountCalls("DrawEdgedString 32 "), 0);
-  EXPECT_EQ(platform->CountCalls("DrawBox 0 632 1024 680"), 1);
-  EXPECT_EQ(platform->CountCalls("SetBlendMode Alpha 256"), 0);  // nothing lit
+  EXPECT_EQ(rec->CountCalls("DrawEdgedString 32 "), 0);
+  EXPECT_EQ(rec->CountCalls("DrawBox 0 632 1024 680"), 1);
+  EXPECT_EQ(rec->CountCalls("SetBlendMode Alpha 256"), 0);  // nothing lit
 }
 
 TEST_F(ConfigTest, BackBlinksWhileLeavingButValuesDoNot) {
@@ -487,10 +487,10 @@ TEST_F(ConfigTest, BackBlinksWhileLeavingButValuesDoNot) {
   config.leaving = true;
   for (const auto& [frame, shown] : {std::pair{104, false}, {112, true}, {120, false}}) {
     config.sceneFrames = frame;
-    platform->ClearCalls();
+    rec->ClearCalls();
     config.Draw();
-    EXPECT_EQ(platform->CountCalls("DrawEdgedString 128 448 \"BACK\""), shown ? 1 : 0) << frame;
-    EXPECT_EQ(platform->CountCalls("DrawEdgedString 512 "), 5);
+    EXPECT_EQ(rec->CountCalls("DrawEdgedString 128 448 \"BACK\""), shown ? 1 : 0) << frame;
+    EXPECT_EQ(rec->CountCalls("DrawEdgedString 512 "), 5);
   }
 }
 

@@ -19,43 +19,28 @@
 #include "game_state.h"
 #include "platform/platform.h"
 #include "platform/recording_platform.h"
+#include "tests/recording_fixture.h"
+#include "tests/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using TestFiles::ReadText;
+using TestFiles::WriteText;
 
 // A scratch folder that is the current folder while the test runs, with the recording
 // platform (real files) installed.
-class FoldersTest : public ::testing::Test {
+class FoldersTest : public TestSupport::RecordingTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lumivesk-folders-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
     previous = fs::current_path();
     fs::current_path(root);
-    auto recording = std::make_unique<Platform::RecordingPlatform>();
-    platform = recording.get();
-    Platform::Install(std::move(recording));
-    ResetGameState();
+    RecordingTest::SetUp();
   }
   void TearDown() override {
-    ResetGameState();
-    Framework::Rc::SetDataFolder("Resource/");
-    Platform::Uninstall();
+    RecordingTest::TearDown();
     fs::current_path(previous);
-    fs::remove_all(root);
   }
 
   // A folder holding the game's data (image/ and sound/), or only part of it.
@@ -65,9 +50,9 @@ class FoldersTest : public ::testing::Test {
     return folder;
   }
 
-  fs::path root;
+  TestFiles::ScratchFolder scratch{"lumivesk-folders-"};
+  const fs::path root = scratch.Path();
   fs::path previous;
-  Platform::RecordingPlatform* platform = nullptr;
 };
 
 TEST_F(FoldersTest, DataIsLookedUpBesideTheExecutableThenInstalledThenCurrentFolder) {
@@ -122,13 +107,12 @@ TEST_F(FoldersTest, DataIsLookedUpBesideTheExecutableThenInstalledThenCurrentFol
 TEST_F(FoldersTest, TheLoaderReadsFromTheFolderFound) {
   MakeData(root / "data");
   Framework::Rc::SetDataFolder((root / "data").string());
-  platform->AddImageFile((root / "data/image/card.png").string(), 256, 256);
+  rec->AddImageFile((root / "data/image/card.png").string(), 256, 256);
   auto& loader = Framework::Rc::RcLoader::GetInstance();
   loader.imageList = Framework::Rc::ImageTable.data();
   loader.imageCount = static_cast<int>(Framework::Rc::ImageTable.size());
   EXPECT_GE(loader.LoadImageStep(3), 0);  // card
-  EXPECT_EQ(platform->CountCalls("LoadDividedImage \"" + (root / "data/image/card.png").string()),
-            1);
+  EXPECT_EQ(rec->CountCalls("LoadDividedImage \"" + (root / "data/image/card.png").string()), 1);
 }
 
 TEST_F(FoldersTest, SettingsStayBesideAWritableExecutableOrGoWhereConfigDirSays) {
@@ -210,10 +194,10 @@ TEST_F(FoldersTest, FirstStartWritesGameIniFromTheDefaultsOrTheOneBesideTheExecu
 
     auto& app = Framework::Application::GetInstance();
     EXPECT_EQ(app.GetIniPath(), folders.settingsFile);
-    EXPECT_EQ(platform->CountCalls("SetLogFile \"" + folders.logFile + "\""), 1);
-    platform->calls.clear();
+    EXPECT_EQ(rec->CountCalls("SetLogFile \"" + folders.logFile + "\""), 1);
+    rec->calls.clear();
     app.PreInitLibrary();  // the notes are logged once the log is set up
-    const std::string log = testing::PrintToString(platform->calls);
+    const std::string log = testing::PrintToString(rec->calls);
     EXPECT_NE(log.find("settings: " + folders.settingsFile + " (the player's own folder)"),
               std::string::npos)
         << log;
@@ -241,9 +225,9 @@ TEST_F(FoldersTest, ScreenModeFromTheCommandLineIsForThisRunOnly) {
   app.SetSettingsFolder((root / "bin").string());
   for (const bool fullScreen : {true, false}) {
     app.SetFullScreenThisRun(fullScreen);
-    platform->calls.clear();
+    rec->calls.clear();
     app.PreInitLibrary();
-    EXPECT_EQ(platform->CountCalls(fullScreen ? "SetWindowed 0" : "SetWindowed 1"), 1);
+    EXPECT_EQ(rec->CountCalls(fullScreen ? "SetWindowed 0" : "SetWindowed 1"), 1);
     EXPECT_FALSE(app.fullScreen) << "the stored setting, which the settings menu shows";
   }
   EXPECT_EQ(ReadText(root / "bin/Game.ini"), "[Window]\nFullScreen=0\n");

@@ -18,9 +18,9 @@ constexpr int BoardY = 119;
 class PlayDraw : public PlayTesting::PlaySceneTest {
  protected:
   std::vector<std::string> DrawAndRecord() {
-    platform->ClearCalls();
+    rec->ClearCalls();
     scene->Draw();
-    return platform->calls;
+    return rec->calls;
   }
 
   bool Contains(const std::vector<std::string>& calls, const std::string& line) const {
@@ -242,13 +242,13 @@ TEST_F(PlayDraw, NoCursorBeforePlayStartsNorAfterGameOver) {
   MakePlayingScene();
   scene->gameOver = true;
   DrawAndRecord();
-  EXPECT_EQ(0, platform->CountCalls("SetBlendMode Additive"));
-  EXPECT_EQ(0, platform->CountCalls("DrawBox"));
+  EXPECT_EQ(0, rec->CountCalls("SetBlendMode Additive"));
+  EXPECT_EQ(0, rec->CountCalls("DrawBox"));
   scene->gameOver = false;
   scene->started = false;
   scene->sceneFrames = 10;
   DrawAndRecord();
-  EXPECT_EQ(0, platform->CountCalls("SetBlendMode Additive"));
+  EXPECT_EQ(0, rec->CountCalls("SetBlendMode Additive"));
 }
 
 TEST_F(PlayDraw, ScorePanelRightAlignsSixDigitFields) {

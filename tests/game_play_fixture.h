@@ -4,14 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +15,8 @@
 #include "framework/input_control.h"
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
-#include "platform/recording_platform.h"
 #include "scene/game_play.h"
-#include "tests/game_state.h"
+#include "tests/recording_fixture.h"
 
 namespace PlayTesting {
 
@@ -38,49 +33,32 @@ inline constexpr int Swing32Handle = 1002;
 inline constexpr int Bom27Handle = 1003;
 inline constexpr int PeterwolfHandle = 2001;
 
-class PlaySceneTest : public ::testing::Test {
+class PlaySceneTest : public TestSupport::GameAppTest {
  protected:
   void SetUp() override {
-    auto recording = std::make_unique<Platform::RecordingPlatform>();
-    platform = recording.get();
-    Platform::Install(std::move(recording));
-
-    ResetGameState();
-    Framework::Application& app = Framework::Application::GetInstance();
-    app.screenWidth = 1024;
-    app.screenHeight = 768;
-    app.inputs = std::make_unique<std::array<Framework::InputControl, 2>>();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    exeDir = std::filesystem::temp_directory_path() /
-             ("lumivesk-play-" + std::to_string(::getpid()) + "-" + info->name());
-    std::filesystem::remove_all(exeDir);
-    std::filesystem::create_directories(exeDir);
-    app.SetExecutableDirectory(exeDir.string());
-
+    GameAppTest::SetUp();
     LoadFakeImages();
     cursor33 = {Cursor33Handle, SoundKind::Sound};
     swing32 = {Swing32Handle, SoundKind::Sound};
     bom27_a = {Bom27Handle, SoundKind::Sound};
     peterwolf = {PeterwolfHandle, SoundKind::Music};
-    platform->ClearCalls();
+    rec->ClearCalls();
   }
 
   void TearDown() override {
     scene.reset();
-    ResetGameState();
-    Platform::Uninstall();
-    std::filesystem::remove_all(exeDir);
+    GameAppTest::TearDown();
   }
 
   // Every picture of the catalogue as a fake file of the right size, loaded into its cells.
   void LoadFakeImages() {
     for (const auto& entry : Framework::Rc::ImageTable) {
       const int count = entry.cellsAcross * entry.cellsDown;
-      platform->AddImageFile(entry.name, entry.cellsAcross * entry.cellWidth,
-                             entry.cellsDown * entry.cellHeight);
+      rec->AddImageFile(entry.name, entry.cellsAcross * entry.cellWidth,
+                        entry.cellsDown * entry.cellHeight);
       std::vector<int> handles(static_cast<std::size_t>(count));
-      ASSERT_EQ(0, platform->LoadDividedImage(entry.name, count, entry.cellsAcross, entry.cellsDown,
-                                              entry.cellWidth, entry.cellHeight, handles.data()));
+      ASSERT_EQ(0, rec->LoadDividedImage(entry.name, count, entry.cellsAcross, entry.cellsDown,
+                                         entry.cellWidth, entry.cellHeight, handles.data()));
       for (int i = 0; i < count; ++i) {
         entry.cells[i] = {handles[static_cast<std::size_t>(i)], entry.cellWidth, entry.cellHeight};
       }
@@ -100,7 +78,7 @@ class PlaySceneTest : public ::testing::Test {
     scene->fade = 255;
     scene->targetTurn = {0.0, 0.0};
     ClearBoard();
-    platform->ClearCalls();
+    rec->ClearCalls();
     return *scene;
   }
 
@@ -161,7 +139,7 @@ class PlaySceneTest : public ::testing::Test {
   }
 
   int Plays(int handle) const {
-    return platform->CountCalls("PlaySound " + std::to_string(handle) + " ");
+    return rec->CountCalls("PlaySound " + std::to_string(handle) + " ");
   }
 
   int CardsInColumn(int column) {
@@ -170,15 +148,6 @@ class PlaySceneTest : public ::testing::Test {
     return count;
   }
 
-  std::string ReadIni() const {
-    std::ifstream file(exeDir / "Game.ini");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
-  Platform::RecordingPlatform* platform = nullptr;
-  std::filesystem::path exeDir;
   std::unique_ptr<Scene::GamePlay> scene;
 };
 

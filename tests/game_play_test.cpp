@@ -25,17 +25,17 @@ class PlayRules : public PlayTesting::PlaySceneTest {};
 TEST_F(PlayRules, ConstructionSetsUpTargetsAndThreeRowsInOrder) {
   // Targets: date random(2)=1 then random(3)=2; colour random(2)=0 (any).
   // Then per card colour, date: card k gets colour k % 4 and date (k / 4) % 4.
-  platform->randomValues = {1, 2, 0};
+  rec->randomValues = {1, 2, 0};
   for (int k = 0; k < 15; ++k) {
-    platform->randomValues.push_back(k % 4);
-    platform->randomValues.push_back((k / 4) % 4);
+    rec->randomValues.push_back(k % 4);
+    rec->randomValues.push_back((k / 4) % 4);
   }
   GamePlay& play = MakeScene();
 
-  const std::vector<std::string> head(platform->calls.begin(), platform->calls.begin() + 2);
+  const std::vector<std::string> head(rec->calls.begin(), rec->calls.begin() + 2);
   EXPECT_EQ((std::vector<std::string>{"SetFontSize 16", "SetFontType 0"}), head);
-  EXPECT_EQ(1, platform->CountCalls("PlayMusic 2001 "));
-  const auto randoms = platform->CallsStartingWith("Random");
+  EXPECT_EQ(1, rec->CountCalls("PlayMusic 2001 "));
+  const auto randoms = rec->CallsStartingWith("Random");
   ASSERT_EQ(33u, randoms.size());
   EXPECT_EQ("Random 2 1", randoms[0]);
   EXPECT_EQ("Random 3 2", randoms[1]);
@@ -94,15 +94,15 @@ TEST_F(PlayRules, ChooseTargetsDrawsDateThenColourWithAnyOneInThree) {
     play.dateTarget = 1;
     play.colorTarget = 3;
     play.targetTurn = {0.0, 0.0};
-    platform->randomValues = row.randoms;
-    platform->randomIndex = 0;
-    platform->ClearCalls();
+    rec->randomValues = row.randoms;
+    rec->randomIndex = 0;
+    rec->ClearCalls();
     play.ChooseTargets();
     EXPECT_EQ(row.date, play.dateTarget);
     EXPECT_EQ(row.color, play.colorTarget);
     EXPECT_EQ(1, play.previousDateTarget);
     EXPECT_EQ(3, play.previousColorTarget);
-    EXPECT_EQ(row.draws, platform->CountCalls("Random"));
+    EXPECT_EQ(row.draws, rec->CountCalls("Random"));
     EXPECT_EQ(1.0, play.targetTurn[0]);
     EXPECT_EQ(1.0, play.targetTurn[1]);
   }
@@ -113,7 +113,7 @@ TEST_F(PlayRules, PlaceCardTakesTheFirstFreeEntryAndLeavesTheCellEmptyWhenThereI
   PutCard(9, 0, 0, 0);
   PutCard(9, 1, 0, 0);
   play.cards[0].inUse = false;  // entry 0 free again
-  platform->randomValues = {3, 1};
+  rec->randomValues = {3, 1};
   play.PlaceCard(4, 2, 2.5);
   EXPECT_EQ(0, Cell(4, 2).cardIndex);
   EXPECT_EQ(3, play.cards[0].color);
@@ -188,14 +188,14 @@ TEST_F(PlayRules, PicksAreIgnoredOnEmptyCellsUnusedEntriesAndWhileAnythingMoves)
   play.cards[static_cast<std::size_t>(falling)].fall = 1.0;
   PickAt(9, 2);  // something else still falls
   EXPECT_EQ(-1, play.lastPicked);
-  EXPECT_EQ(0, platform->CountCalls("PlaySound"));
+  EXPECT_EQ(0, rec->CountCalls("PlaySound"));
   EXPECT_EQ(0, play.score);
 }
 
 TEST_F(PlayRules, RepickingTheFaceUpCardTurnsItTwiceAndLeavesItFaceUp) {
   GamePlay& play = MakePlayingScene();
   play.colorTarget = play.dateTarget = 3;
-  platform->randomValues = {1, 3};  // the targets stay colour 3, date 3
+  rec->randomValues = {1, 3};  // the targets stay colour 3, date 3
   const int index = PutCard(9, 2, 0, 0);
   PickAt(9, 2);
   Settle();
@@ -210,7 +210,7 @@ TEST_F(PlayRules, RepickingTheFaceUpCardTurnsItTwiceAndLeavesItFaceUp) {
 
 TEST_F(PlayRules, ThePreviousCardTurnsBackWhetherOrNotItIsStillOnTheBoard) {
   GamePlay& play = MakePlayingScene();
-  platform->randomValues = {1, 3};  // targets colour 3, date 3 after every pick
+  rec->randomValues = {1, 3};  // targets colour 3, date 3 after every pick
   play.colorTarget = play.dateTarget = -1;
   const int removed = PutCard(9, 0, 1, 1);
   const int wrong = PutCard(9, 1, 0, 0);
@@ -236,7 +236,7 @@ TEST_F(PlayRules, ThePreviousCardTurnsBackWhetherOrNotItIsStillOnTheBoard) {
 
 TEST_F(PlayRules, ThreeMissesDropExactlyOnceAndOnlyAfterEverythingStops) {
   GamePlay& play = MakePlayingScene();
-  platform->randomValues = {1, 3};  // targets colour 3, date 3; new cards colour 3, date 3
+  rec->randomValues = {1, 3};  // targets colour 3, date 3; new cards colour 3, date 3
   play.colorTarget = play.dateTarget = 3;
   for (int column = 0; column < 5; ++column) PutCard(9, column, 0, 0);
 
@@ -269,7 +269,7 @@ TEST_F(PlayRules, ThreeMissesDropExactlyOnceAndOnlyAfterEverythingStops) {
 TEST_F(PlayRules, ARightPickBetweenMissesResetsTheCount) {
   GamePlay& play = MakePlayingScene();
   for (int column = 0; column < 5; ++column) PutCard(9, column, 0, 0);
-  platform->randomValues = {1, 3};
+  rec->randomValues = {1, 3};
   play.colorTarget = play.dateTarget = 3;
   PickAt(9, 0);
   Settle();
@@ -481,25 +481,25 @@ TEST_F(PlayRules, PlayStartsAfterFrame240AndNothingMovesOrPicksBefore) {
   play.colorTarget = play.dateTarget = -1;
   Framework::Application& app = Framework::Application::GetInstance();
   for (int frame = 0; frame <= 240; ++frame) {
-    platform->padWord = (frame % 2 == 0) ? (Button1Bit | DownBit) : LeftBit;
+    rec->padWord = (frame % 2 == 0) ? (Button1Bit | DownBit) : LeftBit;
     play.Update();
     ASSERT_FALSE(play.started) << "frame " << frame;
   }
   EXPECT_EQ(2, play.cursorColumn);
   EXPECT_EQ(9, play.cursorRow);
   EXPECT_EQ(-1, play.lastPicked);
-  EXPECT_EQ(0, platform->CountCalls("PlaySound"));
+  EXPECT_EQ(0, rec->CountCalls("PlaySound"));
   EXPECT_EQ(0.5, play.targetTurn[0]);
   EXPECT_EQ(0.5, play.targetTurn[1]);
   EXPECT_EQ(255, play.fade);
   // The cards slid in while the countdown ran.
   for (int column = 0; column < 5; ++column) EXPECT_EQ(3, CardsInColumn(column));
 
-  platform->padWord = 0;
+  rec->padWord = 0;
   play.Update();  // sceneFrames 241
   EXPECT_TRUE(play.started);
   EXPECT_EQ(1, Plays(Cursor33Handle));
-  platform->padWord = RightBit;
+  rec->padWord = RightBit;
   play.Update();
   EXPECT_EQ(3, play.cursorColumn);
   EXPECT_LT(play.targetTurn[0], 0.5);
@@ -599,7 +599,7 @@ TEST_F(PlayRules, DestructionSavesOnlyABetterScore) {
     app.highScore = row.stored;
     MakePlayingScene().score = row.score;
     scene.reset();  // the program closes during play
-    const std::string ini = ReadIni();
+    const std::string ini = IniText();
     if (row.saved) {
       EXPECT_NE(std::string::npos, ini.find("HighScore=" + std::to_string(row.score))) << ini;
       EXPECT_EQ(row.score, app.highScore);
@@ -617,15 +617,15 @@ TEST_F(PlayRules, AFinishedGameSavesItsScoreWhenTheMainLoopDropsTheScene) {
   play.started = true;
   play.gameOver = true;
   play.score = 700;
-  platform->padWord = Button1Bit;
+  rec->padWord = Button1Bit;
   Framework::NextScene next = app.currentScene->Update();
-  platform->padWord = 0;
+  rec->padWord = 0;
   while (next.kind == Framework::NextScene::Kind::Stay) next = app.currentScene->Update();
   ASSERT_EQ(Framework::NextScene::Kind::Switch, next.kind);
   EXPECT_EQ(0, app.highScore);  // nothing saved before the hand-over
   app.currentScene = std::move(next.scene);
   EXPECT_EQ(700, app.highScore);
-  EXPECT_NE(std::string::npos, ReadIni().find("HighScore=700"));
+  EXPECT_NE(std::string::npos, IniText().find("HighScore=700"));
   app.currentScene.reset();
 }
 

@@ -232,7 +232,7 @@ TEST_F(MainLoopTest, LogicKeepsSixtyStepsPerSecondOnEveryDisplay) {
   };
   for (const Case c : {Case{60, 120}, Case{30, 60}, Case{20, 40}, Case{144, 288}}) {
     SCOPED_TRACE(c.hz);
-    ResetGlobals();
+    ResetGameState();
     SetUp();
     rec->display.emplace(rec->clock, c.hz);
     Run(std::make_unique<ScriptScene>("A", StopAfter(rec, 120)));
@@ -405,7 +405,7 @@ TEST_F(PauseTest, AfterALongPauseTheGameGoesOnWithoutCatchingUp) {
   };
   for (const Case c : {Case{"key", true}, Case{"focus", false}}) {
     SCOPED_TRACE(c.name);
-    ResetGlobals();
+    ResetGameState();
     SetUp();
     app.timerPacing = true;
     app.currentScene = Scene(true);
@@ -441,7 +441,7 @@ TEST_F(PauseTest, AfterALongPauseTheGameGoesOnWithoutCatchingUp) {
 
 // Alt+Enter or F11 switches the screen at once and stores the choice in Game.ini.
 TEST_F(PauseTest, ScreenSwitchIsAppliedAndStored) {
-  ShellTest::ScratchDir dir;
+  TestFiles::ScratchFolder dir;
   app.SetExecutableDirectory(dir.Path().string());
   app.currentScene = Scene(false);
   rec->requests = Platform::RequestToggleFullScreen;

@@ -30,25 +30,23 @@ using Bytes = std::vector<unsigned char>;
 // directory, and on destruction restores the previous one and removes everything.
 class ScratchDirectory {
  public:
-  ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    path_ = TestFiles::MakeScratchFolder("lumivesk-rc-");
-    std::filesystem::create_directories(path_ / "Resource" / "image");
-    std::filesystem::create_directories(path_ / "Resource" / "sound");
-    std::filesystem::current_path(path_);
+  ScratchDirectory() : previous_(std::filesystem::current_path()), folder_("lumivesk-rc-") {
+    std::filesystem::create_directories(Path() / "Resource" / "image");
+    std::filesystem::create_directories(Path() / "Resource" / "sound");
+    std::filesystem::current_path(Path());
   }
   ~ScratchDirectory() {
     std::error_code error;
     std::filesystem::current_path(previous_, error);
-    std::filesystem::remove_all(path_, error);
   }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return folder_.Path(); }
 
  private:
   std::filesystem::path previous_;
-  std::filesystem::path path_;
+  TestFiles::ScratchFolder folder_;  // removed after the current folder is restored
 };
 
 inline void WriteFile(const std::string& path, const Bytes& data) {

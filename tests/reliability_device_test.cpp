@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,11 +32,7 @@ struct DeviceCase {
 
 class ReliabilityDeviceTest : public ::testing::TestWithParam<DeviceCase> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lumivesk-device-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
+  void SetUp() override { dir = TestFiles::MakeScratchFolder("lumivesk-device-"); }
   // The pictures of a failure stay for inspection.
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir);

@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_platform.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ class ReliabilityPictureTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    std::string pattern = (fs::temp_directory_path() / "lumivesk-regress-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
+    scratch = TestFiles::MakeScratchFolder("lumivesk-regress-");
     fs::create_directories(scratch / "Resource" / "image");
     previous = fs::current_path();
     fs::current_path(scratch);
@@ -144,9 +143,7 @@ class ReliabilitySoundTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
     ASSERT_EQ(audio.Open(), 0);
-    std::string pattern = (fs::temp_directory_path() / "lumivesk-sound-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
+    scratch = TestFiles::MakeScratchFolder("lumivesk-sound-");
   }
   void TearDown() override {
     audio.Close();

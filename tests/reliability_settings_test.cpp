@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,9 +91,7 @@ std::string SettingsRoundsScript(int rounds) {
 class ReliabilitySettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lumivesk-crash-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = TestFiles::MakeScratchFolder("lumivesk-crash-");
     exe = root / "exe";
     run = root / "run";
     fs::create_directories(exe);

@@ -13,25 +13,14 @@
 #include "platform/recording_platform.h"
 #include "rc_fixtures.h"
 #include "tests/game_state.h"
+#include "tests/recording_fixture.h"
 
 namespace {
 
 using Framework::Rc::RcLoader;
 
-class RcTest : public ::testing::Test {
+class RcTest : public TestSupport::RecordingTest {
  protected:
-  void SetUp() override {
-    auto platform = std::make_unique<Platform::RecordingPlatform>();
-    rec = platform.get();
-    Platform::Install(std::move(platform));
-    ResetGameState();
-    rec->ClearCalls();
-  }
-  void TearDown() override {
-    Framework::Rc::ResetResourceGlobals();
-    RcLoader::GetInstance().Reset();
-  }
-
   static RcLoader& AttachedLoader() {
     RcLoader& loader = RcLoader::GetInstance();
     loader.imageList = Framework::Rc::ImageTable.data();
@@ -62,7 +51,6 @@ class RcTest : public ::testing::Test {
 
   // Every test runs in an empty directory so that real files never join the fakes.
   RcFixtures::ScratchDirectory scratch;
-  Platform::RecordingPlatform* rec = nullptr;
 };
 
 TEST_F(RcTest, GetInstanceRegistersRestoreImages) {

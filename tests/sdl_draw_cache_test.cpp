@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/sdl_platform.h"
+#include "tests/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using Platform::BlendMode;
@@ -136,8 +137,6 @@ class SdlDrawCacheTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    dir = fs::temp_directory_path() / ("lumivesk_draw_cache_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
     platform = std::make_unique<SdlPlatform>();
     platform->SetHardwareDrawing(false);
     ASSERT_EQ(platform->Start(), 0);
@@ -147,10 +146,7 @@ class SdlDrawCacheTest : public ::testing::Test {
     SavePictures("a", 0);
     SavePictures("b", 101);
   }
-  void TearDown() override {
-    platform->Shutdown();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { platform->Shutdown(); }
 
   // A backdrop and a strip of four cells; seed changes every pixel.
   void SavePictures(const std::string& name, int seed) {
@@ -196,7 +192,8 @@ class SdlDrawCacheTest : public ::testing::Test {
     return pixels;
   }
 
-  fs::path dir;
+  TestFiles::ScratchFolder folder{"lumivesk-draw-cache-"};
+  const fs::path dir = folder.Path();
   std::unique_ptr<SdlPlatform> platform;
 };
 

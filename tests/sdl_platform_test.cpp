@@ -24,6 +24,7 @@
 #include "platform/sdl_font.h"
 #include "platform/sdl_images.h"
 #include "platform/sdl_input.h"
+#include "tests/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using Platform::BlendMode;
@@ -82,18 +83,13 @@ class SdlPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseHeadlessDrivers();
-    dir = fs::temp_directory_path() / ("lumivesk_sdl_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
     platform = std::make_unique<SdlPlatform>();
     platform->SetHardwareDrawing(false);
     ASSERT_EQ(platform->Start(), 0);
     platform->SetDrawTargetBackBuffer();
     platform->SetTransparentColor(255, 0, 255);
   }
-  void TearDown() override {
-    platform->Shutdown();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { platform->Shutdown(); }
 
   std::string SavePng(const std::string& name, const Platform::SdlPtr<SDL_Surface>& surface) {
     const fs::path path = dir / name;
@@ -113,7 +109,8 @@ class SdlPlatformTest : public ::testing::Test {
 
   std::uint32_t Pixel(int x, int y) { return platform->ReadBackBufferPixel(x, y); }
 
-  fs::path dir;
+  TestFiles::ScratchFolder folder{"lumivesk-sdl-"};
+  const fs::path dir = folder.Path();
   std::unique_ptr<SdlPlatform> platform;
 };
 
@@ -222,8 +219,8 @@ TEST_F(SdlPlatformTest, PictureSmallerThanItsGridIsRefused) {
 
 TEST(SdlImagesPeek, ReadsTheDeclaredSizeOfEachFormat) {
   UseHeadlessDrivers();
-  const fs::path dir = fs::temp_directory_path() / ("lumivesk_peek_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const TestFiles::ScratchFolder folder("lumivesk-peek-");
+  const fs::path& dir = folder.Path();
   auto surface = MakeSurface(37, 21, [](int x, int) { return x % 2 ? Green : Magenta; });
   ASSERT_EQ(IMG_SavePNG(surface.get(), (dir / "p.png").c_str()), 0);
   ASSERT_EQ(SDL_SaveBMP(surface.get(), (dir / "p.bmp").c_str()), 0);
@@ -246,7 +243,6 @@ TEST(SdlImagesPeek, ReadsTheDeclaredSizeOfEachFormat) {
   EXPECT_EQ(h, 21);
   const std::vector<unsigned char> cutGif(gif.begin(), gif.begin() + 20);
   EXPECT_FALSE(Platform::PeekPictureSize(cutGif.data(), cutGif.size(), &w, &h));
-  fs::remove_all(dir);
 }
 
 TEST_F(SdlPlatformTest, MagentaAndOwnAlphaAreTransparentInTransparentDraws) {
@@ -893,8 +889,8 @@ TEST(SdlPlatformSystem, ClockCountsFromTheMachinesStart) {
 }
 
 TEST(SdlPlatformSystem, LogLinesGoToLogTxtOnlyWhenSwitchedOn) {
-  const fs::path dir = fs::temp_directory_path() / ("lumivesk_log_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const TestFiles::ScratchFolder folder("lumivesk-log-");
+  const fs::path& dir = folder.Path();
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
   {
@@ -908,7 +904,6 @@ TEST(SdlPlatformSystem, LogLinesGoToLogTxtOnlyWhenSwitchedOn) {
   std::ifstream log("Log.txt");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   fs::current_path(previous);
-  fs::remove_all(dir);
   EXPECT_EQ(text, "first line\nsecond line\n");
 }
 

@@ -36,7 +36,7 @@ class SettingsTest : public ShellTest::PlatformTest {
     app.LoadSettings();
   }
 
-  ShellTest::ScratchDir dir;
+  TestFiles::ScratchFolder dir;
 };
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults) {

@@ -11,6 +11,7 @@
 #include "framework/application.h"
 #include "framework/rc/resources.h"
 #include "platform/recording_platform.h"
+#include "tests/recording_fixture.h"
 
 namespace {
 
@@ -19,17 +20,8 @@ using Calls = std::vector<std::string>;
 constexpr SoundSlot kMidiMusic{2000, SoundKind::Music};
 constexpr SoundSlot kWavMusic{1005, SoundKind::Sound};
 
-class SoundTest : public ::testing::Test {
+class SoundTest : public TestSupport::RecordingTest {
  protected:
-  void SetUp() override {
-    auto platform = std::make_unique<Platform::RecordingPlatform>();
-    rec = platform.get();
-    Platform::Install(std::move(platform));
-    app().ResetToDefaults();
-    ResetCurrentBgm();
-  }
-  void TearDown() override { ResetCurrentBgm(); }
-
   static Framework::Application& app() { return Framework::Application::GetInstance(); }
 
   // Runs action and returns the platform calls it made.
@@ -39,8 +31,6 @@ class SoundTest : public ::testing::Test {
     action();
     return rec->calls;
   }
-
-  Platform::RecordingPlatform* rec = nullptr;
 };
 
 TEST(SoundVolume, ToMusicVolumeMapsIntoTheUpperQuarter) {

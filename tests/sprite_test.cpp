@@ -16,10 +16,10 @@ class SpriteTest : public MenusFixture {
  protected:
   int Picture(int width, int height) {
     const std::string path = "sprite" + std::to_string(width) + "x" + std::to_string(height);
-    platform->AddImageFile(path, width, height);
+    rec->AddImageFile(path, width, height);
     int handle = -1;
-    platform->LoadDividedImage(path, 1, 1, 1, width, height, &handle);
-    platform->ClearCalls();
+    rec->LoadDividedImage(path, 1, 1, 1, width, height, &handle);
+    rec->ClearCalls();
     return handle;
   }
 };
@@ -49,18 +49,18 @@ TEST_F(SpriteTest, PlacesTheImageByTheRules) {
     SCOPED_TRACE(c.name);
     const int handle = Picture(c.width, c.height);
     DrawSprite(c.x, c.y, c.scaleX, c.scaleY, handle);
-    ASSERT_EQ(platform->calls.size(), 1u);
+    ASSERT_EQ(rec->calls.size(), 1u);
     const std::string tail = std::string(c.expected).starts_with("DrawStretched")
                                  ? " " + std::to_string(handle) + " 1"
                                  : " " + std::to_string(handle) + " 1 0";
-    EXPECT_EQ(platform->calls[0], c.expected + tail);
+    EXPECT_EQ(rec->calls[0], c.expected + tail);
   }
 }
 
 TEST_F(SpriteTest, InvalidHandleDrawsNothingVisibleAndDoesNotCrash) {
   DrawSprite(10, 10, 0.5, 1.0, -1);
-  ASSERT_EQ(platform->calls.size(), 1u);
-  EXPECT_EQ(platform->calls[0], "DrawStretched 10 10 10 10 -1 1");
+  ASSERT_EQ(rec->calls.size(), 1u);
+  EXPECT_EQ(rec->calls[0], "DrawStretched 10 10 10 10 -1 1");
 }
 
 }  // namespace

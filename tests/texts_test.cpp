@@ -111,7 +111,7 @@ class LanguageSettingTest : public ShellTest::PlatformTest {
     PlatformTest::SetUp();
     app.SetExecutableDirectory(dir.Path().string());
   }
-  ShellTest::ScratchDir dir;
+  TestFiles::ScratchFolder dir;
 };
 
 // The command line wins over Game.ini, Game.ini over the system; a Language that is neither

@@ -22,12 +22,12 @@ class TitleTest : public MenusFixture {
  protected:
   // One frame of the scene with the given pad word held.
   NextScene Frame(Scene::Title& title, int pad) {
-    platform->padWord = pad;
+    rec->padWord = pad;
     return title.Update();
   }
   // The labels drawn, without the line of keys along the bottom.
   std::vector<std::string> Labels() const {
-    auto labels = platform->CallsStartingWith("DrawEdgedString");
+    auto labels = rec->CallsStartingWith("DrawEdgedString");
     std::erase_if(labels, [](const std::string& line) {
       return line.find(Framework::Texts::TitleKeys) != std::string::npos;
     });
@@ -46,7 +46,7 @@ TEST_F(TitleTest, ConstructionStartsTheMusicThenSetsTheMenuFont) {
   EXPECT_EQ(title.selector->itemCount, 3);
   EXPECT_TRUE(title.selector->wrap);
   EXPECT_EQ(title.selector->moveSound, &cursor18);
-  const auto& calls = platform->calls;
+  const auto& calls = rec->calls;
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0], "SetMusicVolume 255");
   EXPECT_EQ(calls[1], "PlayMusic " + std::to_string(hana.handle) + " 3");
@@ -54,9 +54,9 @@ TEST_F(TitleTest, ConstructionStartsTheMusicThenSetsTheMenuFont) {
   EXPECT_EQ(calls[3], "SetFontType 3");
 
   // Coming back to the title does not restart the music.
-  platform->ClearCalls();
+  rec->ClearCalls();
   Scene::Title again;
-  EXPECT_EQ(platform->CountCalls("PlayMusic"), 0);
+  EXPECT_EQ(rec->CountCalls("PlayMusic"), 0);
 }
 
 struct InputCase {
@@ -88,7 +88,7 @@ TEST_F(TitleTest, InputRulesApplyInFirstMatchOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Scene::Title title;
-    platform->ClearCalls();
+    rec->ClearCalls();
     for (const int pad : c.pads) Frame(title, pad);
     EXPECT_EQ(title.selector->current, c.current);
     EXPECT_EQ(title.leaving, c.leaving);
@@ -215,7 +215,7 @@ TEST_F(TitleTest, InputIsIgnoredWhileLeaving) {
 TEST_F(TitleTest, DrawsPictureBandLabelsAtRest) {
   Scene::Title title;
   title.sceneFrames = 40;
-  platform->ClearCalls();
+  rec->ClearCalls();
   title.Draw();
   const std::vector<std::string> expected = {
       "SetBlendMode None 0",
@@ -232,7 +232,7 @@ TEST_F(TitleTest, DrawsPictureBandLabelsAtRest) {
                          2) +
           " 720 \"" + Framework::Texts::TitleKeys + "\" 0xc8c8c8 0x000000",
   };
-  EXPECT_EQ(platform->calls, expected);
+  EXPECT_EQ(rec->calls, expected);
 }
 
 TEST_F(TitleTest, KeyLineIsInThePlayersLanguage) {
@@ -240,13 +240,12 @@ TEST_F(TitleTest, KeyLineIsInThePlayersLanguage) {
   title.sceneFrames = 40;
   Framework::Application::GetInstance().language = Framework::Language::English;
   title.Draw();
-  EXPECT_EQ(
-      platform->CountCalls(std::string("DrawEdgedString ") + "64 496 \"Start magic training!\""),
-      1);
+  EXPECT_EQ(rec->CountCalls(std::string("DrawEdgedString ") + "64 496 \"Start magic training!\""),
+            1);
   const std::string keys = Framework::Localize(Framework::Texts::TitleKeys);
-  EXPECT_EQ(platform->CountCalls("DrawEdgedString " +
-                                 std::to_string((1024 - 12 * static_cast<int>(keys.size())) / 2) +
-                                 " 720 \"" + keys + "\""),
+  EXPECT_EQ(rec->CountCalls("DrawEdgedString " +
+                            std::to_string((1024 - 12 * static_cast<int>(keys.size())) / 2) +
+                            " 720 \"" + keys + "\""),
             1);
 }
 
@@ -255,9 +254,9 @@ TEST_F(TitleTest, BandPulsesAsATriangleWave) {
   const std::pair<int, int> frames[] = {{0, 192}, {32, 64}, {16, 128}, {64, 192}, {95, 68}};
   for (const auto& [frame, alpha] : frames) {
     title.sceneFrames = frame;
-    platform->ClearCalls();
+    rec->ClearCalls();
     title.Draw();
-    EXPECT_EQ(platform->calls[2], "SetBlendMode Alpha " + std::to_string(alpha)) << frame;
+    EXPECT_EQ(rec->calls[2], "SetBlendMode Alpha " + std::to_string(alpha)) << frame;
   }
 }
 
@@ -277,7 +276,7 @@ TEST_F(TitleTest, MidTravelNoItemIsLitAndTheBandFollows) {
   title.sceneFrames = 40;
   Frame(title, PadDown);
   Frame(title, 0);  // shown 0.4
-  platform->ClearCalls();
+  rec->ClearCalls();
   title.Draw();
   EXPECT_EQ(Calls("DrawBox")[0], "DrawBox 0 513 1024 545 0xffffff 1");  // c = 510 + 19
   for (const auto& line : Labels()) {
@@ -290,9 +289,9 @@ TEST_F(TitleTest, ChosenItemBlinksWhileLeaving) {
   title.leaving = true;
   for (const auto& [frame, shown] : {std::pair{40, false}, {47, false}, {48, true}, {56, false}}) {
     title.sceneFrames = frame;
-    platform->ClearCalls();
+    rec->ClearCalls();
     title.Draw();
-    EXPECT_EQ(platform->CountCalls("DrawEdgedString 64 496"), shown ? 1 : 0) << frame;
+    EXPECT_EQ(rec->CountCalls("DrawEdgedString 64 496"), shown ? 1 : 0) << frame;
     EXPECT_EQ(Labels().size(), shown ? 3u : 2u) << frame;
   }
 }
@@ -301,10 +300,10 @@ TEST_F(TitleTest, HighScoreLineOnlyWithABestScore) {
   Scene::Title title;
   title.sceneFrames = 40;
   title.Draw();
-  EXPECT_EQ(platform->CountCalls("DrawRotated "), 1);  // the picture only
+  EXPECT_EQ(rec->CountCalls("DrawRotated "), 1);  // the picture only
 
   Framework::Application::GetInstance().highScore = 4200;
-  platform->ClearCalls();
+  rec->ClearCalls();
   title.Draw();
   const auto glyphs = Calls("DrawRotated ");
   // "HIGH SCORE:   4200": 18 characters centred on 512 at advance 11 start at 413.
