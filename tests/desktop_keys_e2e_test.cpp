@@ -2,8 +2,6 @@
 // as Z does and Backspace cancels as X does (the runs are the same call for call), and
 // Alt+Enter and F11 switch between window and full screen at once and store the choice.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,36 +10,36 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_folder.h"
+#include "tests/support/run_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class DesktopKeys : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    directory = fs::temp_directory_path() /
-                ("lumivesk-keys-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(directory);
-    fs::create_directories(directory);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
-  }
-
   // Runs the harness on a script with a fresh Game.ini; the trace of every platform call.
   std::string Trace(const std::string& script, int frames) {
     const fs::path scriptPath = directory / "input.txt";
     const fs::path tracePath = directory / "trace.txt";
     std::ofstream(scriptPath) << script;
     fs::remove(directory / "Game.ini");
-    const std::string command =
-        std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + LUMIVESK_HARNESS +
-        "' --seed 3 --frames " + std::to_string(frames) + " --input '" + scriptPath.string() +
-        "' --exe-dir '" + directory.string() + "' --trace '" + tracePath.string() + "' 2>/dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script;
+    TestSupport::ProgramRun run;
+    run.arguments = {LUMIVESK_HARNESS,
+                     "--seed",
+                     "3",
+                     "--frames",
+                     std::to_string(frames),
+                     "--input",
+                     scriptPath.string(),
+                     "--exe-dir",
+                     directory.string(),
+                     "--trace",
+                     tracePath.string()};
+    run.workingDirectory = LUMIVESK_SOURCE_DIR;
+    run.errorFile = directory / "harness.log";
+    EXPECT_EQ(TestSupport::RunProgram(run), 0) << script;
     std::ifstream file(tracePath);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
@@ -51,7 +49,8 @@ class DesktopKeys : public ::testing::Test {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
-  fs::path directory;
+  TestFiles::ScratchFolder folder{"lumivesk-keys-"};
+  const fs::path directory = folder.Path();
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {

@@ -7,7 +7,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +20,8 @@
 #include <vector>
 
 #include "tests/golden_compare.h"
+#include "tests/scratch_folder.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -46,20 +47,10 @@ std::string PickingScript(int from, int to) {
 class PlayEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    directory = fs::temp_directory_path() /
-                ("lumivesk-play-e2e-" + std::string(info->name()) + "-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(directory);
-    fs::create_directories(directory);
     ASSERT_EQ(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, IMG_INIT_PNG) << IMG_GetError();
   }
 
-  void TearDown() override {
-    IMG_Quit();
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
-  }
+  void TearDown() override { IMG_Quit(); }
 
   // Runs the harness from the repository root; returns its exit status.
   int RunHarness(const std::string& script, int frames,
@@ -67,17 +58,22 @@ class PlayEndToEnd : public ::testing::Test {
                  const std::string& options = {}) {
     const fs::path scriptPath = directory / "input.txt";
     std::ofstream(scriptPath) << script;
-    std::string command =
-        std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + Golden::HarnessProgram() +
-        "' --seed " + std::to_string(Seed) + " --frames " + std::to_string(frames) + " --input '" +
-        scriptPath.string() + "' --exe-dir '" + directory.string() + "' " + options;
+    TestSupport::ProgramRun run;
+    run.arguments = {Golden::HarnessProgram(), "--seed",  std::to_string(Seed), "--frames",
+                     std::to_string(frames),   "--input", scriptPath.string(),  "--exe-dir",
+                     directory.string()};
+    for (const std::string& word : TestSupport::Words(options)) run.arguments.push_back(word);
     for (const auto& [frame, name] : shots) {
-      command += " --shot " + std::to_string(frame) + ":'" + ShotPath(name).string() + "'";
+      run.arguments.push_back("--shot");
+      run.arguments.push_back(std::to_string(frame) + ":" + ShotPath(name).string());
     }
-    if (!trace.empty()) command += " --trace '" + trace.string() + "'";
-    command += " > '" + (directory / "harness.log").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!trace.empty()) {
+      run.arguments.push_back("--trace");
+      run.arguments.push_back(trace.string());
+    }
+    run.workingDirectory = LUMIVESK_SOURCE_DIR;
+    run.outputFile = run.errorFile = directory / "harness.log";
+    return TestSupport::RunProgram(run);
   }
 
   fs::path ShotPath(const std::string& name) const { return directory / (name + ".png"); }
@@ -99,7 +95,8 @@ class PlayEndToEnd : public ::testing::Test {
     Golden::ExpectMatches(shot, name);
   }
 
-  fs::path directory;
+  TestFiles::ScratchFolder folder{"lumivesk-play-e2e-"};
+  const fs::path directory = folder.Path();
 };
 
 // The play screen draws additive cursor bars on every frame of play and on no other, so the

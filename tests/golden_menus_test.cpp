@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,8 @@
 #include <string>
 
 #include "tests/golden_compare.h"
+#include "tests/scratch_folder.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -51,17 +52,9 @@ const GoldenCase Cases[] = {
 class GoldenMenus : public ::testing::TestWithParam<GoldenCase> {
  protected:
   void SetUp() override {
-    directory = fs::temp_directory_path() / ("lumivesk-golden-" + std::string(GetParam().name) +
-                                             "-" + std::to_string(::getpid()));
-    fs::remove_all(directory);
-    fs::create_directories(directory);
     ASSERT_EQ(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, IMG_INIT_PNG) << IMG_GetError();
   }
-  void TearDown() override {
-    IMG_Quit();
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
-  }
+  void TearDown() override { IMG_Quit(); }
 
   // Runs the harness on the case's script; true when it ran and wrote the screenshot.
   bool TakeShot(const GoldenCase& c, const fs::path& shot) {
@@ -69,17 +62,24 @@ class GoldenMenus : public ::testing::TestWithParam<GoldenCase> {
     std::ofstream(script) << c.script;
     // A best score, so that the title draws its bitmap-font score line as well.
     std::ofstream(directory / "Game.ini") << "[Game]\nHighScore=4200\n" << c.ini;
-    const std::string command = std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" +
-                                Golden::HarnessProgram() + "' " + c.options +
-                                " --seed 7 --frames " + std::to_string(c.frame + 2) + " --input '" +
-                                script.string() + "' --exe-dir '" + directory.string() +
-                                "' --shot " + std::to_string(c.frame) + ":'" + shot.string() +
-                                "' > '" + (directory / "harness.log").string() + "' 2>&1";
-    status = std::system(command.c_str());
+    TestSupport::ProgramRun run;
+    run.arguments = {Golden::HarnessProgram()};
+    for (const std::string& word : TestSupport::Words(c.options)) run.arguments.push_back(word);
+    for (const std::string& word :
+         {std::string("--seed"), std::string("7"), std::string("--frames"),
+          std::to_string(c.frame + 2), std::string("--input"), script.string(),
+          std::string("--exe-dir"), directory.string(), std::string("--shot"),
+          std::to_string(c.frame) + ":" + shot.string()}) {
+      run.arguments.push_back(word);
+    }
+    run.workingDirectory = LUMIVESK_SOURCE_DIR;
+    run.outputFile = run.errorFile = directory / "harness.log";
+    status = TestSupport::RunProgram(run);
     return fs::exists(shot);
   }
 
-  fs::path directory;
+  TestFiles::ScratchFolder folder{"lumivesk-golden-"};
+  const fs::path directory = folder.Path();
   int status = 0;
 };
 

@@ -2,8 +2,6 @@
 // clock, scripted pad word and frame limit, and the lumivesk-harness program end to end.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +13,8 @@
 #include <vector>
 
 #include "platform/harness_platform.h"
+#include "tests/scratch_folder.h"
+#include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
 using Platform::HarnessPlatform;
@@ -292,19 +292,16 @@ TEST(HarnessPlatformTest, ErrorBoxIsWrittenToStandardError) {
 
 class HarnessProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("lumivesk_harness_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the harness from the repository root with its Game.ini in the test's directory.
-  int Run(const std::string& arguments) {
-    const std::string command =
-        "cd '" LUMIVESK_SOURCE_DIR "' && '" LUMIVESK_HARNESS "' --exe-dir '" + dir.string() + "' " +
-        arguments + " 2>'" + (dir / "stderr.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Runs the harness in workingFolder (the repository root unless told) with its Game.ini in
+  // the test's directory; its exit status.
+  int Run(const std::vector<std::string>& arguments,
+          const fs::path& workingFolder = LUMIVESK_SOURCE_DIR) {
+    TestSupport::ProgramRun run;
+    run.arguments = {LUMIVESK_HARNESS, "--exe-dir", dir.string()};
+    run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+    run.workingDirectory = workingFolder;
+    run.errorFile = dir / "stderr.txt";
+    return TestSupport::RunProgram(run);
   }
   std::string Stderr() {
     std::ifstream file(dir / "stderr.txt");
@@ -314,13 +311,15 @@ class HarnessProgramTest : public ::testing::Test {
     std::ofstream(dir / name) << text;
   }
 
-  fs::path dir;
+  TestFiles::ScratchFolder folder{"lumivesk-harness-"};
+  const fs::path dir = folder.Path();
 };
 
 TEST_F(HarnessProgramTest, RunsTheGameForSomeFramesAndExitsZero) {
   const fs::path shot = dir / "frame40.png";
   const fs::path trace = dir / "trace.txt";
-  ASSERT_EQ(Run("--frames 60 --seed 7 --shot 40:" + shot.string() + " --trace " + trace.string()),
+  ASSERT_EQ(Run({"--frames", "60", "--seed", "7", "--shot", "40:" + shot.string(), "--trace",
+                 trace.string()}),
             0)
       << Stderr();
   SDL_Surface* picture = IMG_Load(shot.c_str());
@@ -338,7 +337,7 @@ TEST_F(HarnessProgramTest, RunsTheGameForSomeFramesAndExitsZero) {
 
 TEST_F(HarnessProgramTest, ScriptedCloseEndsTheRunCleanly) {
   Write("close.txt", "0 -\n3 close\n");
-  EXPECT_EQ(Run("--input " + (dir / "close.txt").string()), 0) << Stderr();
+  EXPECT_EQ(Run({"--input", (dir / "close.txt").string()}), 0) << Stderr();
 }
 
 // A resource that cannot be loaded: the message is on standard error and the program fails.
@@ -346,12 +345,7 @@ TEST_F(HarnessProgramTest, LoadFailureExitsWithAFailureStatusAndTheMessage) {
   fs::copy(fs::path(LUMIVESK_SOURCE_DIR) / "Resource", dir / "Resource",
            fs::copy_options::recursive);
   fs::remove(dir / "Resource" / "sound" / "hana.mid");
-  const std::string command = "cd '" + dir.string() + "' && '" LUMIVESK_HARNESS "' --exe-dir '" +
-                              dir.string() + "' --frames 200 2>'" + (dir / "stderr.txt").string() +
-                              "'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(Run({"--frames", "200"}, dir), 255);
   EXPECT_NE(Stderr().find("Error: 以下のファイルを開けませんでした。\r\n-> hana"),
             std::string::npos)
       << Stderr();
@@ -359,11 +353,11 @@ TEST_F(HarnessProgramTest, LoadFailureExitsWithAFailureStatusAndTheMessage) {
 
 TEST_F(HarnessProgramTest, BadCommandLineOrScriptExitsTwoWithAMessage) {
   Write("bad.txt", "0 up\n1 jump\n");
-  EXPECT_EQ(Run("--input " + (dir / "bad.txt").string()), 2);
+  EXPECT_EQ(Run({"--input", (dir / "bad.txt").string()}), 2);
   EXPECT_NE(Stderr().find("line 2: unknown key 'jump'"), std::string::npos) << Stderr();
-  EXPECT_EQ(Run("--input " + (dir / "missing.txt").string()), 2);
+  EXPECT_EQ(Run({"--input", (dir / "missing.txt").string()}), 2);
   EXPECT_NE(Stderr().find("cannot read the input script"), std::string::npos) << Stderr();
-  EXPECT_EQ(Run("--frames 0"), 2);
+  EXPECT_EQ(Run({"--frames", "0"}), 2);
   EXPECT_NE(Stderr().find("--frames"), std::string::npos) << Stderr();
 }
 

@@ -18,6 +18,8 @@
 #include "rc_fixtures.h"
 #include "scene/title.h"
 #include "tests/game_state.h"
+#include "tests/recording_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -25,16 +27,8 @@ using Framework::Rc::RcLoader;
 
 constexpr const char* kErrorPrefix = "Error: 以下のファイルを開けませんでした。\r\n-> ";
 
-class LoadingTest : public ::testing::Test {
+class LoadingTest : public TestSupport::RecordingTest {
  protected:
-  void SetUp() override {
-    auto platform = std::make_unique<Platform::RecordingPlatform>();
-    rec = platform.get();
-    Platform::Install(std::move(platform));
-    ResetGameState();
-  }
-  void TearDown() override { ResetGameState(); }
-
   // Registers all thirteen files, leaving out the one named skip (a path under Resource/).
   void AddAllFiles(const std::string& skip = "") {
     auto add = [&](const std::string& path, auto registrar) {
@@ -62,7 +56,6 @@ class LoadingTest : public ::testing::Test {
   }
 
   RcFixtures::ScratchDirectory scratch;  // no real file can join the fakes
-  Platform::RecordingPlatform* rec = nullptr;
 };
 
 TEST_F(LoadingTest, ConstructorAttachesTheThreeTables) {
@@ -318,9 +311,9 @@ TEST_F(LoadingSdlTest, PictureScrambledByTheToolLoads) {
   std::filesystem::copy(
       source, "Resource",
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  const std::string command =
-      std::string("\"") + LUMIVESK_SCRAMBLE + "\" Resource/image/card.png Resource/image/card.img";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  TestSupport::ProgramRun scramble;
+  scramble.arguments = {LUMIVESK_SCRAMBLE, "Resource/image/card.png", "Resource/image/card.img"};
+  ASSERT_EQ(TestSupport::RunProgram(scramble), 0);
   std::filesystem::remove("Resource/image/card.png");
 
   EXPECT_EQ(RunLoading(), 25);

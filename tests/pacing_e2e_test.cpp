@@ -3,8 +3,6 @@
 // numbers drawn, the same sounds played, the same best score saved), and the play scene's
 // countdown lasts four seconds of the clock at every rate.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/scratch_folder.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -37,33 +38,32 @@ struct GameRun {
 
 class PacingEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory = fs::temp_directory_path() /
-                ("lumivesk-pacing-e2e-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 std::to_string(getpid()));
-    fs::remove_all(directory);
-    fs::create_directories(directory);
-    std::ofstream(directory / "input.txt") << GameScript();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
-  }
+  void SetUp() override { std::ofstream(directory / "input.txt") << GameScript(); }
 
   // Runs the game with the display options; empty logic when the harness failed.
   GameRun Play(const std::string& name, const std::string& displayOptions) {
     const fs::path exeDir = directory / name;
     fs::create_directories(exeDir);
     const fs::path trace = exeDir / "trace.txt";
-    const std::string command =
-        std::string("cd '") + LUMIVESK_SOURCE_DIR + "' && '" + LUMIVESK_HARNESS +
-        "' --seed 7 --frames 1200 --input '" + (directory / "input.txt").string() +
-        "' --exe-dir '" + exeDir.string() + "' --trace '" + trace.string() + "' " + displayOptions +
-        " > '" + (exeDir / "harness.log").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
+    TestSupport::ProgramRun harness;
+    harness.arguments = {LUMIVESK_HARNESS,
+                         "--seed",
+                         "7",
+                         "--frames",
+                         "1200",
+                         "--input",
+                         (directory / "input.txt").string(),
+                         "--exe-dir",
+                         exeDir.string(),
+                         "--trace",
+                         trace.string()};
+    for (const std::string& word : TestSupport::Words(displayOptions)) {
+      harness.arguments.push_back(word);
+    }
+    harness.workingDirectory = LUMIVESK_SOURCE_DIR;
+    harness.outputFile = harness.errorFile = exeDir / "harness.log";
     GameRun run;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+    if (TestSupport::RunProgram(harness) != 0) return run;
     std::ifstream lines(trace);
     std::string line;
     long clock = 0;
@@ -83,7 +83,8 @@ class PacingEndToEnd : public ::testing::Test {
     return run;
   }
 
-  fs::path directory;
+  TestFiles::ScratchFolder folder{"lumivesk-pacing-e2e-"};
+  const fs::path directory = folder.Path();
 };
 
 TEST_F(PacingEndToEnd, EveryDisplayRateRunsTheSameGameAtTheSameSpeed) {

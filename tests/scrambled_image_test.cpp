@@ -12,34 +12,22 @@
 #include "framework/rc/resources.h"
 #include "platform/recording_platform.h"
 #include "rc_fixtures.h"
+#include "tests/recording_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
 using Framework::Rc::RcLoader;
 using RcFixtures::Bytes;
 
-class ScrambledTest : public ::testing::Test {
+class ScrambledTest : public TestSupport::RecordingTest {
  protected:
-  void SetUp() override {
-    auto platform = std::make_unique<Platform::RecordingPlatform>();
-    rec = platform.get();
-    Platform::Install(std::move(platform));
-    Framework::Rc::ResetResourceGlobals();
-    RcLoader::GetInstance().Reset();
-    rec->ClearCalls();
-  }
-  void TearDown() override {
-    Framework::Rc::ResetResourceGlobals();
-    RcLoader::GetInstance().Reset();
-  }
-
   // Loads Resource/image/card.img into the card cells.
   static bool LoadCard() {
     return RcLoader::GetInstance().LoadScrambledImage("card", card.data(), 4, 4, 64, 64);
   }
 
   RcFixtures::ScratchDirectory scratch;
-  Platform::RecordingPlatform* rec = nullptr;
 };
 
 struct ScrambledCase {
@@ -180,12 +168,14 @@ class ScrambledToolTest : public ::testing::Test {
  protected:
   // Runs the tool with the given arguments; returns its exit status, stderr in errors.
   int Run(const std::string& arguments) {
-    const std::string command =
-        std::string("\"") + LUMIVESK_SCRAMBLE + "\" " + arguments + " 2> errors.txt";
-    const int status = std::system(command.c_str());
+    TestSupport::ProgramRun run;
+    run.arguments = {LUMIVESK_SCRAMBLE};
+    for (const std::string& word : TestSupport::Words(arguments)) run.arguments.push_back(word);
+    run.errorFile = "errors.txt";
+    const int status = TestSupport::RunProgram(run);
     const Bytes text = RcFixtures::ReadFile("errors.txt");
     errors.assign(text.begin(), text.end());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
 
   RcFixtures::ScratchDirectory scratch;
@@ -206,6 +196,19 @@ TEST_F(ScrambledToolTest, WritesTheFormatForEveryAcceptedPicture) {
     EXPECT_EQ(out, RcFixtures::Scramble(data)) << name;
     EXPECT_EQ(out[0], data[0]);
     EXPECT_EQ(out[2], static_cast<unsigned char>(~data[2]));
+  }
+}
+
+// Names no shell would pass on unquoted reach the tool as they are, each as one argument.
+TEST_F(ScrambledToolTest, NamesWithSpacesQuotesAndBackslashesReachTheTool) {
+  const Bytes picture = RcFixtures::MakePng(8, 8);
+  for (const std::string name : {"in put.png", "it's \"here\".png", "a\\b\\.png", "$HOME;*.png"}) {
+    RcFixtures::WriteFile(name, picture);
+    TestSupport::ProgramRun run;
+    run.arguments = {LUMIVESK_SCRAMBLE, name, name + " out.img"};
+    run.errorFile = "errors.txt";
+    ASSERT_EQ(TestSupport::RunProgram(run), 0) << name;
+    EXPECT_EQ(RcFixtures::ReadFile(name + " out.img"), RcFixtures::Scramble(picture)) << name;
   }
 }
 
