@@ -107,8 +107,11 @@ bool SceneRunner::Frame(int padWord, bool steady) {
   const double ms = ThreadCpuMilliseconds() - start;
   const AllocCount allocs = StopCounting();
 
+  // A frame that moves on to another phase draws that phase's first picture (strings and
+  // copies made once): it is no steady frame of either.
+  const bool moved = app.currentScene && Classify(app.currentScene.get()) != phase;
   const int slot = static_cast<int>(phase);
-  if (steady) {
+  if (steady && !moved) {
     samples_[slot].push_back(ms);
     counts_[slot].cxxAllocs += allocs.cxx;
     counts_[slot].sdlAllocs += allocs.sdl;

@@ -354,6 +354,9 @@ HarnessPlatform::HarnessPlatform(bool realWindow) : realWindow_(realWindow) {
   SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   hardware_ = false;
   windowed_ = true;
+  // The offscreen desktop is only as large as the picture, so fitting it would shrink the
+  // window and scale every frame: a headless window shows the picture one to one.
+  SetFirstWindowSize(BackBufferWidth, BackBufferHeight);
 }
 
 // A headless run is always a software-drawn window, whatever Game.ini says.

@@ -84,13 +84,19 @@ TTF_Font* SdlFont::FontFor(int size, bool outlined) {
   return raw;
 }
 
+// A line measured every frame (centred text) is measured once: asking SDL_ttf again would lay
+// out its glyphs and allocate every time.
 int SdlFont::Width(std::string_view text) {
   TTF_Font* font = FontFor(size_, false);
-  int width = 0;
-  if (font == nullptr || text.empty() ||
-      TTF_SizeUTF8(font, std::string(text).c_str(), &width, nullptr) != 0) {
-    return 0;
+  if (font == nullptr || text.empty()) return 0;
+  if (const auto found = widths_.find(WidthProbe{size_, text}); found != widths_.end()) {
+    return found->second;
   }
+  std::string owned(text);
+  int width = 0;
+  if (TTF_SizeUTF8(font, owned.c_str(), &width, nullptr) != 0) return 0;
+  if (widths_.size() >= CacheCapacity) widths_.clear();
+  widths_.emplace(WidthKey{size_, std::move(owned)}, width);
   return width;
 }
 
@@ -154,6 +160,7 @@ void SdlFont::ClearCache() {
 
 void SdlFont::Close() {
   ClearCache();
+  widths_.clear();
   fonts_.clear();
 }
 

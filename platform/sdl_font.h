@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,23 @@ class SdlFont {
     Rendered glyphs;
     Rendered edge;
   };
+  // Measured widths by size and text, found with a view of the text (no copy on a hit).
+  struct WidthKey {
+    int size;
+    std::string text;
+  };
+  struct WidthProbe {
+    int size;
+    std::string_view text;
+  };
+  struct WidthLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      if (a.size != b.size) return a.size < b.size;
+      return std::string_view(a.text) < std::string_view(b.text);
+    }
+  };
   struct OpenFont {
     int size;
     bool outlined;
@@ -103,6 +121,7 @@ class SdlFont {
   std::vector<OpenFont> fonts_;
   std::list<Entry> lru_;  // most recently used first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  std::map<WidthKey, int, WidthLess> widths_;
   std::uint64_t rasterizations_ = 0;
 };
 
