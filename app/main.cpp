@@ -1,4 +1,5 @@
-// The game's entry point: runs Lumivesk on the SDL2 platform with its command line.
+// The game's entry point: runs Lumivesk with its command line on the platform it was built
+// for (the desktop, or a browser page).
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   Platform::SdlPlatform::EnterGameFolder();
   const Framework::InstallLayout layout{LUMIVESK_VERSION, LUMIVESK_DATADIR_FROM_BINDIR,
                                         LUMIVESK_INSTALLED_DATADIR};
-  Platform::Install(std::make_unique<Platform::SdlPlatform>());
+  Platform::Install(Platform::CreateHostPlatform());
   return Framework::RunFromCommandLine("lumivesk", std::vector<std::string>(argv + 1, argv + argc),
                                        layout, std::cout, std::cerr);
 }

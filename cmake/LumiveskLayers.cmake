@@ -57,6 +57,7 @@ endif()
 set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/midi_song.cpp
   platform/picture_checks.cpp
+  platform/host_platform.cpp
   platform/sdl_audio.cpp
   platform/sdl_draw.cpp
   platform/sdl_error_screen.cpp
@@ -66,12 +67,16 @@ set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/sdl_input.cpp
   platform/sdl_platform.cpp
   platform/sound_checks.cpp
+  platform/web_platform.cpp
   platform/window_watch.cpp)
-# The system's own fonts: fontconfig on Linux, the Windows font folder on Windows. The music
-# synthesizer: FluidSynth on Linux, SDL_mixer's Timidity on Windows (no FluidSynth there).
+# The system's own fonts: fontconfig on Linux, the Windows font folder on Windows; a browser
+# page brings its own. The music synthesizer: FluidSynth on Linux, SDL_mixer's Timidity on
+# Windows and in the browser (no FluidSynth there).
 if(WIN32)
   list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/fonts_win32.cpp
     platform/music_synth_timidity.cpp)
+elseif(EMSCRIPTEN)
+  list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/music_synth_timidity.cpp)
 else()
   list(APPEND LUMIVESK_PLATFORM_SDL_SOURCES platform/fonts_posix.cpp platform/music_synth.cpp)
 endif()
@@ -128,7 +133,8 @@ add_library(lumivesk_platform_sdl STATIC ${LUMIVESK_PLATFORM_SDL_SOURCES})
 target_compile_options(lumivesk_platform_sdl PRIVATE ${LUMIVESK_WARNINGS})
 target_link_libraries(lumivesk_platform_sdl PUBLIC lumivesk_game lumivesk_os PkgConfig::SDL)
 # Xlib, where SDL may draw on X11: the window watch takes X errors about the game's window.
-if(UNIX AND NOT APPLE)
+# (Not in a browser: Emscripten carries X11 headers of its own, but no X server.)
+if(UNIX AND NOT APPLE AND NOT EMSCRIPTEN)
   find_package(X11)
   if(X11_FOUND)
     target_compile_definitions(lumivesk_platform_sdl PRIVATE LUMIVESK_X11)

@@ -15,6 +15,7 @@
 #include "framework/settings.h"
 #include "platform/platform.h"
 #include "scene/load_resource.h"
+#include "scene/title.h"
 
 namespace Framework {
 namespace {
@@ -99,6 +100,7 @@ void Application::ResetToDefaults() {
   settingsFolder.clear();
   fullScreenThisRun.reset();
   startNotes.clear();
+  escapeHeld = false;
 }
 
 std::string Application::GetIniPath() const {
@@ -174,6 +176,16 @@ int Application::PreInitLibrary() {
   // before any platform is installed, and the platform keeps it until its window exists.
   platform.SetWindowCaption(WindowCaption);
   LoadSettings();
+  if (platform.DisplaySettingsFixed()) {
+    // The host (a browser) shows the picture in its page, draws with the hardware and
+    // waits for the display; what Game.ini says about these does not apply there.
+    fullScreen = false;
+    fullScreenThisRun.reset();
+    hardwareDraw = true;
+    fpsControl = 3;
+    timerPacing = false;
+    waitVSync = true;
+  }
   // A screen mode from the command line holds for this run; fullScreen keeps the stored one,
   // which the settings menu shows and stores.
   platform.SetWindowed(!fullScreenThisRun.value_or(fullScreen));
@@ -222,15 +234,17 @@ int Application::InitLibrary() {
 }
 
 void Application::RunMainLoop() {
-  while (running) {
+  // A desktop calls this until the game is over; a browser calls it once per display frame.
+  Platform::Get().RunLoop([this] {
+    if (!running) return false;
     // Paced by the timer, the loop sleeps until the next step is due; otherwise presenting
     // waits for the display (or, with no pacing at all, nothing waits).
     if (timerPacing && pacer) {
       const std::int64_t wait = pacer->MillisecondsUntilNextStep(FramePacer::ReadClock());
       if (wait > 0) Platform::Get().SleepMilliseconds(static_cast<int>(wait));
     }
-    if (!RunFrame()) return;
-  }
+    return RunFrame();
+  });
 }
 
 bool Application::RunFrame() {
@@ -293,7 +307,13 @@ bool Application::RunFrame() {
 
   if (platform.ProcessMessages() != 0) return false;
   HandleRequests(platform.TakeRequests());
-  if (platform.IsEscapeDown()) return false;
+  const bool escape = platform.IsEscapeDown();
+  if (escape && platform.CanQuit()) return false;
+  // Where the program cannot end, a fresh press of Escape goes back to the title.
+  if (escape && !escapeHeld && currentScene && currentScene->CanReturnToTitle()) {
+    ReturnToTitle();
+  }
+  escapeHeld = escape;
   return running;
 }
 
@@ -328,8 +348,12 @@ bool Application::RunStep() {
     NextScene next = currentScene->Update();
     if (next.kind == NextScene::Kind::End ||
         (next.kind == NextScene::Kind::Switch && !next.scene)) {
-      running = false;
-      return false;
+      if (Platform::Get().CanQuit()) {
+        running = false;
+        return false;
+      }
+      ReturnToTitle();
+      return true;
     }
     if (next.kind == NextScene::Kind::Switch) {
       currentScene.reset();  // the old scene is gone before the new one enters
@@ -343,6 +367,12 @@ bool Application::RunStep() {
   return true;
 }
 
+void Application::ReturnToTitle() {
+  currentScene.reset();  // the play scene stores a beaten best score as it goes
+  currentScene = std::make_unique<Scene::Title>();
+  currentScene->OnEnter();
+}
+
 int Application::DrawnStep(int steps) const {
   for (int step = steps - 1; step >= 0; --step) {
     // Widened: the counter may pass its maximum within the frame (its parity still holds).
@@ -352,7 +382,9 @@ int Application::DrawnStep(int steps) const {
 }
 
 void Application::HandleRequests(unsigned requests) {
-  if ((requests & Platform::RequestToggleFullScreen) != 0) {
+  // Where the host decides the screen (a browser), its own controls switch it.
+  if ((requests & Platform::RequestToggleFullScreen) != 0 &&
+      !Platform::Get().DisplaySettingsFixed()) {
     ToggleFullScreen();
   }
   // Only a scene that allows it is paused by the player (play); the pause ends with the
@@ -419,7 +451,10 @@ bool Application::Store(SettingField field, int value) {
     }
   }
   setting.Stored().Set(*this, value);
-  return Ini::WriteValue(path, setting.section, setting.key, NumberText(value).text);
+  const bool written = Ini::WriteValue(path, setting.section, setting.key, NumberText(value).text);
+  // A browser keeps the file in memory until told to store it.
+  if (written) Platform::Get().SettingsWritten();
+  return written;
 }
 
 bool Application::SaveBgmVolume(int volume) { return Store(&Application::bgmVolume, volume); }

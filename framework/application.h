@@ -148,11 +148,14 @@ class Application {
   // Ends a freshly drawn picture (draw state reset, the frame rate when shown) and presents it.
   void FinishPicture();
   bool pausedLastFrame = false;  // the logic clock restarts when the pause ends
+  // Where the program cannot end: the current scene gives way to a fresh title.
+  void ReturnToTitle();
 
   std::string executableDirectory;  // empty: ask the platform
   std::string settingsFolder;       // empty: the executable's directory
   std::optional<bool> fullScreenThisRun;
   std::vector<std::string> startNotes;
+  bool escapeHeld = false;  // Escape was down at the last frame (returning to the title)
 };
 
 // The program's entry point behind main(): 0 after a normal end, -1 after a start-up failure

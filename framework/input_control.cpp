@@ -12,7 +12,15 @@ std::int32_t Increment(std::int32_t frames) {
 }
 }  // namespace
 
-void InputControl::Poll() { Advance(Platform::Get().GetPadState(padId | Platform::KeyboardBit)); }
+void InputControl::Poll() {
+  Platform::Platform& platform = Platform::Get();
+  Advance(platform.GetPadState(padId | Platform::KeyboardBit));
+  int x = 0;
+  int y = 0;
+  tapped = platform.TakePointerPress(&x, &y);
+  tapX = tapped ? x : 0;
+  tapY = tapped ? y : 0;
+}
 
 void InputControl::Advance(std::int32_t word) {
   rawState = word;

@@ -50,6 +50,11 @@ class InputControl {
 
   std::int32_t padId = 0x1001;
   std::int32_t rawState = 0;
+  // A tap or left click since the last frame, in screen pixels. The first control polled
+  // in a frame takes it; the scenes read it from control 0.
+  bool tapped = false;
+  std::int32_t tapX = 0;
+  std::int32_t tapY = 0;
   std::array<ButtonState, ButtonCount> buttons{};
 };
 

@@ -39,6 +39,9 @@ class SceneBase {
   virtual NextScene Process() { return NextScene::Stay(); }
   // Draws the scene as it stands with its fade overlay, changing nothing (a paused frame).
   void DrawFrame();
+  // Whether quitting may put the title in this scene's place where the program cannot end;
+  // false while the title's pictures and sounds are not loaded yet.
+  virtual bool CanReturnToTitle() const { return true; }
 
   std::int32_t sceneFrames = 0;
   std::int32_t fade = 0;

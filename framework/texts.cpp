@@ -15,7 +15,7 @@ struct Translation {
 };
 
 // Every Japanese text the player can see, with its English form.
-constexpr std::array<Translation, 16> Translations = {{
+constexpr std::array<Translation, 17> Translations = {{
     // Title menu.
     {"魔法修行をする！", "Start magic training!"},
     {"設定", "Settings"},
@@ -32,6 +32,8 @@ constexpr std::array<Translation, 16> Translations = {{
     {"セーブしてタイトル画面に戻ります。", "Saves the settings and returns to the title."},
     {"設定を保存できませんでした。もう一度押すとタイトル画面に戻ります。",
      "The settings could not be saved. Press again to return to the title anyway."},
+    {"ブラウザ版ではブラウザが決めるため、変更できません。",
+     "In the browser the browser decides this; it cannot be changed."},
     // Hints, the pause, messages.
     {Texts::TitleKeys, "Arrows: choose   Z/Enter: decide   X: back   F11: full screen   Esc: quit"},
     {Texts::GameOverDecide, "Press Z or Enter for the title"},

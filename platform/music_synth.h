@@ -23,7 +23,7 @@
 
 #include "platform/midi_song.h"
 
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
 #include <map>
 #include <memory>
 struct _Mix_Music;
@@ -83,7 +83,7 @@ class MusicSynth {
   const int sampleRate_;
   const std::string soundFont_;
 
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
   struct MusicDeleter {
     void operator()(_Mix_Music* piece) const;
   };

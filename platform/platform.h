@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -193,6 +194,23 @@ class Platform {
   virtual FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) = 0;
   // The user's preferred locale as "ll" or "ll_CC" (for example "ja_JP"); empty when unknown.
   virtual std::string SystemLocale() = 0;
+
+  // ---- The host the game runs in (a desktop process unless a platform says otherwise) ----
+  // Calls frame() until it returns false. A browser cannot block: it calls frame() once per
+  // display frame instead, and this does not return to the caller.
+  virtual void RunLoop(const std::function<bool()>& frame) {
+    while (frame()) {
+    }
+  }
+  // False where the program never ends (a browser page): quitting goes back to the title.
+  virtual bool CanQuit() const { return true; }
+  // True where the window mode, the drawing method and the frame pacing are the host's to
+  // choose (a browser), so the settings menu cannot change them.
+  virtual bool DisplaySettingsFixed() const { return false; }
+  // Called after the settings file was written: a host that keeps files elsewhere stores it.
+  virtual void SettingsWritten() {}
+  // The last tap or click since the previous call, in back-buffer pixels; false when none.
+  virtual bool TakePointerPress(int* /*x*/, int* /*y*/) { return false; }
 };
 
 // The platform the game runs on. Installed once by the entry point (or a test).
@@ -200,5 +218,7 @@ Platform& Get();
 void Install(std::unique_ptr<Platform> platform);
 // Removes and returns the installed platform (tests swap stand-ins).
 std::unique_ptr<Platform> Uninstall();
+// The real platform for where the game was built (the desktop, or a browser page).
+std::unique_ptr<Platform> CreateHostPlatform();
 
 }  // namespace Platform

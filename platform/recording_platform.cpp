@@ -541,4 +541,24 @@ FileWrite RecordingPlatform::ReplaceFileContents(const std::string& path,
   return result;
 }
 
+bool RecordingPlatform::CanQuit() const { return inner_ ? inner_->CanQuit() : canQuit; }
+
+bool RecordingPlatform::DisplaySettingsFixed() const {
+  return inner_ ? inner_->DisplaySettingsFixed() : displaySettingsFixed;
+}
+
+void RecordingPlatform::SettingsWritten() {
+  ++settingsWrites;
+  if (inner_) inner_->SettingsWritten();
+}
+
+bool RecordingPlatform::TakePointerPress(int* x, int* y) {
+  if (inner_) return inner_->TakePointerPress(x, y);
+  if (taps.empty()) return false;
+  *x = taps.front().first;
+  *y = taps.front().second;
+  taps.erase(taps.begin());
+  return true;
+}
+
 }  // namespace Platform

@@ -57,8 +57,14 @@ class RecordingPlatform : public Platform {
   // Files are the real ones (through the operating system's part of the platform) unless a
   // test sets a fault: then every ReplaceFileContents fails with this text and writes nothing.
   std::string replaceFault;
-  int filesReplaced = 0;                // successful ReplaceFileContents calls
-  std::string systemLocale = "ja_JP";   // tests run in Japanese unless they say otherwise
+  int filesReplaced = 0;               // successful ReplaceFileContents calls
+  std::string systemLocale = "ja_JP";  // tests run in Japanese unless they say otherwise
+  // The host: a desktop by default; a browser page cannot quit and fixes the display.
+  bool canQuit = true;
+  bool displaySettingsFixed = false;
+  int settingsWrites = 0;  // SettingsWritten calls
+  // Taps handed out by TakePointerPress, one per call, first in first out.
+  std::vector<std::pair<int, int>> taps;
   std::vector<std::string> errorBoxes;  // "TITLE: TEXT"
   std::vector<std::string> logLines;
   GraphicsRestoreCallback restoreCallback = nullptr;
@@ -147,6 +153,10 @@ class RecordingPlatform : public Platform {
   FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
   FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
   std::string SystemLocale() override;
+  bool CanQuit() const override;
+  bool DisplaySettingsFixed() const override;
+  void SettingsWritten() override;
+  bool TakePointerPress(int* x, int* y) override;
 
   // First handle of each kind, so a recorded line tells what a handle is.
   static constexpr int FirstImageHandle = 100;

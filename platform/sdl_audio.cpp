@@ -57,12 +57,12 @@ std::shared_ptr<MusicSynth> SharedSynth(int sampleRate, const std::string& sound
 
 int LoopsOf(int playType) { return playType == kPlayLoop ? -1 : 0; }
 
-#ifdef _WIN32
-// The Windows zip carries a small set of instrument patches for SDL_mixer's built-in Timidity
-// synthesizer beside the executable (timidity/timidity.cfg). Timidity renders the music in
-// software like FluidSynth, so the music volume stays the music's own and a headless run stays
-// silent (Windows' own MIDI device would change the volume of the whole program and play even
-// in headless runs). Set before Mix_Init, which starts the synthesizer.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
+// The Windows zip and the browser's data package carry a small set of instrument patches for
+// SDL_mixer's built-in Timidity synthesizer beside the executable (timidity/timidity.cfg). Timidity
+// renders the music in software like FluidSynth, so the music volume stays the music's own and a
+// headless run stays silent (Windows' own MIDI device would change the volume of the whole program
+// and play even in headless runs). Set before Mix_Init, which starts the synthesizer.
 bool UseBundledPatches(std::string& config) {
   std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
   if (!base) return false;
@@ -127,7 +127,7 @@ bool SdlAudio::OpenDevice() {
 // renderer are made, instead of beside the first frames. Open takes this synthesizer when the
 // device plays at the usual rate (SharedSynth keeps it until then).
 void SdlAudio::StartSynthesizer() {
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)  // FluidSynth and its soundfont
   if (!synthesizeMusic || open) return;
   for (const char* candidate : kSoundFonts) {
     std::error_code error;
@@ -141,7 +141,7 @@ void SdlAudio::StartSynthesizer() {
 
 void SdlAudio::PickSoundFont() {
   soundFont.clear();
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
   if (UseBundledPatches(soundFont)) return;
 #endif
   for (const char* candidate : kSoundFonts) {
@@ -159,7 +159,7 @@ int SdlAudio::Open() {
   if (!OpenDevice()) return -1;
   open = true;
   PickSoundFont();
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
   // SDL_mixer's Timidity plays the music there.
   constexpr int decoders = MIX_INIT_MP3 | MIX_INIT_MID;
 #else

@@ -30,6 +30,12 @@ void DrawTexture(SDL_Renderer* renderer, SDL_Texture* texture, int x, int y, int
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page's data package carries the font, cut down to the characters the game shows.
+std::optional<FontChoice> FindDefaultFont() {
+  return FontChoice{"/web/font.ttf", "VL Gothic (subset)"};
+}
+#else
 std::optional<FontChoice> FindDefaultFont() {
   // A font shipped beside the executable (the Windows zip carries VL Gothic) comes first.
   std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
@@ -42,10 +48,13 @@ std::optional<FontChoice> FindDefaultFont() {
   }
   return FindSystemJapaneseFont();
 }
+#endif
 
 std::size_t SdlFont::KeyHash::operator()(const Key& key) const {
   const std::size_t text = std::hash<std::string_view>{}(key.text);
-  return text ^ (static_cast<std::size_t>(key.size) * 0x9E3779B97F4A7C15ull) ^
+  // The golden-ratio multiplier, cut to the width of size_t (32 bits in WebAssembly).
+  constexpr auto Spread = static_cast<std::size_t>(0x9E3779B97F4A7C15ull);
+  return text ^ (static_cast<std::size_t>(key.size) * Spread) ^
          (static_cast<std::size_t>(key.type) << 1);
 }
 

@@ -387,6 +387,22 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       windowWatch_.Destroyed(event);  // noted for the check after the events
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      // Taps arrive as clicks too (SDL's default); the position is in window coordinates,
+      // where the back buffer may stand letterboxed.
+      if (event.button.button == SDL_BUTTON_LEFT && window_) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_.get(), &width, &height);
+        const SDL_Rect shown = LetterboxRect(width, height);
+        if (shown.w > 0 && shown.h > 0) {
+          pointerX_ = (event.button.x - shown.x) * BackBufferWidth / shown.w;
+          pointerY_ = (event.button.y - shown.y) * BackBufferHeight / shown.h;
+          pointerPressed_ = pointerX_ >= 0 && pointerX_ < BackBufferWidth && pointerY_ >= 0 &&
+                            pointerY_ < BackBufferHeight;
+        }
+      }
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       RestoreGraphics();
@@ -633,6 +649,14 @@ FileContents SdlPlatform::ReadFileContents(const std::string& path, std::size_t 
 
 FileWrite SdlPlatform::ReplaceFileContents(const std::string& path, std::string_view contents) {
   return Os::ReplaceFileContents(path, contents);
+}
+
+bool SdlPlatform::TakePointerPress(int* x, int* y) {
+  if (!pointerPressed_) return false;
+  pointerPressed_ = false;
+  *x = pointerX_;
+  *y = pointerY_;
+  return true;
 }
 
 }  // namespace Platform

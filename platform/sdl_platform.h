@@ -143,6 +143,7 @@ class SdlPlatform : public Platform {
   void SetLogFile(const std::string& path) override;
   void SetLogToStderr(bool copy) override;
   std::string SystemLocale() override;
+  bool TakePointerPress(int* x, int* y) override;
 
   // ---- Beyond the interface: screenshots, seeding, inspection ----
   // Writes the back buffer as it stands to a PNG file; false on failure.
@@ -227,6 +228,9 @@ class SdlPlatform : public Platform {
   bool closed_ = false;
   bool pauseWhenInactive_ = true;
   bool focusLost_ = false;
+  bool pointerPressed_ = false;  // a left click or a tap not yet taken
+  int pointerX_ = 0;             // where, in back-buffer pixels
+  int pointerY_ = 0;
   unsigned requests_ = 0;
   bool enterSwallowed_ = false;
   bool watchingPresses_ = false;

@@ -33,8 +33,8 @@ class WindowWatch {
   bool Destroyed() const;
 
  private:
-  bool watching_ = false;
-  mutable bool reported_ = false;
+  [[maybe_unused]] bool watching_ = false;  // used where X11 is watched
+  [[maybe_unused]] mutable bool reported_ = false;
 };
 
 }  // namespace Platform

@@ -25,6 +25,8 @@ constexpr std::array<const char*, 8> VolumeTexts = {
 const char* const SaveFailedText =
     "設定を保存できませんでした。もう一度押すとタイトル画面に戻ります。";
 
+const char* const FixedByHostText = "ブラウザ版ではブラウザが決めるため、変更できません。";
+
 const std::array<MenuItem, 6> ConfigItems = {{
     {1.0, "SE VOLUME", "効果音の音量を調節します。", VolumeTexts},
     {2.0, "BGM VOLUME", "ＢＧＭの音量を調節します。", VolumeTexts},
@@ -111,6 +113,13 @@ void Config::LoadValues() {
   // menu shows and steps such a value as 3.
   values[FpsControlItem] =
       (app.nextFpsControl >= 0 && app.nextFpsControl <= 3) ? app.nextFpsControl : DefaultFpsControl;
+  if (Platform::Get().DisplaySettingsFixed()) {
+    // What the host (a browser) always uses: a window in its page, hardware drawing and
+    // the display's pace.
+    values[ScreenItem] = 0;
+    values[DrawItem] = 1;
+    values[FpsControlItem] = DefaultFpsControl;
+  }
   storedSeVolume = app.seVolume;
   storedBgmVolume = app.bgmVolume;
   touched.fill(false);
@@ -134,13 +143,28 @@ void Config::Confirm() {
   }
 }
 
+// Items with values can be changed, except those the host fixes (a browser decides the
+// window, the drawing and the pacing).
+bool Config::IsChangeable(int item) const {
+  if (ValueText(ItemAt(item), 0) == nullptr) return false;  // BACK has no values
+  const bool display = item == ScreenItem || item == DrawItem || item == FpsControlItem;
+  return !(display && Platform::Get().DisplaySettingsFixed());
+}
+
+// A tap on the lit item steps its value on, as Right does; on BACK it stores and leaves.
+void Config::TapLit() {
+  if (selector->current == BackItem) {
+    Confirm();
+  } else {
+    Sideways(false, true);
+  }
+}
+
 // Steps the current item's value (Left wins over Right), walking around the eight slots past
 // empty ones. The walk is bounded by the slot count so a value without text cannot hang it.
 void Config::Sideways(bool left, bool right) {
+  if (!IsChangeable(selector->current)) return;
   const MenuItem& item = ItemAt(selector->current);
-  if (ValueText(item, 0) == nullptr) {
-    return;  // BACK has no values
-  }
   int& value = values[static_cast<std::size_t>(selector->current)];
   bool changed = false;
   for (int step = 0; step < ValueSlots; ++step) {
@@ -229,6 +253,9 @@ void Config::DrawHelp(int width, int height, int lineHeight) {
   const char* help = ItemAt(selector->current).help;
   if (saveFailed && selector->current == BackItem) {
     help = SaveFailedText;
+  } else if (ValueText(ItemAt(selector->current), 0) != nullptr &&
+             !IsChangeable(selector->current)) {
+    help = FixedByHostText;
   }
   help = Framework::Localize(help);
   if (help != nullptr && selector->IsAtRest()) {

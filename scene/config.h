@@ -13,6 +13,8 @@ namespace Scene {
 extern const std::array<MenuItem, 6> ConfigItems;
 // The help text BACK shows when Game.ini could not be written.
 extern const char* const SaveFailedText;
+// The help of the settings a browser decides (window, drawing, pacing).
+extern const char* const FixedByHostText;
 // The volume stored for each value index of the two volume items.
 inline constexpr std::array<int, 6> VolumeSteps = {0, 16, 64, 128, 192, 256};
 
@@ -40,6 +42,8 @@ class Config : public MenuScene {
   int ChosenVolume(int item) const;
   void Confirm() override;
   void Sideways(bool left, bool right) override;
+  void TapLit() override;
+  bool IsChangeable(int item) const;
   void StoreAndLeave();
   Framework::NextScene Chosen() override;
   void DrawItems(int width, int halfLine);

@@ -183,8 +183,19 @@ void GamePlay::ApplyGravity() {
   }
 }
 
+// A tap on a card moves the cursor there and picks it (Pick reads tappedCell).
 void GamePlay::MoveCursor() {
+  tappedCell = false;
   if (!started || gameOver) return;
+  const Framework::InputControl& input = FirstInput();
+  int row = 0;
+  int column = 0;
+  if (input.tapped && CellAtPoint(input.tapX, input.tapY, &row, &column)) {
+    cursorRow = row;
+    cursorColumn = column;
+    tappedCell = true;
+    return;
+  }
   if (CursorRepeat(Framework::Up)) {
     --cursorRow;
   } else if (CursorRepeat(Framework::Down)) {
@@ -205,7 +216,7 @@ bool GamePlay::PickAllowed() const {
   if (!cell.occupied || !IsPoolIndex(cell.cardIndex) || !cards[cell.cardIndex].inUse) {
     return false;
   }
-  return Button1Pressed();
+  return Button1Pressed() || tappedCell;
 }
 
 void GamePlay::Pick() {
@@ -278,7 +289,7 @@ void GamePlay::StartOrLeave() {
       PlaySe(cursor33);
       started = true;
     }
-  } else if (gameOver && Button1Pressed()) {
+  } else if (gameOver && (Button1Pressed() || FirstInput().tapped)) {
     leaving = true;
   }
 }

@@ -83,6 +83,10 @@ class GamePlay : public Framework::SceneBase {
   bool gameOver = false;
   bool moving = false;
   std::int32_t settleTimer = 0;
+  bool tappedCell = false;  // this frame's tap landed on a cell, where the cursor now is
+
+  // The board cell drawn under the screen point; false when the point is off the board.
+  bool CellAtPoint(int x, int y, int* row, int* column) const;
 
  private:
   // The steps of Process, in the order they run.

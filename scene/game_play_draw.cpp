@@ -80,6 +80,20 @@ void GamePlay::Draw() {
   }
 }
 
+bool GamePlay::CellAtPoint(int x, int y, int* row, int* column) const {
+  const Framework::Application& app = Framework::Application::GetInstance();
+  // Cells are drawn centred on the board origin plus whole pitches.
+  const int offsetX = x - (app.screenWidth / 2 - BoardOffsetX) + CellPitch / 2;
+  const int offsetY = y - (app.screenHeight / 2 - BoardOffsetY) + CellPitch / 2;
+  if (offsetX < 0 || offsetY < 0) return false;
+  const int c = offsetX / CellPitch;
+  const int r = offsetY / CellPitch;
+  if (c >= Columns || r >= Rows) return false;
+  *row = r;
+  *column = c;
+  return true;
+}
+
 void GamePlay::DrawBoard(int bx, int by) const {
   for (int row = 0; row < Rows; ++row) {
     for (int column = 0; column < Columns; ++column) {

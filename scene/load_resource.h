@@ -15,6 +15,7 @@ class LoadResource : public Framework::SceneBase {
   ~LoadResource() override;
   void Draw() override;
   Framework::NextScene Process() override;
+  bool CanReturnToTitle() const override { return false; }
 
   bool imagesDone = false;
   bool soundsDone = false;

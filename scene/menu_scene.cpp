@@ -36,8 +36,21 @@ void MenuScene::HandleInput(const Framework::InputControl& input) {
     Confirm();
   } else if (input.buttons[Framework::Button2].phase == Framework::Pressed) {
     selector->current = rules_.cancelItem;  // jumps there at this frame's Advance, silently
+  } else if (input.tapped) {
+    Tapped(input.tapY);
   } else if (!sideways) {
     Sideways(fires(Framework::Left), fires(Framework::Right));
+  }
+}
+
+void MenuScene::Tapped(int y) {
+  const int item =
+      selector->ItemAtRow(y, FirstRowY() + MenuStyle::BandOffsetY, MenuStyle::ItemSpacing);
+  if (item < 0) return;
+  if (item != selector->current) {
+    selector->Move(item - selector->current);
+  } else {
+    TapLit();
   }
 }
 

@@ -42,6 +42,10 @@ class MenuScene : public Framework::SceneBase {
   virtual void Sideways(bool /*left*/, bool /*right*/) {}
   // The scene to hand over to once faded out after a choice (or the end of the program).
   virtual Framework::NextScene Chosen() = 0;
+  // A tap on the current item: Button1's choice unless a menu says otherwise.
+  virtual void TapLit() { Confirm(); }
+  // Where the band's centre stands on the first item, less the menus' band offset.
+  virtual int FirstRowY() const { return 0; }
 
   // Sets the menus' font on the platform.
   static void UseMenuFont();
@@ -58,6 +62,8 @@ class MenuScene : public Framework::SceneBase {
 
  private:
   void HandleInput(const Framework::InputControl& input);
+  // A tap at screen row y: the cursor moves to the item there, or the lit item acts.
+  void Tapped(int y);
 
   MenuRules rules_;
 };

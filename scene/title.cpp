@@ -51,6 +51,8 @@ void Title::Confirm() {
   PlaySe(cursor33);
 }
 
+int Title::FirstRowY() const { return Framework::Application::GetInstance().screenHeight / 2; }
+
 // Once faded out after a choice: the chosen item's scene, or the end.
 Framework::NextScene Title::Chosen() {
   switch (selector->current) {
@@ -75,7 +77,7 @@ void Title::Draw() {
   platform.DrawRotated(width / 2, height / 2, 2.0, 0.0, titleBg[0].handle, false, false);
 
   // The highlight band pulses and follows the travelling cursor.
-  DrawBand(height / 2);
+  DrawBand(FirstRowY());
   platform.SetBlendMode(Platform::BlendMode::None, 0);
 
   for (int i = 0; i < static_cast<int>(TitleItems.size()); ++i) {

@@ -23,6 +23,7 @@ class Title : public MenuScene {
  private:
   void Confirm() override;
   Framework::NextScene Chosen() override;
+  int FirstRowY() const override;
 };
 
 }  // namespace Scene

@@ -24,6 +24,16 @@ double MenuSelector::PositionOf(int index) const {
   return position;
 }
 
+int MenuSelector::ItemAtRow(int y, int origin, int spacing) const {
+  for (int i = 0; i < itemCount; ++i) {
+    const double top = origin + spacing * PositionOf(i) - spacing / 2.0;
+    if (y >= top && y < top + spacing) {
+      return i;
+    }
+  }
+  return -1;
+}
+
 // Exact comparison on purpose: arrival stores PositionOf(current) itself into shown.
 bool MenuSelector::IsAtRest() const { return shown == PositionOf(current); }
 

@@ -23,6 +23,9 @@ class MenuSelector {
   void SetupItems(std::span<const MenuItem> items, SoundSlot* sound);
   void SetWeight(int index, double weight);
   double PositionOf(int index) const;
+  // The item whose row holds the screen row y when item i's row, `spacing` pixels high, is
+  // centred on origin + spacing * PositionOf(i); -1 when no row holds it.
+  int ItemAtRow(int y, int origin, int spacing) const;
   bool IsAtRest() const;
   void Move(int step);
   void Advance(double rate);

@@ -1,0 +1,117 @@
+// A host where the program cannot end and the display is not the game's (a browser page):
+// quitting puts a fresh title in place of the current scene, Escape does so once per press
+// and never over the loading screen, the display settings of Game.ini do not apply, and
+// every settings write is handed to the host to store.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene/title.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using Framework::NextScene;
+using ShellTest::Mark;
+using ShellTest::ScriptScene;
+
+class BrowserHost : public ShellTest::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    rec->canQuit = false;
+    rec->displaySettingsFixed = true;
+    app.screenWidth = 1024;
+    app.screenHeight = 768;
+    app.timerPacing = false;  // no pacer: every frame runs one step
+    app.inputs = std::make_unique<std::array<Framework::InputControl, 2>>();
+    app.SetExecutableDirectory(dir.Path().string());
+  }
+
+  bool CurrentIsTitle() const {
+    return dynamic_cast<Scene::Title*>(app.currentScene.get()) != nullptr;
+  }
+
+  TestFiles::ScratchFolder dir;
+};
+
+// A scene that stays, and says whether quitting may replace it by the title.
+class HoldingScene : public ScriptScene {
+ public:
+  HoldingScene(std::string sceneName, bool returnable)
+      : ScriptScene(std::move(sceneName)), returnable_(returnable) {}
+  bool CanReturnToTitle() const override { return returnable_; }
+
+ private:
+  bool returnable_;
+};
+
+TEST_F(BrowserHost, ASceneThatEndsTheProgramGivesWayToTheTitle) {
+  app.currentScene = std::make_unique<ScriptScene>("A", [](ScriptScene& scene) {
+    return scene.sceneFrames == 1 ? NextScene::End() : NextScene::Stay();
+  });
+  EXPECT_TRUE(app.RunFrame());
+  EXPECT_TRUE(app.RunFrame());
+  EXPECT_TRUE(app.running);
+  EXPECT_EQ(1, rec->CountCalls(Mark("Destroy A")));
+  EXPECT_TRUE(CurrentIsTitle());
+  EXPECT_TRUE(app.RunFrame()) << "the title runs on";
+}
+
+TEST_F(BrowserHost, EscapeGoesToTheTitleOncePerPressAndNeverFromTheLoadingScreen) {
+  struct Case {
+    bool returnable;
+    bool expectTitle;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.returnable ? "returnable scene" : "loading scene");
+    app.currentScene = std::make_unique<HoldingScene>("A", c.returnable);
+    rec->escapeDown = true;
+    EXPECT_TRUE(app.RunFrame());
+    const Framework::SceneBase* afterPress = app.currentScene.get();
+    EXPECT_EQ(c.expectTitle, CurrentIsTitle());
+    // Still held: nothing more happens; released and pressed again: a fresh title.
+    EXPECT_TRUE(app.RunFrame());
+    EXPECT_EQ(afterPress, app.currentScene.get());
+    rec->escapeDown = false;
+    EXPECT_TRUE(app.RunFrame());
+    rec->escapeDown = true;
+    EXPECT_TRUE(app.RunFrame());
+    EXPECT_EQ(c.expectTitle, afterPress != app.currentScene.get());
+    rec->escapeDown = false;
+  }
+}
+
+TEST_F(BrowserHost, AClosedPageStillEndsTheLoop) {
+  app.currentScene = std::make_unique<ScriptScene>("A");
+  rec->processMessagesResult = 1;
+  EXPECT_FALSE(app.RunFrame());
+}
+
+TEST_F(BrowserHost, DisplaySettingsOfGameIniDoNotApply) {
+  std::ofstream(dir.Ini()) << "[Window]\nFullScreen=1\n[Draw]\nHardware=0\nFpsControl=0\n";
+  ASSERT_EQ(0, app.PreInitLibrary());
+  EXPECT_FALSE(app.fullScreen);
+  EXPECT_TRUE(app.hardwareDraw);
+  EXPECT_EQ(3, app.fpsControl);
+  EXPECT_FALSE(app.timerPacing);
+  const auto calls = rec->calls;
+  for (const char* expected : {"SetWindowed 1", "SetHardwareDrawing 1", "SetVSyncWait 1"}) {
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), expected)) << expected;
+  }
+}
+
+TEST_F(BrowserHost, EverySettingsWriteIsHandedToTheHost) {
+  app.SaveSeVolume(10);
+  app.SaveBgmVolume(20);
+  app.SaveFullScreen(false);
+  app.SaveHardware(true);
+  app.SaveFpsControl(3);
+  app.SaveHighScore(500);
+  EXPECT_EQ(6, rec->settingsWrites);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The browser build in headless Chromium: the page loads from a local server, the title
+// comes up, the settings open, picks are played with keys and with taps, quitting goes back
+// to the title, and a changed setting is still there after a reload. Runs driven by the test
+// ("?manual") give the very frames the desktop harness gives for the same keys, so their
+// screenshots are compared with the same golden pictures.
+//
+// LUMIVESK_WEB_SHOTS=DIR keeps the screenshots there.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { PNG } from 'pngjs';
+import { canvasShot, compare, crop, golden, launch, serve, viewport } from './browser.mjs';
+
+let server;
+let url;
+let browser;
+
+before(async () => {
+  ({ server, url } = await serve());
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page whose game runs only when the test says so (seed 7, as the desktop golden tests).
+async function openManual(context) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.goto(`${url}?manual&seed=7&lang=ja`);
+  await page.waitForFunction(() => window.Module && window.Module.calledRun === true &&
+                             typeof window.Module._lumivesk_run_frames === 'function',
+                             null, { timeout: 60000 });
+  let frame = 0;
+  const game = {
+    page,
+    problems,
+    get frame() { return frame; },
+    // Runs the game up to (not including) frame `until`.
+    async runTo(until) {
+      const count = until - frame;
+      assert.ok(count >= 0, `frame ${until} has passed (now ${frame})`);
+      const run = await page.evaluate((n) => window.Module._lumivesk_run_frames(n), count);
+      assert.equal(run, count, 'the game loop ended');
+      frame = until;
+    },
+    // Holds a key for exactly the frame `at`.
+    async press(at, key) {
+      await this.runTo(at);
+      await page.keyboard.down(key);
+      await this.runTo(at + 1);
+      await page.keyboard.up(key);
+    },
+    // A tap (a click) that the game reads at frame `at`. Keys are read as they stand when a
+    // frame starts, a click as an event the frame before handles at its end.
+    async tap(at, x, y) {
+      await this.runTo(at - 1);
+      await page.mouse.click(x, y);
+    },
+    async shot(name) {
+      const picture = await canvasShot(page);
+      if (process.env.LUMIVESK_WEB_SHOTS) {
+        mkdirSync(process.env.LUMIVESK_WEB_SHOTS, { recursive: true });
+        writeFileSync(path.join(process.env.LUMIVESK_WEB_SHOTS, `${name}.png`), PNG.sync.write(picture));
+      }
+      return picture;
+    },
+    // The picture of frame `at` (counted from 0, as the desktop harness counts its shots) is
+    // on the canvas once that frame has run.
+    async expectGolden(name, at) {
+      await this.runTo(at + 1);
+      const difference = compare(await this.shot(name), await golden(name));
+      assert.ok(difference.differing <= difference.allowed,
+                `${name}: ${difference.differing} pixels differ (largest channel difference ` +
+                `${difference.largest}; ${difference.allowed} allowed)`);
+    },
+    async readSave() {
+      return page.evaluate(() => {
+        try { return window.FS.readFile('/save/Game.ini', { encoding: 'utf8' }); } catch { return null; }
+      });
+    },
+  };
+  return game;
+}
+
+// The SE VOLUME value ("* * * * -" and so on) as drawn in the settings menu.
+const seVolumeValue = (picture) => crop(picture, 500, 110, 140, 32);
+
+// Screen points of the menus and the board (1024 x 768, the canvas shown at that size).
+const titleItem = (i) => ({ x: 300, y: 768 / 2 + 126 + 48 * i });
+const configRow = (position) => ({ x: 300, y: 126 + 48 * position });
+const card = (column, row) => ({ x: 1024 / 2 - 132 + 66 * column, y: 768 / 2 - 265 + 66 * row });
+
+test('title and settings match the desktop pictures; a changed setting survives a reload', async () => {
+  const context = await browser.newContext({ viewport });
+  const game = await openManual(context);
+  assert.equal(await game.readSave(), null, 'a fresh browser has no saved settings');
+
+  // As the desktop golden test: Down at frame 100, Z at 120, the settings at frame 260.
+  await game.press(100, 'ArrowDown');
+  await game.press(120, 'z');
+  await game.expectGolden('config_menu', 260);
+
+  // SE VOLUME one step down, X to BACK, Z stores and leaves.
+  await game.press(270, 'ArrowLeft');
+  await game.runTo(271);
+  const changed = seVolumeValue(await game.shot('config_changed_before_reload'));
+  await game.press(280, 'x');
+  await game.press(300, 'z');
+  await game.runTo(400);
+  assert.match(await game.readSave() ?? '', /SeVolume=192/);
+
+  // Stored in IndexedDB: after a reload the menu shows, at the same frame and untouched, the
+  // value chosen before; a fresh start shows the full volume there.
+  await game.page.reload();
+  const again = await openManual(context);
+  assert.match(await again.readSave() ?? '', /SeVolume=192/);
+  await again.press(100, 'ArrowDown');
+  await again.press(120, 'z');
+  await again.runTo(271);
+  const kept = compare(seVolumeValue(await again.shot('config_after_reload')), changed);
+  assert.equal(kept.differing, 0, `${kept.differing} pixels of the SE VOLUME value differ`);
+  const fresh = seVolumeValue(await golden('config_menu'));
+  assert.ok(compare(fresh, changed).differing > 20, 'the value area tells the volumes apart');
+  assert.deepEqual([...game.problems, ...again.problems], []);
+  await context.close();
+});
+
+test('taps play like keys: the settings, the picks, and the play pictures match', async () => {
+  const context = await browser.newContext({ viewport });
+  const game = await openManual(context);
+
+  // A tap on "設定" moves there, a second tap on it chooses it: the settings golden again.
+  await game.tap(100, titleItem(1).x, titleItem(1).y);
+  await game.tap(120, titleItem(1).x, titleItem(1).y);
+  await game.expectGolden('config_menu', 260);
+
+  // The on-screen cancel (shown after a touch) is X: the cursor jumps to BACK; a tap on the
+  // lit BACK stores and leaves.
+  await game.page.evaluate(() => document.body.classList.add('touch'));
+  const cancel = game.page.locator('#cancel');
+  await cancel.dispatchEvent('pointerdown');
+  await game.runTo(262);
+  await cancel.dispatchEvent('pointerup');
+  await game.page.waitForTimeout(200);
+  await game.runTo(270);
+  await game.tap(280, configRow(7).x, configRow(7).y);
+  await game.runTo(400);
+  assert.match(await game.readSave() ?? '', /SeVolume=/, 'BACK by tap stored the settings');
+
+  // On the title: a tap on the lit first item starts a game; the desktop play goldens count
+  // from the title's confirmation at frame 100.
+  const confirm = 500;
+  await game.tap(confirm, titleItem(0).x, titleItem(0).y);
+  await game.expectGolden('play_countdown', confirm + 200);
+  await game.expectGolden('play_cursor_bars', confirm + 278);
+  // Picks by tapping the cursor's card (column 2, bottom row) every other frame, as the
+  // desktop picks with Z.
+  for (let frame = confirm + 280; frame <= confirm + 292; frame += 2) {
+    await game.tap(frame, card(2, 9).x, card(2, 9).y);
+  }
+  await game.expectGolden('play_card_turn', confirm + 292);
+  for (let frame = confirm + 294; frame < confirm + 700; frame += 2) {
+    await game.tap(frame, card(2, 9).x, card(2, 9).y);
+  }
+
+  // Escape leaves the game for the title (the page does not end) and keeps the best score.
+  await game.press(confirm + 700, 'Escape');
+  await game.runTo(confirm + 800);
+  const save = await game.readSave();
+  const score = Number(/HighScore=(\d+)/.exec(save ?? '')?.[1] ?? 0);
+  assert.ok(score >= 100 && score % 100 === 0, `best score ${score} saved when leaving by Escape`);
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});
+
+test('taps land where the player sees them on a smaller canvas', async () => {
+  // 800 x 640: the canvas is shown at 800 x 600 above the key bar, a scale of 0.78.
+  const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
+  const game = await openManual(context);
+  const box = await game.page.locator('#canvas').boundingBox();
+  assert.equal(Math.round(box.width), 800);
+  const scale = box.width / 1024;
+  const shown = ({ x, y }) => ({ x: box.x + x * scale, y: box.y + y * scale });
+  // The settings by two taps on "設定", then BACK by two taps: only taps that reach the
+  // right items store the settings.
+  for (const [at, point] of [[100, titleItem(1)], [120, titleItem(1)], [280, configRow(7)],
+                             [360, configRow(7)]]) {
+    await game.tap(at, shown(point).x, shown(point).y);
+  }
+  await game.runTo(460);
+  assert.match(await game.readSave() ?? '', /SeVolume=/, 'the settings were stored by taps');
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});
+
+test('the page runs by itself: loading bar, title, and quitting returns to the title', async () => {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && window.Module.firstFrameAt > 0, null,
+                             { timeout: 60000 });
+  assert.equal(await page.locator('#overlay').isVisible(), false, 'the loading overlay is gone');
+  // Wait for the title, X puts the cursor on "おやすみ", Z chooses it.
+  await page.waitForTimeout(2500);
+  await page.keyboard.press('x');
+  await page.waitForTimeout(300);
+  await page.keyboard.down('z');
+  await page.waitForTimeout(100);
+  await page.keyboard.up('z');
+  await page.waitForTimeout(2000);
+  // Still running: the title came back and draws on.
+  const first = await canvasShot(page);
+  await page.waitForTimeout(400);
+  const second = await canvasShot(page);
+  assert.ok(compare(first, second).differing > 0, 'the title still animates after quitting');
+  const text = await page.locator('#keys').innerText();
+  assert.match(text, /Z/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
