@@ -63,24 +63,31 @@ TEST_F(BrowserHost, ASceneThatEndsTheProgramGivesWayToTheTitle) {
 
 TEST_F(BrowserHost, EscapeGoesToTheTitleOncePerPressAndNeverFromTheLoadingScreen) {
   struct Case {
+    const char* name;
     bool returnable;
     bool expectTitle;
   };
-  for (const Case c : {Case{true, true}, Case{false, false}}) {
-    SCOPED_TRACE(c.returnable ? "returnable scene" : "loading scene");
-    app.currentScene = std::make_unique<HoldingScene>("A", c.returnable);
+  for (const Case c : {Case{"play", true, true}, Case{"loading", false, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string first = std::string(c.name) + " 1";
+    const std::string second = std::string(c.name) + " 2";
+    app.currentScene = std::make_unique<HoldingScene>(first, c.returnable);
     rec->escapeDown = true;
     EXPECT_TRUE(app.RunFrame());
-    const Framework::SceneBase* afterPress = app.currentScene.get();
     EXPECT_EQ(c.expectTitle, CurrentIsTitle());
-    // Still held: nothing more happens; released and pressed again: a fresh title.
+    EXPECT_EQ(c.expectTitle ? 1 : 0, rec->CountCalls(Mark("Destroy " + first)));
+    // Still held: nothing more happens to the scene now in place (told apart by name, not by
+    // address: a new scene may be made where the old one was).
+    app.currentScene = std::make_unique<HoldingScene>(second, c.returnable);
     EXPECT_TRUE(app.RunFrame());
-    EXPECT_EQ(afterPress, app.currentScene.get());
+    EXPECT_EQ(0, rec->CountCalls(Mark("Destroy " + second)));
+    // Released and pressed again: the title once more.
     rec->escapeDown = false;
     EXPECT_TRUE(app.RunFrame());
     rec->escapeDown = true;
     EXPECT_TRUE(app.RunFrame());
-    EXPECT_EQ(c.expectTitle, afterPress != app.currentScene.get());
+    EXPECT_EQ(c.expectTitle ? 1 : 0, rec->CountCalls(Mark("Destroy " + second)));
+    EXPECT_EQ(c.expectTitle, CurrentIsTitle());
     rec->escapeDown = false;
   }
 }
