@@ -13,6 +13,7 @@
 #include "framework/rc/resources.h"
 #include "framework/scene_base.h"
 #include "framework/settings.h"
+#include "framework/texts.h"
 #include "platform/platform.h"
 #include "scene/load_resource.h"
 #include "scene/title.h"
@@ -42,16 +43,6 @@ struct NumberText {
   explicit NumberText(int value) { std::snprintf(text, sizeof text, "%d", value); }
   char text[16] = {};
 };
-
-// "a, b or c" for a log line.
-std::string JoinWords(std::span<const std::string_view> words) {
-  std::string text;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
-    text += words[i];
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -147,7 +138,7 @@ int Application::LoadSettings() {
         value = *index;
       } else {
         Platform::Get().Log("Game.ini: " + std::string(setting.key) + "=" + std::string(*word) +
-                            " is not " + JoinWords(setting.words) + "; the default is used");
+                            " is not " + JoinChoices(setting.words) + "; the default is used");
       }
     }
     if (setting.limit == Setting::Limit::Always) {

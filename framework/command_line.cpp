@@ -30,16 +30,6 @@ constexpr std::array<CommandLineOption, 8> kOptions{{
      kLanguages},
 }};
 
-// "ja or en" for an error message.
-std::string ChoiceList(std::span<const std::string_view> choices) {
-  std::string text;
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
-    text += choices[i];
-  }
-  return text;
-}
-
 const CommandLineOption* FindOption(std::string_view name) {
   for (const CommandLineOption& option : kOptions) {
     if (option.name == name) return &option;
@@ -84,7 +74,7 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
         value = args[++i];
       }
       const std::string needs = option->choices.empty() ? "a " + std::string(option->valueName)
-                                                        : ChoiceList(option->choices);
+                                                        : JoinChoices(option->choices);
       if (value.empty()) {
         *error = std::string(name) + " needs " + needs;
         return std::nullopt;

@@ -85,4 +85,13 @@ const char* Localize(const char* japanese) {
   return Localize(japanese, Application::GetInstance().language);
 }
 
+std::string JoinChoices(std::span<const std::string_view> words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
 }  // namespace Framework

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace Framework {
@@ -27,6 +29,9 @@ const char* Localize(const char* japanese);
 const char* Localize(const char* japanese, Language language);
 
 // The texts shown to the player that are not part of a menu table.
+// The words as a list for a message: "a, b or c".
+std::string JoinChoices(std::span<const std::string_view> words);
+
 namespace Texts {
 // One line on the title: the keys that play the game.
 inline constexpr const char* TitleKeys = "↑↓ 選択　Z・Enter 決定　X 戻る　F11 全画面　Esc 終了";
