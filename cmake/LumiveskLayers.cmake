@@ -36,6 +36,7 @@ set(LUMIVESK_GAME_SOURCES
   ui/menu_selector.cpp
   ui/sprite.cpp
   platform/platform.cpp
+  platform/recorded_call.cpp
   platform/recording_platform.cpp
   platform/virtual_display.cpp)
 
@@ -155,8 +156,8 @@ function(lumivesk_add_layer_checks)
     ${LUMIVESK_ROOT}/framework/*.h ${LUMIVESK_ROOT}/scene/*.h ${LUMIVESK_ROOT}/ui/*.h)
   set(game_files ${LUMIVESK_GAME_SOURCES})
   list(TRANSFORM game_files REPLACE "^${LUMIVESK_ROOT}/" "")
-  list(APPEND game_files ${game_headers} platform/platform.h platform/recording_platform.h
-    platform/virtual_display.h)
+  list(APPEND game_files ${game_headers} platform/platform.h platform/recorded_call.h
+    platform/recording_platform.h platform/virtual_display.h)
   add_test(NAME GameLibraryIncludesOnlyStandardHeaders
     COMMAND ${CMAKE_COMMAND} -DROOT=${LUMIVESK_ROOT} "-DFILES=${game_files}"
             "-DLEFTOVERS=${LUMIVESK_GAME_OS_LEFTOVERS}"

@@ -15,66 +15,53 @@ namespace Platform {
 RecordingPlatform::RecordingPlatform(Platform* inner, LineSink sink)
     : inner_(inner), sink_(std::move(sink)) {}
 
-int RecordingPlatform::CountCalls(std::string_view prefix) const {
-  int count = 0;
-  for (const auto& line : calls) {
-    if (line.starts_with(prefix)) ++count;
-  }
-  return count;
+int RecordingPlatform::Count(const RecordedCall& call) const {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
-std::vector<std::string> RecordingPlatform::CallsStartingWith(std::string_view prefix) const {
-  std::vector<std::string> result;
-  for (const auto& line : calls) {
-    if (line.starts_with(prefix)) result.push_back(line);
+int RecordingPlatform::CountNamed(std::string_view name) const {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                        [name](const RecordedCall& c) { return c.name == name; }));
+}
+
+std::vector<RecordedCall> RecordingPlatform::CallsNamed(std::string_view name) const {
+  std::vector<RecordedCall> result;
+  for (const auto& call : calls) {
+    if (call.name == name) result.push_back(call);
   }
   return result;
 }
 
-void RecordingPlatform::Append(std::ostringstream& line, std::uint32_t color) {
-  char text[16];
-  std::snprintf(text, sizeof text, " 0x%06x", static_cast<unsigned>(color));
-  line << text;
+std::vector<std::string> RecordingPlatform::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(calls.size());
+  for (const auto& call : calls) lines.push_back(call.Text());
+  return lines;
 }
 
-void RecordingPlatform::Append(std::ostringstream& line, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, " %g", value);
-  line << text;
+int RecordingPlatform::CountLines(std::string_view prefix) const {
+  return static_cast<int>(LinesStartingWith(prefix).size());
 }
 
-void RecordingPlatform::Append(std::ostringstream& line, std::string_view text) {
-  line << " \"" << text << '"';
-}
-
-void RecordingPlatform::Append(std::ostringstream& line, BlendMode mode) {
-  switch (mode) {
-    case BlendMode::None:
-      line << " None";
-      break;
-    case BlendMode::Alpha:
-      line << " Alpha";
-      break;
-    case BlendMode::Additive:
-      line << " Additive";
-      break;
+std::vector<std::string> RecordingPlatform::LinesStartingWith(std::string_view prefix) const {
+  std::vector<std::string> result;
+  for (auto& line : Lines()) {
+    if (line.starts_with(prefix)) result.push_back(std::move(line));
   }
+  return result;
 }
 
+// With a sink the line is written straight from the arguments into a reused buffer; without
+// one the call is kept as values.
 template <typename... Args>
 void RecordingPlatform::Record(std::string_view name, const Args&... args) {
   if (!recording) return;
-  std::ostringstream line;
-  line << name;
-  (Append(line, args), ...);
-  Emit(line.str());
-}
-
-void RecordingPlatform::Emit(const std::string& line) {
   if (sink_) {
-    sink_(line);
+    line_.assign(name);
+    (AppendCallArg(line_, args), ...);
+    sink_(line_);
   } else {
-    calls.push_back(line);
+    calls.push_back(MakeCall(name, args...));
   }
 }
 
@@ -195,7 +182,7 @@ void RecordingPlatform::SelectDisplay(int index) {
   if (inner_) inner_->SelectDisplay(index);
 }
 void RecordingPlatform::SetScaling(Scaling scaling) {
-  Record(scaling == Scaling::Integer ? "SetScaling Integer" : "SetScaling Fit");
+  Record("SetScaling", scaling);
   if (inner_) inner_->SetScaling(scaling);
 }
 int RecordingPlatform::Start() {

@@ -1,4 +1,5 @@
-// A platform that records every call as one text line. Alone it is the stand-in the unit
+// A platform that records every call: its name and typed arguments (a RecordedCall), or its
+// text line when a sink takes the lines. Alone it is the stand-in the unit
 // tests run the game logic against (scripted pad words, a virtual clock, a fixed random
 // sequence, fake pictures and sounds registered by path); wrapped around a real platform it
 // forwards every call and serves as the harness's call trace.
@@ -9,12 +10,12 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/recorded_call.h"
 #include "platform/virtual_display.h"
 
 namespace Platform {
@@ -23,17 +24,23 @@ class RecordingPlatform : public Platform {
  public:
   using LineSink = std::function<void(const std::string&)>;
 
-  // With an inner platform every call is forwarded to it; with a sink the lines go there
-  // instead of into `calls`.
+  // With an inner platform every call is forwarded to it; with a sink the calls go there as
+  // text lines (RecordedCall::Text) instead of into `calls`.
   explicit RecordingPlatform(Platform* inner = nullptr, LineSink sink = {});
 
   // ---- What was called ----
-  std::vector<std::string> calls;
+  std::vector<RecordedCall> calls;
   bool recording = true;
   void ClearCalls() { calls.clear(); }
-  // Number of recorded lines that start with prefix.
-  int CountCalls(std::string_view prefix) const;
-  std::vector<std::string> CallsStartingWith(std::string_view prefix) const;
+  // Number of recorded calls equal to `call`.
+  int Count(const RecordedCall& call) const;
+  // The recorded calls of one name, and their number.
+  int CountNamed(std::string_view name) const;
+  std::vector<RecordedCall> CallsNamed(std::string_view name) const;
+  // The recorded calls as trace lines, and those of the lines that start with a prefix.
+  std::vector<std::string> Lines() const;
+  int CountLines(std::string_view prefix) const;
+  std::vector<std::string> LinesStartingWith(std::string_view prefix) const;
 
   // ---- Stand-in behaviour (used when there is no inner platform) ----
   int padWord = 0;   // joypad 1 with the keyboard (codes 0x1001, 0x1000, 1)
@@ -172,18 +179,12 @@ class RecordingPlatform : public Platform {
 
   template <typename... Args>
   void Record(std::string_view name, const Args&... args);
-  static void Append(std::ostringstream& line, int value) { line << ' ' << value; }
-  static void Append(std::ostringstream& line, std::uint32_t color);
-  static void Append(std::ostringstream& line, double value);
-  static void Append(std::ostringstream& line, bool value) { line << ' ' << (value ? 1 : 0); }
-  static void Append(std::ostringstream& line, std::string_view text);
-  static void Append(std::ostringstream& line, BlendMode mode);
-  void Emit(const std::string& line);
   int MakeCells(int pictureWidth, int pictureHeight, int totalCells, int across, int down,
                 int cellWidth, int cellHeight, int* handles);
 
   Platform* inner_;
   LineSink sink_;
+  std::string line_;  // the sink's line, reused so that tracing a call allocates nothing
   std::map<std::string, std::pair<int, int>> imageFiles_;
   std::set<std::string> soundFiles_;
   std::set<std::string> musicFiles_;

@@ -28,7 +28,7 @@ TEST_F(AppTest, PreInitLibraryHandsTheDefaultsToThePlatformInOrder) {
   const std::vector<std::string> expected = {
       "SetWindowCaption \"Lumivesk\"", "SetWindowed 1",  "SetHardwareDrawing 1", "SetVSyncWait 1",
       "SetScreenMode 1024 768 32 60",  "SetLogOutput 0", "SelectDisplay 0",      "SetScaling Fit"};
-  EXPECT_EQ(rec->calls, expected);
+  EXPECT_EQ(rec->Lines(), expected);
   EXPECT_EQ(app.screenWidth, 1024);
   EXPECT_EQ(app.screenHeight, 768);
 }
@@ -47,7 +47,7 @@ TEST_F(AppTest, PreInitLibraryHandsTheSettingsFileToThePlatform) {
                                              "SetWindowPosition 40 -8",
                                              "SelectDisplay 2",
                                              "SetScaling Integer"};
-  EXPECT_EQ(rec->calls, expected);
+  EXPECT_EQ(rec->Lines(), expected);
   EXPECT_TRUE(app.timerPacing);
 }
 
@@ -69,7 +69,7 @@ TEST_F(AppTest, ScalingIsReadAsAWord) {
     rec->ClearCalls();
     rec->logLines.clear();
     app.PreInitLibrary();
-    EXPECT_EQ(rec->calls.back(), c.call);
+    EXPECT_EQ(rec->Lines().back(), c.call);
     ASSERT_EQ(rec->logLines.size(), c.logged ? 1u : 0u);
     if (c.logged) {
       EXPECT_EQ(rec->logLines[0], std::string("Game.ini: Scaling=") + c.value +
@@ -89,9 +89,10 @@ TEST_F(AppTest, InitLibraryStartsThePlatformAndMakesTheLoadingSceneCurrent) {
                                              "SetMusicVolume 200",
                                              "SetFontSize 16"};
   ASSERT_GE(rec->calls.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(rec->calls.begin(), rec->calls.begin() + 6), expected);
+  const auto lines = rec->Lines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
   // A controller mapping database in the data folder is offered to the platform.
-  EXPECT_EQ(rec->calls[6], "AddControllerMappings \"/opt/lumivesk-data/gamecontrollerdb.txt\"");
+  EXPECT_EQ(rec->Lines()[6], "AddControllerMappings \"/opt/lumivesk-data/gamecontrollerdb.txt\"");
 
   ASSERT_NE(app.pacer, nullptr);
   EXPECT_EQ(app.pacer->framesThisSecond, 0);
@@ -115,8 +116,8 @@ TEST_F(AppTest, PlatformThatDoesNotStartFailsWithTheInitErrorBox) {
   rec->ClearCalls();
   EXPECT_EQ(Framework::RunGame(), -1);
   EXPECT_EQ(rec->errorBoxes, std::vector<std::string>{"Init Error: DirectXの初期化に失敗しました"});
-  EXPECT_EQ(rec->CountCalls("Shutdown"), 0);  // not shut down on this path
-  EXPECT_EQ(rec->CountCalls("SleepMilliseconds"), 0);
+  EXPECT_EQ(rec->CountLines("Shutdown"), 0);  // not shut down on this path
+  EXPECT_EQ(rec->CountLines("SleepMilliseconds"), 0);
 }
 
 TEST_F(AppTest, RunGameRunsUntilEscapeAndShutsDownCleanly) {
@@ -125,8 +126,8 @@ TEST_F(AppTest, RunGameRunsUntilEscapeAndShutsDownCleanly) {
   EXPECT_EQ(Framework::RunGame(), 0);
   EXPECT_EQ(app.frameCount, 1);
   EXPECT_EQ(app.currentScene, nullptr);
-  EXPECT_EQ(rec->calls.back(), "Shutdown");
-  EXPECT_EQ(rec->calls.front(), "SetWindowCaption \"Lumivesk\"");
+  EXPECT_EQ(rec->Lines().back(), "Shutdown");
+  EXPECT_EQ(rec->Lines().front(), "SetWindowCaption \"Lumivesk\"");
 }
 
 TEST_F(AppTest, IniPathIsTheExecutablesDirectoryAndTheAppName) {

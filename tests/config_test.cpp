@@ -43,7 +43,7 @@ class ConfigTest : public MenusFixture {
     config.Draw();
     const int y = 128 + static_cast<int>(48 * config.selector->PositionOf(item)) - 16;
     const std::string prefix = "DrawEdgedString 512 " + std::to_string(y) + " \"";
-    for (const auto& line : rec->calls) {
+    for (const auto& line : rec->Lines()) {
       if (line.starts_with(prefix)) {
         const auto end = line.find('"', prefix.size());
         return line.substr(prefix.size(), end - prefix.size());
@@ -68,9 +68,9 @@ TEST_F(ConfigTest, ConstructionSetsTheMenuFontThenTheMusic) {
   const double positions[] = {0, 1, 3, 4, 5, 7};
   for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(config.selector->PositionOf(i), positions[i]);
   ASSERT_GE(rec->calls.size(), 3u);
-  EXPECT_EQ(rec->calls[0], "SetFontSize 24");
-  EXPECT_EQ(rec->calls[1], "SetFontType 3");
-  EXPECT_EQ(rec->CountCalls("PlayMusic " + std::to_string(hana.handle)), 1);
+  EXPECT_EQ(rec->Lines()[0], "SetFontSize 24");
+  EXPECT_EQ(rec->Lines()[1], "SetFontType 3");
+  EXPECT_EQ(rec->CountLines("PlayMusic " + std::to_string(hana.handle)), 1);
 }
 
 struct VolumeCase {
@@ -217,7 +217,7 @@ TEST_F(ConfigTest, ChangedVolumesApplyAtOnceWithoutWritingOthersKeepTheirValue) 
   Frame(config, PadLeft);  // top step -> 192
   EXPECT_EQ(app.seVolume, 192);
   EXPECT_EQ(app.bgmVolume, 100);
-  const auto& calls = rec->calls;
+  const auto calls = rec->Lines();
   // The move sound is heard at the new volume, then the music volume follows.
   const auto se = std::find(calls.begin(), calls.end(),
                             "SetSoundVolume 192 " + std::to_string(cursor18.handle));
@@ -250,7 +250,7 @@ TEST_F(ConfigTest, BackStoresEverySettingAndLeavesForTheTitle) {
   EXPECT_EQ(Stored("Draw", "FpsControl"), 2);
   EXPECT_EQ(app.seVolume, 192);
   EXPECT_EQ(app.bgmVolume, 255);
-  EXPECT_EQ(rec->CountCalls("SetMusicVolume 255"), 1);  // RefreshBgmVolume after storing
+  EXPECT_EQ(rec->CountLines("SetMusicVolume 255"), 1);  // RefreshBgmVolume after storing
   // The drawing method is only stored: the game keeps running as it started.
   EXPECT_TRUE(app.hardwareDraw);
 
@@ -319,7 +319,7 @@ TEST_F(ConfigTest, SoundEffectsOffStoreZeroAndChangeSilently) {
   EXPECT_EQ(DrawnValue(config, Config::SeVolumeItem), "- - - - -");
   Frame(config, PadRight);
   EXPECT_EQ(config.values[Config::SeVolumeItem], 1);
-  EXPECT_EQ(rec->CountCalls("PlaySound"), 0);
+  EXPECT_EQ(rec->CountLines("PlaySound"), 0);
   Frame(config, 0);
   PlaceCursor(config, Config::SeVolumeItem);
   Tap(config, PadLeft);
@@ -338,7 +338,7 @@ TEST_F(ConfigTest, ButtonsJumpToBackSilentlyFromAnyItem) {
       EXPECT_EQ(config.selector->current, Config::BackItem);
       EXPECT_TRUE(config.selector->IsAtRest());
       EXPECT_FALSE(config.leaving);
-      EXPECT_EQ(rec->CountCalls("PlaySound"), 0);
+      EXPECT_EQ(rec->CountLines("PlaySound"), 0);
       ResetInputs();
     }
   }
@@ -352,7 +352,7 @@ TEST_F(ConfigTest, LeftRightAndButton2DoNothingOnBack) {
   for (const int pad : {PadLeft, PadRight, PadButton2}) Tap(config, pad);
   EXPECT_EQ(config.values, before);
   EXPECT_FALSE(config.leaving);
-  EXPECT_EQ(rec->CountCalls("PlaySound"), 0);
+  EXPECT_EQ(rec->CountLines("PlaySound"), 0);
 }
 
 TEST_F(ConfigTest, UpOnTheFirstItemTravelsDownToBack) {
@@ -419,7 +419,7 @@ TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
     EXPECT_EQ(rec->logLines.size(), 5u);
     rec->ClearCalls();
     config.Draw();
-    EXPECT_EQ(rec->CountCalls(failure), 1);
+    EXPECT_EQ(rec->CountLines(failure), 1);
 
     if (fixedMeanwhile) rec->replaceFault.clear();
     Tap(config, PadButton1);  // tries again and leaves
@@ -427,8 +427,8 @@ TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
     EXPECT_EQ(Stored("Sound", "SeVolume"), fixedMeanwhile ? 192 : -999);
     rec->ClearCalls();
     config.Draw();
-    EXPECT_EQ(rec->CountCalls(failure), fixedMeanwhile ? 0 : 1);
-    EXPECT_EQ(rec->CountCalls("DrawEdgedString 32 640"), 1);
+    EXPECT_EQ(rec->CountLines(failure), fixedMeanwhile ? 0 : 1);
+    EXPECT_EQ(rec->CountLines("DrawEdgedString 32 640"), 1);
     ResetInputs();
   }
 }
@@ -468,7 +468,7 @@ TEST_F(ConfigTest, DrawsTheMenuLayoutAtRest) {
       "SetBlendMode None 0",
       "DrawEdgedString 32 640 \"効果音の音量を調節します。\" 0xffffff 0x000000",
   };
-  EXPECT_EQ(rec->calls, expected);
+  EXPECT_EQ(rec->Lines(), expected);
 }
 
 TEST_F(ConfigTest, NoHelpTextWhileTheCursorTravels) {
@@ -476,9 +476,9 @@ TEST_F(ConfigTest, NoHelpTextWhileTheCursorTravels) {
   Frame(config, PadDown);
   rec->ClearCalls();
   config.Draw();
-  EXPECT_EQ(rec->CountCalls("DrawEdgedString 32 "), 0);
-  EXPECT_EQ(rec->CountCalls("DrawBox 0 632 1024 680"), 1);
-  EXPECT_EQ(rec->CountCalls("SetBlendMode Alpha 256"), 0);  // nothing lit
+  EXPECT_EQ(rec->CountLines("DrawEdgedString 32 "), 0);
+  EXPECT_EQ(rec->CountLines("DrawBox 0 632 1024 680"), 1);
+  EXPECT_EQ(rec->CountLines("SetBlendMode Alpha 256"), 0);  // nothing lit
 }
 
 TEST_F(ConfigTest, BackBlinksWhileLeavingButValuesDoNot) {
@@ -489,8 +489,8 @@ TEST_F(ConfigTest, BackBlinksWhileLeavingButValuesDoNot) {
     config.sceneFrames = frame;
     rec->ClearCalls();
     config.Draw();
-    EXPECT_EQ(rec->CountCalls("DrawEdgedString 128 448 \"BACK\""), shown ? 1 : 0) << frame;
-    EXPECT_EQ(rec->CountCalls("DrawEdgedString 512 "), 5);
+    EXPECT_EQ(rec->CountLines("DrawEdgedString 128 448 \"BACK\""), shown ? 1 : 0) << frame;
+    EXPECT_EQ(rec->CountLines("DrawEdgedString 512 "), 5);
   }
 }
 

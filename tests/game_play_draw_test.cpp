@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "tests/game_play_fixture.h"
 
 namespace {
 
+using Platform::BlendMode;
+using Platform::RecordedCall;
 using Scene::GamePlay;
 
 constexpr int BoardX = 380;  // centre of cell (0, 0) on a 1024 x 768 screen
@@ -17,20 +18,20 @@ constexpr int BoardY = 119;
 
 class PlayDraw : public PlayTesting::PlaySceneTest {
  protected:
-  std::vector<std::string> DrawAndRecord() {
+  std::vector<RecordedCall> DrawAndRecord() {
     rec->ClearCalls();
     scene->Draw();
     return rec->calls;
   }
 
-  bool Contains(const std::vector<std::string>& calls, const std::string& line) const {
-    return std::find(calls.begin(), calls.end(), line) != calls.end();
+  static bool Contains(const std::vector<RecordedCall>& calls, const RecordedCall& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
 
-  // The line of a glyph drawn at the given centre and scale ("" if none).
-  static std::string Glyph(int x, int y, const char* scale, char c) {
-    return "DrawRotated " + std::to_string(x) + " " + std::to_string(y) + " " + scale + " 0 " +
-           std::to_string(ascii8[static_cast<std::size_t>(c - 32)].handle) + " 1 0";
+  // A glyph of the bitmap font drawn with its centre at (x, y) and the given scale.
+  static RecordedCall Glyph(int x, int y, double scale, char c) {
+    return Call::DrawRotated(x, y, scale, 0, ascii8[static_cast<std::size_t>(c - 32)].handle, true,
+                             false);
   }
 };
 
@@ -76,17 +77,11 @@ TEST_F(PlayDraw, CardSideAndWidthFollowTheTurn) {
     const int x = BoardX + 66 * 3;
     const int y = BoardY + 66 * 4;
     const auto calls = DrawAndRecord();
-    const std::string tail = " " + std::to_string(handle) + " 1";
-    std::string expected;
-    if (row.width == 64) {
-      expected = "DrawRotatedAbout " + std::to_string(x) + " " + std::to_string(y) + " 32 32 1 0" +
-                 tail + " 0";
-    } else {
-      expected = "DrawStretched " + std::to_string(x - row.width / 2) + " " +
-                 std::to_string(y - 32) + " " + std::to_string(x + row.width / 2) + " " +
-                 std::to_string(y + 32) + tail;
-    }
-    EXPECT_TRUE(Contains(calls, expected)) << expected;
+    const RecordedCall expected =
+        row.width == 64 ? Call::DrawRotatedAbout(x, y, 32, 32, 1, 0, handle, true, false)
+                        : Call::DrawStretched(x - row.width / 2, y - 32, x + row.width / 2, y + 32,
+                                              handle, true);
+    EXPECT_TRUE(Contains(calls, expected)) << ::testing::PrintToString(expected);
   }
 }
 
@@ -95,9 +90,9 @@ TEST_F(PlayDraw, AFallingCardIsDrawnItsFallAboveItsCell) {
   const int index = PutCard(9, 0, 0, 0);
   scene->cards[static_cast<std::size_t>(index)].fall = 2.55;  // trunc(66 * 2.55) = 168
   const auto calls = DrawAndRecord();
-  const std::string expected = "DrawRotatedAbout 380 " + std::to_string(BoardY + 594 - 168) +
-                               " 32 32 1 0 " + std::to_string(card2[1].handle) + " 1 0";
-  EXPECT_TRUE(Contains(calls, expected)) << expected;
+  const RecordedCall expected =
+      Call::DrawRotatedAbout(380, BoardY + 594 - 168, 32, 32, 1, 0, card2[1].handle, true, false);
+  EXPECT_TRUE(Contains(calls, expected)) << ::testing::PrintToString(expected);
 }
 
 TEST_F(PlayDraw, ARemovedCardStillHoldingItsCellIsDrawnAndEveryCellGetsAFrame) {
@@ -108,12 +103,14 @@ TEST_F(PlayDraw, ARemovedCardStillHoldingItsCellIsDrawnAndEveryCellGetsAFrame) {
   scene->cards[static_cast<std::size_t>(index)].faceUp = true;
   const auto calls = DrawAndRecord();
   EXPECT_TRUE(Contains(
-      calls, "DrawRotatedAbout 446 251 32 32 1 0 " + std::to_string(card[15].handle) + " 1 0"));
-  const std::string frameTail = " 1 0 " + std::to_string(card2[2].handle) + " 1 0";
-  EXPECT_EQ(50, std::count_if(calls.begin(), calls.end(), [&](const std::string& line) {
-              return line.starts_with("DrawRotated ") && line.ends_with(frameTail);
+      calls, Call::DrawRotatedAbout(446, 251, 32, 32, 1, 0, card[15].handle, true, false)));
+  // A frame wherever it is: natural size, upright, transparent, not mirrored.
+  const int frame = card2[2].handle;
+  EXPECT_EQ(50, std::count_if(calls.begin(), calls.end(), [frame](const RecordedCall& c) {
+              return c.name == "DrawRotated" && c.Number(2) == 1.0 && c.Number(3) == 0.0 &&
+                     c.Int(4) == frame && c.Flag(5) && !c.Flag(6);
             }));
-  EXPECT_EQ(50, std::count(calls.begin(), calls.end(), "SetBlendMode Alpha 32"));
+  EXPECT_EQ(50, std::count(calls.begin(), calls.end(), Call::SetBlendMode(BlendMode::Alpha, 32)));
 }
 
 struct PanelCase {
@@ -145,17 +142,14 @@ TEST_F(PlayDraw, TargetPanelsShowPreviousBackAndNewTargetAsTheyTurn) {
       if (row.shows == PanelCase::Current) cell = panel == 0 ? 3 + 6 : 2;
       const int handle = cardTarget[static_cast<std::size_t>(cell)].handle;
       const int y = 256 + 160 * panel;
-      std::string expected;
-      if (row.scaleX == 2.0) {
-        expected = "DrawRotatedAbout 192 " + std::to_string(y) + " 32 32 2 0 " +
-                   std::to_string(handle) + " 1 0";
-      } else {
-        const double half = 64 * row.scaleX * 0.5;
-        expected = "DrawStretched " + std::to_string(static_cast<int>(192 - half)) + " " +
-                   std::to_string(y - 64) + " " + std::to_string(static_cast<int>(192 + half)) +
-                   " " + std::to_string(y + 64) + " " + std::to_string(handle) + " 1";
-      }
-      EXPECT_TRUE(Contains(calls, expected)) << "panel " << panel << ": " << expected;
+      const double half = 64 * row.scaleX * 0.5;
+      const RecordedCall expected =
+          row.scaleX == 2.0
+              ? Call::DrawRotatedAbout(192, y, 32, 32, 2, 0, handle, true, false)
+              : Call::DrawStretched(static_cast<int>(192 - half), y - 64,
+                                    static_cast<int>(192 + half), y + 64, handle, true);
+      EXPECT_TRUE(Contains(calls, expected))
+          << "panel " << panel << ": " << ::testing::PrintToString(expected);
     }
   }
 }
@@ -166,16 +160,16 @@ TEST_F(PlayDraw, AnyTargetShowsTheAnyFaceAlsoAsThePreviousTarget) {
   scene->dateTarget = -1;
   scene->targetTurn = {0.0, 0.0};
   auto calls = DrawAndRecord();
-  EXPECT_TRUE(Contains(calls, "DrawRotatedAbout 192 256 32 32 2 0 " +
-                                  std::to_string(cardTarget[10].handle) + " 1 0"));
-  EXPECT_TRUE(Contains(calls, "DrawRotatedAbout 192 416 32 32 2 0 " +
-                                  std::to_string(cardTarget[4].handle) + " 1 0"));
+  EXPECT_TRUE(Contains(
+      calls, Call::DrawRotatedAbout(192, 256, 32, 32, 2, 0, cardTarget[10].handle, true, false)));
+  EXPECT_TRUE(Contains(
+      calls, Call::DrawRotatedAbout(192, 416, 32, 32, 2, 0, cardTarget[4].handle, true, false)));
   scene->previousColorTarget = -1;
   scene->colorTarget = 0;
   scene->targetTurn = {1.0, 0.0};
   calls = DrawAndRecord();
-  EXPECT_TRUE(Contains(calls, "DrawRotatedAbout 192 256 32 32 2 0 " +
-                                  std::to_string(cardTarget[10].handle) + " 1 0"));
+  EXPECT_TRUE(Contains(
+      calls, Call::DrawRotatedAbout(192, 256, 32, 32, 2, 0, cardTarget[10].handle, true, false)));
 }
 
 struct CountdownCase {
@@ -189,26 +183,27 @@ TEST_F(PlayDraw, CountdownShowsThreeTwoOneFromFrame60To239) {
       {0, false, 0},     {59, false, 0},    {60, false, '3'},  {119, false, '3'}, {120, false, '2'},
       {179, false, '2'}, {180, false, '1'}, {239, false, '1'}, {240, false, 0},   {100, true, 0},
   };
+  const RecordedCall band = Call::DrawBox(0, 336, 1024, 432, 0x000000, true);
   MakeScene();
   for (const CountdownCase& row : table) {
     SCOPED_TRACE(::testing::Message() << "frame " << row.frame);
     scene->sceneFrames = row.frame;
     scene->started = row.started;
     const auto calls = DrawAndRecord();
-    const bool band = Contains(calls, "DrawBox 0 336 1024 432 0x000000 1");
-    EXPECT_EQ(row.digit != 0, band);
-    const int digits =
-        static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const std::string& line) {
-          return line.starts_with("DrawRotated ") && line.find(" 8 0 ") != std::string::npos;
-        }));
+    EXPECT_EQ(row.digit != 0, Contains(calls, band));
+    const auto digits = std::count_if(calls.begin(), calls.end(), [](const RecordedCall& c) {
+      return c.name == "DrawRotated" && c.Number(2) == 8.0 && c.Number(3) == 0.0;
+    });
     EXPECT_EQ(row.digit != 0 ? 1 : 0, digits);
     if (row.digit != 0) {
       // One 64-pixel glyph centred on 512 with advance 48: its left edge at 488.
-      EXPECT_TRUE(Contains(calls, Glyph(520, 384, "8", row.digit)));
-      const auto band_at = std::find(calls.begin(), calls.end(), "SetBlendMode Alpha 128");
+      EXPECT_TRUE(Contains(calls, Glyph(520, 384, 8, row.digit)));
+      const auto band_at =
+          std::find(calls.begin(), calls.end(), Call::SetBlendMode(BlendMode::Alpha, 128));
       ASSERT_NE(calls.end(), band_at);
-      EXPECT_EQ("DrawBox 0 336 1024 432 0x000000 1", *(band_at + 1));
-      EXPECT_EQ("SetBlendMode None 0", *(band_at + 2));
+      ASSERT_LT(band_at + 2, calls.end());
+      EXPECT_EQ(band, *(band_at + 1));
+      EXPECT_EQ(Call::SetBlendMode(BlendMode::None, 0), *(band_at + 2));
     }
   }
 }
@@ -227,28 +222,30 @@ TEST_F(PlayDraw, CursorBarsPulseAdditivelyAroundTheCursorCell) {
     scene->sceneFrames = row.frame;
     const auto calls = DrawAndRecord();
     const auto additive = std::find(calls.begin(), calls.end(),
-                                    "SetBlendMode Additive " + std::to_string(row.strength));
+                                    Call::SetBlendMode(BlendMode::Additive, row.strength));
     ASSERT_NE(calls.end(), additive) << "frame " << row.frame;
     ASSERT_LT(additive + 4, calls.end());
-    EXPECT_EQ("DrawBox 414 71 478 761 0xffffff 1", *(additive + 1));
-    EXPECT_EQ("DrawBox 332 285 692 349 0xffffff 1", *(additive + 2));
-    EXPECT_EQ("SetBlendMode Alpha 192", *(additive + 3));
-    EXPECT_EQ("DrawRotated 446 317 1 0 " + std::to_string(card2[3].handle) + " 1 0",
-              *(additive + 4));
+    EXPECT_EQ(Call::DrawBox(414, 71, 478, 761, 0xffffff, true), *(additive + 1));
+    EXPECT_EQ(Call::DrawBox(332, 285, 692, 349, 0xffffff, true), *(additive + 2));
+    EXPECT_EQ(Call::SetBlendMode(BlendMode::Alpha, 192), *(additive + 3));
+    EXPECT_EQ(Call::DrawRotated(446, 317, 1, 0, card2[3].handle, true, false), *(additive + 4));
   }
 }
 
 TEST_F(PlayDraw, NoCursorBeforePlayStartsNorAfterGameOver) {
+  const auto additive = [](const std::vector<RecordedCall>& calls) {
+    return std::count_if(calls.begin(), calls.end(), [](const RecordedCall& c) {
+      return c.name == "SetBlendMode" && c.Mode(0) == BlendMode::Additive;
+    });
+  };
   MakePlayingScene();
   scene->gameOver = true;
-  DrawAndRecord();
-  EXPECT_EQ(0, rec->CountCalls("SetBlendMode Additive"));
-  EXPECT_EQ(0, rec->CountCalls("DrawBox"));
+  EXPECT_EQ(0, additive(DrawAndRecord()));
+  EXPECT_EQ(0, rec->CountNamed("DrawBox"));
   scene->gameOver = false;
   scene->started = false;
   scene->sceneFrames = 10;
-  DrawAndRecord();
-  EXPECT_EQ(0, rec->CountCalls("SetBlendMode Additive"));
+  EXPECT_EQ(0, additive(DrawAndRecord()));
 }
 
 TEST_F(PlayDraw, ScorePanelRightAlignsSixDigitFields) {
@@ -258,25 +255,23 @@ TEST_F(PlayDraw, ScorePanelRightAlignsSixDigitFields) {
   Framework::Application::GetInstance().measuredFps = 60;
   const auto calls = DrawAndRecord();
   // "  1234" at x 704, advance 24, 32-pixel glyphs: the first digit two advances in.
-  EXPECT_TRUE(Contains(calls, Glyph(704 + 48 + 16, 232, "4", '1')));
-  EXPECT_TRUE(Contains(calls, Glyph(704 + 120 + 16, 232, "4", '4')));
+  EXPECT_TRUE(Contains(calls, Glyph(704 + 48 + 16, 232, 4, '1')));
+  EXPECT_TRUE(Contains(calls, Glyph(704 + 120 + 16, 232, 4, '4')));
   // "LIMIT OF DROP:" value 3 - misses in the last of six places.
-  EXPECT_TRUE(Contains(calls, Glyph(704 + 120 + 16, 352, "4", '2')));
-  EXPECT_TRUE(Contains(calls, Glyph(704 + 8, 184, "2", 'S')));
-  EXPECT_TRUE(Contains(calls, Glyph(704 + 8, 304, "2", 'L')));
+  EXPECT_TRUE(Contains(calls, Glyph(704 + 120 + 16, 352, 4, '2')));
+  EXPECT_TRUE(Contains(calls, Glyph(704 + 8, 184, 2, 'S')));
+  EXPECT_TRUE(Contains(calls, Glyph(704 + 8, 304, 2, 'L')));
   // Frames per second "%3d" at W - 41 with advance 11.
-  EXPECT_TRUE(Contains(calls, Glyph(983 + 11 + 8, 12, "2", '6')));
+  EXPECT_TRUE(Contains(calls, Glyph(983 + 11 + 8, 12, 2, '6')));
   // Labels of the target panels.
-  EXPECT_TRUE(Contains(calls, Glyph(128 + 8, 184, "2", 'C')));
-  EXPECT_TRUE(Contains(calls, Glyph(128 + 8, 344, "2", 'D')));
+  EXPECT_TRUE(Contains(calls, Glyph(128 + 8, 184, 2, 'C')));
+  EXPECT_TRUE(Contains(calls, Glyph(128 + 8, 344, 2, 'D')));
   // Background first, figures at the lower left and right.
   ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ("SetBlendMode None 0", calls[0]);
-  EXPECT_EQ("DrawRotated 512 384 2 0 " + std::to_string(background[0].handle) + " 0 0", calls[1]);
-  EXPECT_TRUE(
-      Contains(calls, "DrawRotated 256 640 4 0 " + std::to_string(player[0].handle) + " 1 0"));
-  EXPECT_TRUE(
-      Contains(calls, "DrawRotated 768 640 4 0 " + std::to_string(player[1].handle) + " 1 0"));
+  EXPECT_EQ(Call::SetBlendMode(BlendMode::None, 0), calls[0]);
+  EXPECT_EQ(Call::DrawRotated(512, 384, 2, 0, background[0].handle, false, false), calls[1]);
+  EXPECT_TRUE(Contains(calls, Call::DrawRotated(256, 640, 4, 0, player[0].handle, true, false)));
+  EXPECT_TRUE(Contains(calls, Call::DrawRotated(768, 640, 4, 0, player[1].handle, true, false)));
 }
 
 TEST_F(PlayDraw, HighScoreLineOnlyWhenAScoreIsStored) {
@@ -284,12 +279,12 @@ TEST_F(PlayDraw, HighScoreLineOnlyWhenAScoreIsStored) {
   Framework::Application& app = Framework::Application::GetInstance();
   app.highScore = 0;
   auto calls = DrawAndRecord();
-  EXPECT_FALSE(Contains(calls, Glyph(413 + 8, 24, "2", 'H')));
+  EXPECT_FALSE(Contains(calls, Glyph(413 + 8, 24, 2, 'H')));
   app.highScore = 500;
   calls = DrawAndRecord();
   // "HIGH SCORE:    500" is 18 characters of advance 11, centred on 512: starts at 413.
-  EXPECT_TRUE(Contains(calls, Glyph(413 + 8, 24, "2", 'H')));
-  EXPECT_TRUE(Contains(calls, Glyph(413 + 17 * 11 + 8, 24, "2", '0')));
+  EXPECT_TRUE(Contains(calls, Glyph(413 + 8, 24, 2, 'H')));
+  EXPECT_TRUE(Contains(calls, Glyph(413 + 17 * 11 + 8, 24, 2, '0')));
 }
 
 TEST_F(PlayDraw, DrawChangesNoState) {

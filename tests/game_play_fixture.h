@@ -138,9 +138,7 @@ class PlaySceneTest : public TestSupport::GameAppTest {
     Step(Button1Bit);
   }
 
-  int Plays(int handle) const {
-    return rec->CountCalls("PlaySound " + std::to_string(handle) + " ");
-  }
+  int Plays(int handle) const { return TestSupport::CountPlays(*rec, handle); }
 
   int CardsInColumn(int column) {
     int count = 0;

@@ -32,10 +32,11 @@ TEST_F(PlayRules, ConstructionSetsUpTargetsAndThreeRowsInOrder) {
   }
   GamePlay& play = MakeScene();
 
-  const std::vector<std::string> head(rec->calls.begin(), rec->calls.begin() + 2);
+  const auto lines = rec->Lines();
+  const std::vector<std::string> head(lines.begin(), lines.begin() + 2);
   EXPECT_EQ((std::vector<std::string>{"SetFontSize 16", "SetFontType 0"}), head);
-  EXPECT_EQ(1, rec->CountCalls("PlayMusic 2001 "));
-  const auto randoms = rec->CallsStartingWith("Random");
+  EXPECT_EQ(1, rec->CountLines("PlayMusic 2001 "));
+  const auto randoms = rec->LinesStartingWith("Random");
   ASSERT_EQ(33u, randoms.size());
   EXPECT_EQ("Random 2 1", randoms[0]);
   EXPECT_EQ("Random 3 2", randoms[1]);
@@ -102,7 +103,7 @@ TEST_F(PlayRules, ChooseTargetsDrawsDateThenColourWithAnyOneInThree) {
     EXPECT_EQ(row.color, play.colorTarget);
     EXPECT_EQ(1, play.previousDateTarget);
     EXPECT_EQ(3, play.previousColorTarget);
-    EXPECT_EQ(row.draws, rec->CountCalls("Random"));
+    EXPECT_EQ(row.draws, rec->CountLines("Random"));
     EXPECT_EQ(1.0, play.targetTurn[0]);
     EXPECT_EQ(1.0, play.targetTurn[1]);
   }
@@ -188,7 +189,7 @@ TEST_F(PlayRules, PicksAreIgnoredOnEmptyCellsUnusedEntriesAndWhileAnythingMoves)
   play.cards[static_cast<std::size_t>(falling)].fall = 1.0;
   PickAt(9, 2);  // something else still falls
   EXPECT_EQ(-1, play.lastPicked);
-  EXPECT_EQ(0, rec->CountCalls("PlaySound"));
+  EXPECT_EQ(0, rec->CountLines("PlaySound"));
   EXPECT_EQ(0, play.score);
 }
 
@@ -488,7 +489,7 @@ TEST_F(PlayRules, PlayStartsAfterFrame240AndNothingMovesOrPicksBefore) {
   EXPECT_EQ(2, play.cursorColumn);
   EXPECT_EQ(9, play.cursorRow);
   EXPECT_EQ(-1, play.lastPicked);
-  EXPECT_EQ(0, rec->CountCalls("PlaySound"));
+  EXPECT_EQ(0, rec->CountLines("PlaySound"));
   EXPECT_EQ(0.5, play.targetTurn[0]);
   EXPECT_EQ(0.5, play.targetTurn[1]);
   EXPECT_EQ(255, play.fade);

@@ -51,8 +51,8 @@ class LoadingTest : public TestSupport::RecordingTest {
   }
 
   int LoadCalls() const {
-    return rec->CountCalls("LoadDividedImage") + rec->CountCalls("LoadSound") +
-           rec->CountCalls("LoadMusic") + rec->CountCalls("CreateDividedImageFromMemory");
+    return rec->CountLines("LoadDividedImage") + rec->CountLines("LoadSound") +
+           rec->CountLines("LoadMusic") + rec->CountLines("CreateDividedImageFromMemory");
   }
 
   RcFixtures::ScratchDirectory scratch;  // no real file can join the fakes
@@ -113,7 +113,7 @@ TEST_F(LoadingTest, NothingLoadsDuringTheFadeInWhateverIsOnDisk) {
   for (int call = 1; call <= 4; ++call) scene.Process();
   EXPECT_EQ(LoadCalls(), 0);
   scene.Process();
-  EXPECT_EQ(rec->calls.back(), "LoadMusic \"Resource/sound/hana.mid\"");
+  EXPECT_EQ(rec->Lines().back(), "LoadMusic \"Resource/sound/hana.mid\"");
 }
 
 TEST_F(LoadingTest, LoadsMusicThenEffectsThenPicturesOnePerFrame) {
@@ -123,7 +123,7 @@ TEST_F(LoadingTest, LoadsMusicThenEffectsThenPicturesOnePerFrame) {
   for (int call = 1; call <= 20; ++call) {
     rec->ClearCalls();
     scene.Process();
-    for (const auto& line : rec->calls) {
+    for (const auto& line : rec->Lines()) {
       if (line.starts_with("Load")) {
         order.push_back(line.substr(line.find('/') + 1, line.find('.') - line.find('/') - 1));
         break;
@@ -159,7 +159,7 @@ TEST_P(LoadingFailureTest, MissingFileEndsTheRunWithItsName) {
   ASSERT_FALSE(app.running);
   ASSERT_EQ(rec->errorBoxes.size(), 1u);
   EXPECT_EQ(rec->errorBoxes[0], kErrorPrefix + c.reported);
-  EXPECT_EQ(rec->CountCalls("LoadDividedImage") > 0, c.imagesTouched);
+  EXPECT_EQ(rec->CountLines("LoadDividedImage") > 0, c.imagesTouched);
   EXPECT_TRUE(RcLoader::GetInstance().hasError);
 }
 
@@ -182,7 +182,7 @@ TEST_F(LoadingTest, TheFrameOfTheErrorStillFinishes) {
   EXPECT_TRUE(scene.musicDone);
   EXPECT_FALSE(scene.soundsDone);
   EXPECT_EQ(scene.fade, 255);
-  EXPECT_EQ(rec->CountCalls("ShowErrorBox \"Error\""), 1);
+  EXPECT_EQ(rec->CountLines("ShowErrorBox \"Error\""), 1);
 }
 
 TEST_F(LoadingTest, EmptyTablesClimbEightAFrameBeforeLeaving) {
@@ -238,7 +238,7 @@ TEST_F(LoadingTest, DrawShowsTheTextAndBothBars) {
         "DrawBox 10 30 210 32 0xff0000 1",
         frame.greenBar,
     };
-    EXPECT_EQ(rec->calls, expected);
+    EXPECT_EQ(rec->Lines(), expected);
   }
 }
 
@@ -265,7 +265,7 @@ class LoadingSdlTest : public ::testing::Test {
   }
 
   std::vector<std::string> ErrorBoxes() const {
-    return stage.rec->CallsStartingWith("ShowErrorBox");
+    return stage.rec->LinesStartingWith("ShowErrorBox");
   }
 
   RcFixtures::ScratchDirectory scratch;
@@ -318,7 +318,7 @@ TEST_F(LoadingSdlTest, PictureScrambledByTheToolLoads) {
 
   EXPECT_EQ(RunLoading(), 25);
   EXPECT_TRUE(ErrorBoxes().empty());
-  EXPECT_EQ(stage.rec->CountCalls("CreateDividedImageFromMemory"), 4);  // a PNG: 4th signature
+  EXPECT_EQ(stage.rec->CountLines("CreateDividedImageFromMemory"), 4);  // a PNG: 4th signature
   int width = 0;
   int height = 0;
   EXPECT_EQ(stage.Sdl().GetImageSize(card[15].handle, &width, &height), 0);
@@ -336,7 +336,7 @@ TEST_F(LoadingSdlTest, DeviceResetReloadsEveryPicture) {
   ASSERT_EQ(SDL_PushEvent(&reset), 1);
   stage.Sdl().ProcessMessages();
 
-  EXPECT_EQ(stage.rec->CountCalls("DeleteAllImages"), 1);
+  EXPECT_EQ(stage.rec->CountLines("DeleteAllImages"), 1);
   EXPECT_NE(card[0].handle, before);
   for (const auto& entry : Framework::Rc::ImageTable) {
     int width = 0;

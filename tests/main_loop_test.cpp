@@ -34,7 +34,7 @@ class MainLoopTest : public ShellTest::PlatformTest {
   // The recorded calls split into displayed frames: each starts by reading the clock.
   std::vector<std::vector<std::string>> Frames() const {
     std::vector<std::vector<std::string>> frames;
-    for (const auto& line : rec->calls) {
+    for (const auto& line : rec->Lines()) {
       if (line.starts_with("GetMilliseconds") || frames.empty()) frames.emplace_back();
       frames.back().push_back(line);
     }
@@ -44,7 +44,7 @@ class MainLoopTest : public ShellTest::PlatformTest {
   // The scene's Process and Draw marks and the presents, in order.
   std::vector<std::string> Marks(const std::string& scene) const {
     std::vector<std::string> marks;
-    for (const auto& line : rec->calls) {
+    for (const auto& line : rec->Lines()) {
       if (line == Mark("Process " + scene)) marks.push_back("P");
       if (line == Mark("Draw " + scene)) marks.push_back("D");
       if (line == "Present") marks.push_back("|");
@@ -60,9 +60,9 @@ class MainLoopTest : public ShellTest::PlatformTest {
 
   // Index of the first recorded line equal to `line` at or after `from`; calls.size() if none.
   std::size_t IndexOf(const std::string& line, std::size_t from = 0) const {
-    const auto it =
-        std::find(rec->calls.begin() + static_cast<std::ptrdiff_t>(from), rec->calls.end(), line);
-    return static_cast<std::size_t>(it - rec->calls.begin());
+    const auto lines = rec->Lines();
+    const auto it = std::find(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), line);
+    return static_cast<std::size_t>(it - lines.begin());
   }
 };
 
@@ -94,14 +94,14 @@ TEST_F(MainLoopTest, TwoFramesCallThePlatformInOrder) {
       Mark("Process A"), "SetBlendMode None 0", Mark("Draw A"), "SetDrawBrightness 255 255 255",
       "SetDrawBrightness 255 255 255", "SetBlendMode None 0", "Present", "ProcessMessages",
       "IsEscapeDown"};
-  EXPECT_EQ(rec->calls, expected);
+  EXPECT_EQ(rec->Lines(), expected);
   EXPECT_EQ(app.frameCount, 2);
   EXPECT_TRUE(app.running);
   ASSERT_NE(app.currentScene, nullptr);  // destroyed by Shutdown, not by the loop
 
   rec->ClearCalls();
   app.Shutdown();
-  EXPECT_EQ(rec->calls, (std::vector<std::string>{Mark("Destroy A"), "Shutdown"}));
+  EXPECT_EQ(rec->Lines(), (std::vector<std::string>{Mark("Destroy A"), "Shutdown"}));
   EXPECT_EQ(app.currentScene, nullptr);
 }
 
@@ -114,7 +114,7 @@ TEST_F(MainLoopTest, HalfDrawDrawsAndPresentsEvenStepsOnly) {
   // it waits for the next step.
   EXPECT_EQ(Marks("A"), (std::vector<std::string>{"P", "D", "|", "P", "|", "P", "D", "|", "P", "|",
                                                   "P", "D", "|"}));
-  EXPECT_EQ(rec->CountCalls("ClearDrawTarget"), 5);
+  EXPECT_EQ(rec->CountLines("ClearDrawTarget"), 5);
   EXPECT_EQ(app.frameCount, 5);
 }
 
@@ -122,10 +122,10 @@ TEST_F(MainLoopTest, EscapeHeldFromTheStartEndsAfterThePresentedFirstFrame) {
   rec->escapeDown = true;
   Run(std::make_unique<ScriptScene>("A"));
 
-  EXPECT_EQ(rec->CountCalls(Mark("Process A")), 1);
-  EXPECT_EQ(rec->CountCalls(Mark("Draw A")), 1);
-  EXPECT_EQ(rec->CountCalls("Present"), 1);
-  EXPECT_EQ(rec->calls.back(), "IsEscapeDown");
+  EXPECT_EQ(rec->CountLines(Mark("Process A")), 1);
+  EXPECT_EQ(rec->CountLines(Mark("Draw A")), 1);
+  EXPECT_EQ(rec->CountLines("Present"), 1);
+  EXPECT_EQ(rec->Lines().back(), "IsEscapeDown");
   EXPECT_EQ(app.frameCount, 1);
 }
 
@@ -136,15 +136,15 @@ TEST_F(MainLoopTest, SceneReturningNoneEndsAtOnceWithoutPresenting) {
 
   EXPECT_FALSE(app.running);
   EXPECT_EQ(app.frameCount, 2);  // the third frame is not counted
-  EXPECT_EQ(rec->CountCalls("Present"), 2);
-  EXPECT_EQ(rec->CountCalls("ProcessMessages"), 2);
+  EXPECT_EQ(rec->CountLines("Present"), 2);
+  EXPECT_EQ(rec->CountLines("ProcessMessages"), 2);
   // The last frame ends right after the scene's update, without the reset or a flip.
-  EXPECT_EQ(rec->calls.back(), "DrawBox 0 0 1024 768 0x000000 1");
-  EXPECT_EQ(rec->CountCalls(Mark("Destroy A")), 0);
+  EXPECT_EQ(rec->Lines().back(), "DrawBox 0 0 1024 768 0x000000 1");
+  EXPECT_EQ(rec->CountLines(Mark("Destroy A")), 0);
 
   app.Shutdown();
-  EXPECT_EQ(rec->CountCalls(Mark("Destroy A")), 1);
-  EXPECT_EQ(rec->calls.back(), "Shutdown");
+  EXPECT_EQ(rec->CountLines(Mark("Destroy A")), 1);
+  EXPECT_EQ(rec->Lines().back(), "Shutdown");
 }
 
 TEST_F(MainLoopTest, SwitchDestroysTheOldSceneBeforeTheNewOneEnters) {
@@ -163,8 +163,8 @@ TEST_F(MainLoopTest, SwitchDestroysTheOldSceneBeforeTheNewOneEnters) {
   EXPECT_LT(enterB, firstPresent);
   // The new scene is first updated on the next frame.
   EXPECT_LT(IndexOf("ClearDrawTarget", firstPresent), processB);
-  EXPECT_EQ(rec->CountCalls(Mark("Process A")), 1);
-  EXPECT_EQ(rec->CountCalls(Mark("Process B")), 1);
+  EXPECT_EQ(rec->CountLines(Mark("Process A")), 1);
+  EXPECT_EQ(rec->CountLines(Mark("Process B")), 1);
   auto* current = dynamic_cast<ScriptScene*>(app.currentScene.get());
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->name, "B");
@@ -175,8 +175,8 @@ TEST_F(MainLoopTest, SceneStayingLeavesTheCurrentSceneInPlace) {
   const auto* original = scene.get();
   Run(std::move(scene));
   EXPECT_EQ(app.currentScene.get(), original);
-  EXPECT_EQ(rec->CountCalls(Mark("OnEnter A")), 0);
-  EXPECT_EQ(rec->CountCalls(Mark("Destroy A")), 0);
+  EXPECT_EQ(rec->CountLines(Mark("OnEnter A")), 0);
+  EXPECT_EQ(rec->CountLines(Mark("Destroy A")), 0);
 }
 
 TEST_F(MainLoopTest, FramesPerSecondFigureIsDrawnAfterTheOverlayAtFullBrightness) {
@@ -188,9 +188,9 @@ TEST_F(MainLoopTest, FramesPerSecondFigureIsDrawnAfterTheOverlayAtFullBrightness
   const std::size_t figure = IndexOf("DrawString 994 0 \"  1\" 0xff0000");
   ASSERT_LT(figure, rec->calls.size());
   EXPECT_LT(overlay, figure);
-  EXPECT_EQ(rec->calls[figure - 2], "SetDrawBrightness 255 255 255");
-  EXPECT_EQ(rec->calls[figure - 1], "SetBlendMode None 0");
-  EXPECT_EQ(rec->calls[figure + 1], "Present");
+  EXPECT_EQ(rec->Lines()[figure - 2], "SetDrawBrightness 255 255 255");
+  EXPECT_EQ(rec->Lines()[figure - 1], "SetBlendMode None 0");
+  EXPECT_EQ(rec->Lines()[figure + 1], "Present");
 }
 
 TEST_F(MainLoopTest, TimerPacingSleepsUntilTheNextStepIsDue) {
@@ -200,14 +200,14 @@ TEST_F(MainLoopTest, TimerPacingSleepsUntilTheNextStepIsDue) {
   Run(std::make_unique<ScriptScene>("A"));
 
   // One sleep, not a wake-up every millisecond; the step is let through a little early.
-  EXPECT_EQ(rec->calls[0], "GetMilliseconds 100000");
-  EXPECT_EQ(rec->calls[1], "SleepMilliseconds 11");
-  EXPECT_EQ(rec->calls[2], "GetMilliseconds 100011");
-  EXPECT_EQ(rec->calls[3], "ClearDrawTarget");
-  EXPECT_EQ(rec->CountCalls("SleepMilliseconds"), 1);
-  EXPECT_EQ(rec->CountCalls("ProcessMessages"), 1);
-  EXPECT_EQ(rec->calls.back(), "ProcessMessages");  // Escape is not tested after a close
-  EXPECT_EQ(rec->CountCalls("IsEscapeDown"), 0);
+  EXPECT_EQ(rec->Lines()[0], "GetMilliseconds 100000");
+  EXPECT_EQ(rec->Lines()[1], "SleepMilliseconds 11");
+  EXPECT_EQ(rec->Lines()[2], "GetMilliseconds 100011");
+  EXPECT_EQ(rec->Lines()[3], "ClearDrawTarget");
+  EXPECT_EQ(rec->CountLines("SleepMilliseconds"), 1);
+  EXPECT_EQ(rec->CountLines("ProcessMessages"), 1);
+  EXPECT_EQ(rec->Lines().back(), "ProcessMessages");  // Escape is not tested after a close
+  EXPECT_EQ(rec->CountLines("IsEscapeDown"), 0);
   EXPECT_EQ(app.frameCount, 1);
 }
 
@@ -216,8 +216,8 @@ TEST_F(MainLoopTest, TimerPacingRunsOneStepPerFrameWhateverTheDisplay) {
   rec->display.emplace(rec->clock, 144);  // presenting takes a 144 Hz refresh
   Run(std::make_unique<ScriptScene>("A", StopAfter(rec, 120)));
 
-  EXPECT_EQ(rec->CountCalls(Mark("Process A")), 120);
-  EXPECT_EQ(rec->CountCalls("Present"), 120);
+  EXPECT_EQ(rec->CountLines(Mark("Process A")), 120);
+  EXPECT_EQ(rec->CountLines("Present"), 120);
   // Step 120 came 119 steps' time after the first (and its frame's refresh after that).
   EXPECT_NEAR(rec->clock - 100000, 1983, 7);
 }
@@ -238,11 +238,11 @@ TEST_F(MainLoopTest, LogicKeepsSixtyStepsPerSecondOnEveryDisplay) {
     Run(std::make_unique<ScriptScene>("A", StopAfter(rec, 120)));
 
     // The loop stops at the end of the frame that ran step 120.
-    const int steps = rec->CountCalls(Mark("Process A"));
+    const int steps = rec->CountLines(Mark("Process A"));
     EXPECT_GE(steps, 120);
     EXPECT_LT(steps, 120 + 60 / c.hz + 1);
-    EXPECT_EQ(rec->CountCalls("GetPadState 4097"), steps);
-    EXPECT_NEAR(rec->CountCalls("Present"), c.presents, 3);
+    EXPECT_EQ(rec->CountLines("GetPadState 4097"), steps);
+    EXPECT_NEAR(rec->CountLines("Present"), c.presents, 3);
     // Step 120 came about 119 steps' time after the first, by the clock (the clock now
     // stands one refresh later).
     EXPECT_NEAR(rec->clock - 100000, 1983 + 1000 / c.hz, 1000 / c.hz + 7);
@@ -311,10 +311,10 @@ TEST_F(MainLoopTest, SceneClearingRunningFinishesItsPass) {
     return NextScene::Stay();
   }));
 
-  EXPECT_EQ(rec->CountCalls(Mark("Process A")), 1);
-  EXPECT_EQ(rec->CountCalls("Present"), 1);
+  EXPECT_EQ(rec->CountLines(Mark("Process A")), 1);
+  EXPECT_EQ(rec->CountLines("Present"), 1);
   EXPECT_EQ(app.frameCount, 1);
-  EXPECT_EQ(rec->calls.back(), "IsEscapeDown");
+  EXPECT_EQ(rec->Lines().back(), "IsEscapeDown");
 }
 
 class PauseTest : public MainLoopTest {
@@ -359,11 +359,11 @@ TEST_F(PauseTest, PauseKeyStopsTheLogicOfAPausableSceneAndShowsThePause) {
 
   RunFrames(3);
   EXPECT_TRUE(processed.empty());
-  EXPECT_EQ(rec->CountCalls(Mark("Draw A")), 3);
-  EXPECT_EQ(rec->CountCalls("Present"), 3);
-  EXPECT_EQ(rec->CountCalls("GetPadState 4097"), 3);
-  EXPECT_EQ(rec->CountCalls("DrawBox 0 0 1024 768 0x000000 1"), 6);  // fade and dimming
-  const auto words = rec->CallsStartingWith("DrawEdgedString");
+  EXPECT_EQ(rec->CountLines(Mark("Draw A")), 3);
+  EXPECT_EQ(rec->CountLines("Present"), 3);
+  EXPECT_EQ(rec->CountLines("GetPadState 4097"), 3);
+  EXPECT_EQ(rec->CountLines("DrawBox 0 0 1024 768 0x000000 1"), 6);  // fade and dimming
+  const auto words = rec->LinesStartingWith("DrawEdgedString");
   ASSERT_EQ(words.size(), 3u);
   EXPECT_NE(words[0].find("\"ポーズ中\" 0xffffff 0x000000"), std::string::npos) << words[0];
   EXPECT_EQ(rec->fontSize, 16);
@@ -388,11 +388,11 @@ TEST_F(PauseTest, LostFocusPausesAnyScene) {
   rec->focus = false;
   RunFrames(3);
   EXPECT_TRUE(processed.empty());
-  EXPECT_EQ(rec->CountCalls("DrawEdgedString"), 3);
+  EXPECT_EQ(rec->CountLines("DrawEdgedString"), 3);
   rec->focus = true;
   RunFrames(2);
   EXPECT_EQ(processed.size(), 2u);
-  EXPECT_EQ(rec->CountCalls("DrawEdgedString"), 0);
+  EXPECT_EQ(rec->CountLines("DrawEdgedString"), 0);
 }
 
 // However long the pause, the game goes on at one step per frame: the time it stood still is
@@ -421,9 +421,9 @@ TEST_F(PauseTest, AfterALongPauseTheGameGoesOnWithoutCatchingUp) {
     rec->display.reset();
     app.pacer->TakeDueSteps(rec->clock);
     RunFrames(1);
-    EXPECT_EQ(rec->CountCalls(Mark("Process A")), 0);
-    EXPECT_EQ(rec->CountCalls(Mark("Draw A")), 1);
-    EXPECT_EQ(rec->CountCalls("DrawEdgedString"), 1);
+    EXPECT_EQ(rec->CountLines(Mark("Process A")), 0);
+    EXPECT_EQ(rec->CountLines(Mark("Draw A")), 1);
+    EXPECT_EQ(rec->CountLines("DrawEdgedString"), 1);
     // A minute without a frame (the platform waited for the focus), then the pause ends.
     rec->clock += 60000;
     rec->display.emplace(rec->clock, 60);
@@ -447,12 +447,12 @@ TEST_F(PauseTest, ScreenSwitchIsAppliedAndStored) {
   rec->requests = Platform::RequestToggleFullScreen;
   RunFrames(1);
   EXPECT_TRUE(app.fullScreen);
-  EXPECT_EQ(rec->CountCalls("SetWindowed 0"), 1);
+  EXPECT_EQ(rec->CountLines("SetWindowed 0"), 1);
   EXPECT_NE(ShellTest::ReadText(dir.Ini()).find("FullScreen=1"), std::string::npos);
   rec->requests = Platform::RequestToggleFullScreen;
   RunFrames(1);
   EXPECT_FALSE(app.fullScreen);
-  EXPECT_EQ(rec->CountCalls("SetWindowed 1"), 1);
+  EXPECT_EQ(rec->CountLines("SetWindowed 1"), 1);
   EXPECT_NE(ShellTest::ReadText(dir.Ini()).find("FullScreen=0"), std::string::npos);
 }
 

@@ -152,7 +152,7 @@ TEST_F(MenuSelectorTest, NoMoveSoundWhenSoundEffectsAreOff) {
   MenuSelector selector = Make(3);
   selector.Move(+1);
   EXPECT_EQ(selector.current, 1);
-  EXPECT_EQ(rec->CountCalls("PlaySound"), 0);
+  EXPECT_EQ(rec->CountLines("PlaySound"), 0);
 }
 
 TEST_F(MenuSelectorTest, MoveSoundPlaysAtTheEffectVolume) {

@@ -51,10 +51,10 @@ class MenusFixture : public TestSupport::GameAppTest {
 
   // Recorded lines of one kind since the last ClearCalls.
   std::vector<std::string> Calls(std::string_view prefix) const {
-    return rec->CallsStartingWith(prefix);
+    return rec->LinesStartingWith(prefix);
   }
   int SoundsPlayed(const SoundSlot& slot) const {
-    return rec->CountCalls("PlaySound " + std::to_string(slot.handle) + " ");
+    return TestSupport::CountPlays(*rec, slot.handle);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -15,9 +16,18 @@
 #include "framework/input_control.h"
 #include "platform/recording_platform.h"
 #include "tests/game_state.h"
+#include "tests/recorded_calls.h"
 #include "tests/scratch_folder.h"
 
 namespace TestSupport {
+
+// How many times the sound of `handle` was played (however it was played).
+inline int CountPlays(const Platform::RecordingPlatform& rec, int handle) {
+  return static_cast<int>(std::count_if(rec.calls.begin(), rec.calls.end(),
+                                        [handle](const Platform::RecordedCall& call) {
+                                          return call.name == "PlaySound" && call.Int(0) == handle;
+                                        }));
+}
 
 class RecordingTest : public ::testing::Test {
  protected:

@@ -80,7 +80,7 @@ TEST(StandIn, ForwardsToInnerPlatformAndTracesThroughSink) {
   EXPECT_EQ(lines[0], "LoadDividedImage \"Resource/image/card.png\" 16 4 4 64 64");
   EXPECT_EQ(lines[1], "DrawBox 0 0 10 10 0xff0000 1");
   EXPECT_TRUE(tracer.calls.empty());
-  EXPECT_EQ(inner.CountCalls("DrawBox"), 1);
+  EXPECT_EQ(inner.CountLines("DrawBox"), 1);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(SceneBaseTest, FadeDecidesTheOverlayAndIsClampedAfterwards) {
                                          Mark("Process A"),  "SetBlendMode None 0",
                                          Mark("Draw A"),     "SetDrawBrightness 255 255 255"};
     expected.insert(expected.end(), c.overlay.begin(), c.overlay.end());
-    EXPECT_EQ(rec->calls, expected) << "fade " << c.fade;
+    EXPECT_EQ(rec->Lines(), expected) << "fade " << c.fade;
     EXPECT_EQ(scene.fade, c.stored) << "fade " << c.fade;
     EXPECT_EQ(next.kind, NextScene::Kind::Stay);
     EXPECT_EQ(scene.sceneFrames, 1);
@@ -75,10 +75,10 @@ TEST_F(SceneBaseTest, HalfDrawSkipsDrawingOnOddFramesButPollsAndCounts) {
     rec->ClearCalls();
     scene.Update();
     const auto label = ::testing::Message() << c.halfDraw << " " << c.frameCount;
-    EXPECT_EQ(rec->CountCalls("GetPadState"), 2) << label;
-    EXPECT_EQ(rec->CountCalls(Mark("Process A")), 1) << label;
-    EXPECT_EQ(rec->CountCalls(Mark("Draw A")), c.draws ? 1 : 0) << label;
-    EXPECT_EQ(rec->CountCalls("DrawBox"), c.draws ? 1 : 0) << label;
+    EXPECT_EQ(rec->CountLines("GetPadState"), 2) << label;
+    EXPECT_EQ(rec->CountLines(Mark("Process A")), 1) << label;
+    EXPECT_EQ(rec->CountLines(Mark("Draw A")), c.draws ? 1 : 0) << label;
+    EXPECT_EQ(rec->CountLines("DrawBox"), c.draws ? 1 : 0) << label;
     EXPECT_EQ(scene.sceneFrames, 1) << label;
   }
 }
@@ -125,9 +125,9 @@ TEST_F(SceneBaseTest, UpdateHandsBackTheSceneProcessCreatedAfterDrawingOnceMore)
   NextScene next = scene.Update();
   EXPECT_EQ(next.kind, NextScene::Kind::Switch);
   EXPECT_EQ(next.scene.get(), created);
-  EXPECT_EQ(rec->CountCalls(Mark("Draw A")), 1);
-  EXPECT_EQ(rec->CountCalls(Mark("Draw B")), 0);
-  EXPECT_EQ(rec->CountCalls(Mark("OnEnter B")), 0);
+  EXPECT_EQ(rec->CountLines(Mark("Draw A")), 1);
+  EXPECT_EQ(rec->CountLines(Mark("Draw B")), 0);
+  EXPECT_EQ(rec->CountLines(Mark("OnEnter B")), 0);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class SoundTest : public TestSupport::RecordingTest {
   Calls CallsOf(Action action) {
     rec->ClearCalls();
     action();
-    return rec->calls;
+    return rec->Lines();
   }
 };
 

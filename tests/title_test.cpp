@@ -27,7 +27,7 @@ class TitleTest : public MenusFixture {
   }
   // The labels drawn, without the line of keys along the bottom.
   std::vector<std::string> Labels() const {
-    auto labels = rec->CallsStartingWith("DrawEdgedString");
+    auto labels = rec->LinesStartingWith("DrawEdgedString");
     std::erase_if(labels, [](const std::string& line) {
       return line.find(Framework::Texts::TitleKeys) != std::string::npos;
     });
@@ -46,7 +46,7 @@ TEST_F(TitleTest, ConstructionStartsTheMusicThenSetsTheMenuFont) {
   EXPECT_EQ(title.selector->itemCount, 3);
   EXPECT_TRUE(title.selector->wrap);
   EXPECT_EQ(title.selector->moveSound, &cursor18);
-  const auto& calls = rec->calls;
+  const auto calls = rec->Lines();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0], "SetMusicVolume 255");
   EXPECT_EQ(calls[1], "PlayMusic " + std::to_string(hana.handle) + " 3");
@@ -56,7 +56,7 @@ TEST_F(TitleTest, ConstructionStartsTheMusicThenSetsTheMenuFont) {
   // Coming back to the title does not restart the music.
   rec->ClearCalls();
   Scene::Title again;
-  EXPECT_EQ(rec->CountCalls("PlayMusic"), 0);
+  EXPECT_EQ(rec->CountLines("PlayMusic"), 0);
 }
 
 struct InputCase {
@@ -232,7 +232,7 @@ TEST_F(TitleTest, DrawsPictureBandLabelsAtRest) {
                          2) +
           " 720 \"" + Framework::Texts::TitleKeys + "\" 0xc8c8c8 0x000000",
   };
-  EXPECT_EQ(rec->calls, expected);
+  EXPECT_EQ(rec->Lines(), expected);
 }
 
 TEST_F(TitleTest, KeyLineIsInThePlayersLanguage) {
@@ -240,10 +240,10 @@ TEST_F(TitleTest, KeyLineIsInThePlayersLanguage) {
   title.sceneFrames = 40;
   Framework::Application::GetInstance().language = Framework::Language::English;
   title.Draw();
-  EXPECT_EQ(rec->CountCalls(std::string("DrawEdgedString ") + "64 496 \"Start magic training!\""),
+  EXPECT_EQ(rec->CountLines(std::string("DrawEdgedString ") + "64 496 \"Start magic training!\""),
             1);
   const std::string keys = Framework::Localize(Framework::Texts::TitleKeys);
-  EXPECT_EQ(rec->CountCalls("DrawEdgedString " +
+  EXPECT_EQ(rec->CountLines("DrawEdgedString " +
                             std::to_string((1024 - 12 * static_cast<int>(keys.size())) / 2) +
                             " 720 \"" + keys + "\""),
             1);
@@ -256,7 +256,7 @@ TEST_F(TitleTest, BandPulsesAsATriangleWave) {
     title.sceneFrames = frame;
     rec->ClearCalls();
     title.Draw();
-    EXPECT_EQ(rec->calls[2], "SetBlendMode Alpha " + std::to_string(alpha)) << frame;
+    EXPECT_EQ(rec->Lines()[2], "SetBlendMode Alpha " + std::to_string(alpha)) << frame;
   }
 }
 
@@ -291,7 +291,7 @@ TEST_F(TitleTest, ChosenItemBlinksWhileLeaving) {
     title.sceneFrames = frame;
     rec->ClearCalls();
     title.Draw();
-    EXPECT_EQ(rec->CountCalls("DrawEdgedString 64 496"), shown ? 1 : 0) << frame;
+    EXPECT_EQ(rec->CountLines("DrawEdgedString 64 496"), shown ? 1 : 0) << frame;
     EXPECT_EQ(Labels().size(), shown ? 3u : 2u) << frame;
   }
 }
@@ -300,7 +300,7 @@ TEST_F(TitleTest, HighScoreLineOnlyWithABestScore) {
   Scene::Title title;
   title.sceneFrames = 40;
   title.Draw();
-  EXPECT_EQ(rec->CountCalls("DrawRotated "), 1);  // the picture only
+  EXPECT_EQ(rec->CountLines("DrawRotated "), 1);  // the picture only
 
   Framework::Application::GetInstance().highScore = 4200;
   rec->ClearCalls();
