@@ -32,25 +32,6 @@ std::vector<RecordedCall> RecordingPlatform::CallsNamed(std::string_view name) c
   return result;
 }
 
-std::vector<std::string> RecordingPlatform::Lines() const {
-  std::vector<std::string> lines;
-  lines.reserve(calls.size());
-  for (const auto& call : calls) lines.push_back(call.Text());
-  return lines;
-}
-
-int RecordingPlatform::CountLines(std::string_view prefix) const {
-  return static_cast<int>(LinesStartingWith(prefix).size());
-}
-
-std::vector<std::string> RecordingPlatform::LinesStartingWith(std::string_view prefix) const {
-  std::vector<std::string> result;
-  for (auto& line : Lines()) {
-    if (line.starts_with(prefix)) result.push_back(std::move(line));
-  }
-  return result;
-}
-
 // With a sink the line is written straight from the arguments into a reused buffer; without
 // one the call is kept as values.
 template <typename... Args>

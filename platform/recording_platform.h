@@ -37,10 +37,6 @@ class RecordingPlatform : public Platform {
   // The recorded calls of one name, and their number.
   int CountNamed(std::string_view name) const;
   std::vector<RecordedCall> CallsNamed(std::string_view name) const;
-  // The recorded calls as trace lines, and those of the lines that start with a prefix.
-  std::vector<std::string> Lines() const;
-  int CountLines(std::string_view prefix) const;
-  std::vector<std::string> LinesStartingWith(std::string_view prefix) const;
 
   // ---- Stand-in behaviour (used when there is no inner platform) ----
   int padWord = 0;   // joypad 1 with the keyboard (codes 0x1001, 0x1000, 1)

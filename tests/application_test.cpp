@@ -11,6 +11,8 @@
 
 namespace {
 
+using Platform::RecordedCall;
+using Platform::Scaling;
 using ShellTest::WriteText;
 
 class AppTest : public ShellTest::PlatformTest {
@@ -25,10 +27,15 @@ class AppTest : public ShellTest::PlatformTest {
 
 TEST_F(AppTest, PreInitLibraryHandsTheDefaultsToThePlatformInOrder) {
   EXPECT_EQ(app.PreInitLibrary(), 0);
-  const std::vector<std::string> expected = {
-      "SetWindowCaption \"Lumivesk\"", "SetWindowed 1",  "SetHardwareDrawing 1", "SetVSyncWait 1",
-      "SetScreenMode 1024 768 32 60",  "SetLogOutput 0", "SelectDisplay 0",      "SetScaling Fit"};
-  EXPECT_EQ(rec->Lines(), expected);
+  const std::vector<RecordedCall> expected = {Call::SetWindowCaption("Lumivesk"),
+                                              Call::SetWindowed(true),
+                                              Call::SetHardwareDrawing(true),
+                                              Call::SetVSyncWait(true),
+                                              Call::SetScreenMode(1024, 768, 32, 60),
+                                              Call::SetLogOutput(false),
+                                              Call::SelectDisplay(0),
+                                              Call::SetScaling(Scaling::Fit)};
+  EXPECT_EQ(rec->calls, expected);
   EXPECT_EQ(app.screenWidth, 1024);
   EXPECT_EQ(app.screenHeight, 768);
 }
@@ -38,16 +45,13 @@ TEST_F(AppTest, PreInitLibraryHandsTheSettingsFileToThePlatform) {
             "[Window]\nFullScreen=1\nGraphicDevice=2\nDefaultPosition=0\nPositionX=40\n"
             "PositionY=-8\nScaling=Integer\n[Draw]\nHardware=0\nFpsControl=0\n[Debug]\nLog=1\n");
   EXPECT_EQ(app.PreInitLibrary(), 0);
-  const std::vector<std::string> expected = {"SetWindowCaption \"Lumivesk\"",
-                                             "SetWindowed 0",
-                                             "SetHardwareDrawing 0",
-                                             "SetVSyncWait 0",
-                                             "SetScreenMode 1024 768 32 60",
-                                             "SetLogOutput 1",
-                                             "SetWindowPosition 40 -8",
-                                             "SelectDisplay 2",
-                                             "SetScaling Integer"};
-  EXPECT_EQ(rec->Lines(), expected);
+  const std::vector<RecordedCall> expected = {
+      Call::SetWindowCaption("Lumivesk"),     Call::SetWindowed(false),
+      Call::SetHardwareDrawing(false),        Call::SetVSyncWait(false),
+      Call::SetScreenMode(1024, 768, 32, 60), Call::SetLogOutput(true),
+      Call::SetWindowPosition(40, -8),        Call::SelectDisplay(2),
+      Call::SetScaling(Scaling::Integer)};
+  EXPECT_EQ(rec->calls, expected);
   EXPECT_TRUE(app.timerPacing);
 }
 
@@ -56,20 +60,20 @@ TEST_F(AppTest, PreInitLibraryHandsTheSettingsFileToThePlatform) {
 TEST_F(AppTest, ScalingIsReadAsAWord) {
   struct Case {
     const char* value;
-    const char* call;
+    Scaling scaling;
     bool logged;
   };
-  for (const Case& c :
-       {Case{"fit", "SetScaling Fit", false}, Case{"integer", "SetScaling Integer", false},
-        Case{" INTEGER ", "SetScaling Integer", false}, Case{"\"Fit\"", "SetScaling Fit", false},
-        Case{"", "SetScaling Fit", false}, Case{"1", "SetScaling Fit", true},
-        Case{"integral", "SetScaling Fit", true}}) {
+  for (const Case& c : {Case{"fit", Scaling::Fit, false}, Case{"integer", Scaling::Integer, false},
+                        Case{" INTEGER ", Scaling::Integer, false},
+                        Case{"\"Fit\"", Scaling::Fit, false}, Case{"", Scaling::Fit, false},
+                        Case{"1", Scaling::Fit, true}, Case{"integral", Scaling::Fit, true}}) {
     SCOPED_TRACE(c.value);
     WriteText(dir.Ini(), std::string("[Window]\nScaling=") + c.value + "\n");
     rec->ClearCalls();
     rec->logLines.clear();
     app.PreInitLibrary();
-    EXPECT_EQ(rec->Lines().back(), c.call);
+    ASSERT_FALSE(rec->calls.empty());
+    EXPECT_EQ(rec->calls.back(), Call::SetScaling(c.scaling));
     ASSERT_EQ(rec->logLines.size(), c.logged ? 1u : 0u);
     if (c.logged) {
       EXPECT_EQ(rec->logLines[0], std::string("Game.ini: Scaling=") + c.value +
@@ -82,17 +86,13 @@ TEST_F(AppTest, InitLibraryStartsThePlatformAndMakesTheLoadingSceneCurrent) {
   app.bgmVolume = 200;
   Framework::Rc::SetDataFolder("/opt/lumivesk-data");
   EXPECT_EQ(app.InitLibrary(), 0);
-  const std::vector<std::string> expected = {"Start",
-                                             "SetDrawTargetBackBuffer",
-                                             "SetTransparentColor 255 0 255",
-                                             "SelectMidiMode 1",
-                                             "SetMusicVolume 200",
-                                             "SetFontSize 16"};
+  const std::vector<RecordedCall> expected = {
+      Call::Start(), Call::SetDrawTargetBackBuffer(), Call::SetTransparentColor(255, 0, 255),
+      Call::SelectMidiMode(1), Call::SetMusicVolume(200), Call::SetFontSize(16),
+      // A controller mapping database in the data folder is offered to the platform.
+      Call::AddControllerMappings("/opt/lumivesk-data/gamecontrollerdb.txt")};
   ASSERT_GE(rec->calls.size(), expected.size());
-  const auto lines = rec->Lines();
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
-  // A controller mapping database in the data folder is offered to the platform.
-  EXPECT_EQ(rec->Lines()[6], "AddControllerMappings \"/opt/lumivesk-data/gamecontrollerdb.txt\"");
+  EXPECT_EQ(std::vector(rec->calls.begin(), rec->calls.begin() + 7), expected);
 
   ASSERT_NE(app.pacer, nullptr);
   EXPECT_EQ(app.pacer->framesThisSecond, 0);
@@ -116,8 +116,8 @@ TEST_F(AppTest, PlatformThatDoesNotStartFailsWithTheInitErrorBox) {
   rec->ClearCalls();
   EXPECT_EQ(Framework::RunGame(), -1);
   EXPECT_EQ(rec->errorBoxes, std::vector<std::string>{"Init Error: DirectXの初期化に失敗しました"});
-  EXPECT_EQ(rec->CountLines("Shutdown"), 0);  // not shut down on this path
-  EXPECT_EQ(rec->CountLines("SleepMilliseconds"), 0);
+  EXPECT_EQ(rec->CountNamed("Shutdown"), 0);  // not shut down on this path
+  EXPECT_EQ(rec->CountNamed("SleepMilliseconds"), 0);
 }
 
 TEST_F(AppTest, RunGameRunsUntilEscapeAndShutsDownCleanly) {
@@ -126,8 +126,9 @@ TEST_F(AppTest, RunGameRunsUntilEscapeAndShutsDownCleanly) {
   EXPECT_EQ(Framework::RunGame(), 0);
   EXPECT_EQ(app.frameCount, 1);
   EXPECT_EQ(app.currentScene, nullptr);
-  EXPECT_EQ(rec->Lines().back(), "Shutdown");
-  EXPECT_EQ(rec->Lines().front(), "SetWindowCaption \"Lumivesk\"");
+  ASSERT_FALSE(rec->calls.empty());
+  EXPECT_EQ(rec->calls.back(), Call::Shutdown());
+  EXPECT_EQ(rec->calls.front(), Call::SetWindowCaption("Lumivesk"));
 }
 
 TEST_F(AppTest, IniPathIsTheExecutablesDirectoryAndTheAppName) {

@@ -56,7 +56,7 @@ TEST_F(BrowserHost, ASceneThatEndsTheProgramGivesWayToTheTitle) {
   EXPECT_TRUE(app.RunFrame());
   EXPECT_TRUE(app.RunFrame());
   EXPECT_TRUE(app.running);
-  EXPECT_EQ(1, rec->CountLines(Mark("Destroy A")));
+  EXPECT_EQ(1, rec->Count(Mark("Destroy A")));
   EXPECT_TRUE(CurrentIsTitle());
   EXPECT_TRUE(app.RunFrame()) << "the title runs on";
 }
@@ -75,18 +75,18 @@ TEST_F(BrowserHost, EscapeGoesToTheTitleOncePerPressAndNeverFromTheLoadingScreen
     rec->escapeDown = true;
     EXPECT_TRUE(app.RunFrame());
     EXPECT_EQ(c.expectTitle, CurrentIsTitle());
-    EXPECT_EQ(c.expectTitle ? 1 : 0, rec->CountLines(Mark("Destroy " + first)));
+    EXPECT_EQ(c.expectTitle ? 1 : 0, rec->Count(Mark("Destroy " + first)));
     // Still held: nothing more happens to the scene now in place (told apart by name, not by
     // address: a new scene may be made where the old one was).
     app.currentScene = std::make_unique<HoldingScene>(second, c.returnable);
     EXPECT_TRUE(app.RunFrame());
-    EXPECT_EQ(0, rec->CountLines(Mark("Destroy " + second)));
+    EXPECT_EQ(0, rec->Count(Mark("Destroy " + second)));
     // Released and pressed again: the title once more.
     rec->escapeDown = false;
     EXPECT_TRUE(app.RunFrame());
     rec->escapeDown = true;
     EXPECT_TRUE(app.RunFrame());
-    EXPECT_EQ(c.expectTitle ? 1 : 0, rec->CountLines(Mark("Destroy " + second)));
+    EXPECT_EQ(c.expectTitle ? 1 : 0, rec->Count(Mark("Destroy " + second)));
     EXPECT_EQ(c.expectTitle, CurrentIsTitle());
     rec->escapeDown = false;
   }
@@ -105,9 +105,9 @@ TEST_F(BrowserHost, DisplaySettingsOfGameIniDoNotApply) {
   EXPECT_TRUE(app.hardwareDraw);
   EXPECT_EQ(3, app.fpsControl);
   EXPECT_FALSE(app.timerPacing);
-  const auto calls = rec->Lines();
-  for (const char* expected : {"SetWindowed 1", "SetHardwareDrawing 1", "SetVSyncWait 1"}) {
-    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), expected)) << expected;
+  for (const auto& expected :
+       {Call::SetWindowed(true), Call::SetHardwareDrawing(true), Call::SetVSyncWait(true)}) {
+    EXPECT_EQ(1, rec->Count(expected)) << ::testing::PrintToString(expected);
   }
 }
 

@@ -42,14 +42,8 @@ class ConfigTest : public MenusFixture {
     rec->ClearCalls();
     config.Draw();
     const int y = 128 + static_cast<int>(48 * config.selector->PositionOf(item)) - 16;
-    const std::string prefix = "DrawEdgedString 512 " + std::to_string(y) + " \"";
-    for (const auto& line : rec->Lines()) {
-      if (line.starts_with(prefix)) {
-        const auto end = line.find('"', prefix.size());
-        return line.substr(prefix.size(), end - prefix.size());
-      }
-    }
-    return "";
+    const auto values = Call::Where(rec->calls, Call::At("DrawEdgedString", 512, y));
+    return values.empty() ? "" : values.front().Text(2);
   }
   int Stored(const char* section, const char* key) const {
     return Framework::Ini::GetInt(IniText(), section, key, -999);
@@ -68,9 +62,9 @@ TEST_F(ConfigTest, ConstructionSetsTheMenuFontThenTheMusic) {
   const double positions[] = {0, 1, 3, 4, 5, 7};
   for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(config.selector->PositionOf(i), positions[i]);
   ASSERT_GE(rec->calls.size(), 3u);
-  EXPECT_EQ(rec->Lines()[0], "SetFontSize 24");
-  EXPECT_EQ(rec->Lines()[1], "SetFontType 3");
-  EXPECT_EQ(rec->CountLines("PlayMusic " + std::to_string(hana.handle)), 1);
+  EXPECT_EQ(rec->calls[0], Call::SetFontSize(24));
+  EXPECT_EQ(rec->calls[1], Call::SetFontType(3));
+  EXPECT_EQ(Call::CountWhere(rec->calls, Call::StartingWith("PlayMusic", hana.handle)), 1);
 }
 
 struct VolumeCase {
@@ -217,13 +211,11 @@ TEST_F(ConfigTest, ChangedVolumesApplyAtOnceWithoutWritingOthersKeepTheirValue) 
   Frame(config, PadLeft);  // top step -> 192
   EXPECT_EQ(app.seVolume, 192);
   EXPECT_EQ(app.bgmVolume, 100);
-  const auto calls = rec->Lines();
+  const auto& calls = rec->calls;
   // The move sound is heard at the new volume, then the music volume follows.
-  const auto se = std::find(calls.begin(), calls.end(),
-                            "SetSoundVolume 192 " + std::to_string(cursor18.handle));
+  const auto se = std::find(calls.begin(), calls.end(), Call::SetSoundVolume(192, cursor18.handle));
   ASSERT_NE(se, calls.end());
-  EXPECT_NE(std::find(se, calls.end(), "SetMusicVolume " + std::to_string(ToMusicVolume(100))),
-            calls.end());
+  EXPECT_NE(std::find(se, calls.end(), Call::SetMusicVolume(ToMusicVolume(100))), calls.end());
   EXPECT_FALSE(std::filesystem::exists(exeDir / "Game.ini"));
 }
 
@@ -250,7 +242,7 @@ TEST_F(ConfigTest, BackStoresEverySettingAndLeavesForTheTitle) {
   EXPECT_EQ(Stored("Draw", "FpsControl"), 2);
   EXPECT_EQ(app.seVolume, 192);
   EXPECT_EQ(app.bgmVolume, 255);
-  EXPECT_EQ(rec->CountLines("SetMusicVolume 255"), 1);  // RefreshBgmVolume after storing
+  EXPECT_EQ(rec->Count(Call::SetMusicVolume(255)), 1);  // RefreshBgmVolume after storing
   // The drawing method is only stored: the game keeps running as it started.
   EXPECT_TRUE(app.hardwareDraw);
 
@@ -319,7 +311,7 @@ TEST_F(ConfigTest, SoundEffectsOffStoreZeroAndChangeSilently) {
   EXPECT_EQ(DrawnValue(config, Config::SeVolumeItem), "- - - - -");
   Frame(config, PadRight);
   EXPECT_EQ(config.values[Config::SeVolumeItem], 1);
-  EXPECT_EQ(rec->CountLines("PlaySound"), 0);
+  EXPECT_EQ(rec->CountNamed("PlaySound"), 0);
   Frame(config, 0);
   PlaceCursor(config, Config::SeVolumeItem);
   Tap(config, PadLeft);
@@ -338,7 +330,7 @@ TEST_F(ConfigTest, ButtonsJumpToBackSilentlyFromAnyItem) {
       EXPECT_EQ(config.selector->current, Config::BackItem);
       EXPECT_TRUE(config.selector->IsAtRest());
       EXPECT_FALSE(config.leaving);
-      EXPECT_EQ(rec->CountLines("PlaySound"), 0);
+      EXPECT_EQ(rec->CountNamed("PlaySound"), 0);
       ResetInputs();
     }
   }
@@ -352,7 +344,7 @@ TEST_F(ConfigTest, LeftRightAndButton2DoNothingOnBack) {
   for (const int pad : {PadLeft, PadRight, PadButton2}) Tap(config, pad);
   EXPECT_EQ(config.values, before);
   EXPECT_FALSE(config.leaving);
-  EXPECT_EQ(rec->CountLines("PlaySound"), 0);
+  EXPECT_EQ(rec->CountNamed("PlaySound"), 0);
 }
 
 TEST_F(ConfigTest, UpOnTheFirstItemTravelsDownToBack) {
@@ -403,8 +395,7 @@ TEST_F(ConfigTest, FadesOutAtHalfSpeedAndIgnoresInputWhileLeaving) {
 }
 
 TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
-  const std::string failure =
-      "DrawEdgedString 32 640 \"" + std::string(Scene::SaveFailedText) + "\"";
+  const auto failure = Call::EdgedTextAt(32, 640, Scene::SaveFailedText);
   for (const bool fixedMeanwhile : {false, true}) {
     SCOPED_TRACE(fixedMeanwhile);
     rec->replaceFault = "Permission denied";
@@ -419,7 +410,7 @@ TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
     EXPECT_EQ(rec->logLines.size(), 5u);
     rec->ClearCalls();
     config.Draw();
-    EXPECT_EQ(rec->CountLines(failure), 1);
+    EXPECT_EQ(Call::CountWhere(rec->calls, failure), 1);
 
     if (fixedMeanwhile) rec->replaceFault.clear();
     Tap(config, PadButton1);  // tries again and leaves
@@ -427,8 +418,8 @@ TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
     EXPECT_EQ(Stored("Sound", "SeVolume"), fixedMeanwhile ? 192 : -999);
     rec->ClearCalls();
     config.Draw();
-    EXPECT_EQ(rec->CountLines(failure), fixedMeanwhile ? 0 : 1);
-    EXPECT_EQ(rec->CountLines("DrawEdgedString 32 640"), 1);
+    EXPECT_EQ(Call::CountWhere(rec->calls, failure), fixedMeanwhile ? 0 : 1);
+    EXPECT_EQ(Call::CountWhere(rec->calls, Call::At("DrawEdgedString", 32, 640)), 1);
     ResetInputs();
   }
 }
@@ -440,35 +431,37 @@ TEST_F(ConfigTest, DrawsTheMenuLayoutAtRest) {
   config.sceneFrames = 100;
   rec->ClearCalls();
   config.Draw();
-  const std::string bg = std::to_string(titleBg[0].handle);
-  const std::vector<std::string> expected = {
-      "SetBlendMode Alpha 64",
-      "DrawRotated 512 384 2 0 " + bg + " 0 0",
-      "SetBlendMode Alpha 80",  // |100 mod 64 - 32| * 4 + 64
-      "DrawBox 0 110 1024 142 0xffffff 1",
-      "SetBlendMode None 0",
-      "DrawEdgedString 128 112 \"SE VOLUME\" 0xffff00 0xff0000",
-      "DrawEdgedString 128 160 \"BGM VOLUME\" 0xafafaf 0x000000",
-      "DrawEdgedString 128 256 \"SCREEN\" 0xafafaf 0x000000",
-      "DrawEdgedString 128 304 \"DRAW\" 0xafafaf 0x000000",
-      "DrawEdgedString 128 352 \"FPS CONTROL\" 0xafafaf 0x000000",
-      "DrawEdgedString 128 448 \"BACK\" 0xafafaf 0x000000",
-      "SetBlendMode Alpha 256",
-      "DrawEdgedString 512 112 \"* * * * *\" 0xffff00 0xff0000",
-      "SetBlendMode Alpha 128",
-      "DrawEdgedString 512 160 \"* * * * *\" 0xffffff 0x000000",
-      "SetBlendMode Alpha 128",
-      "DrawEdgedString 512 256 \"Window\" 0xffffff 0x000000",
-      "SetBlendMode Alpha 128",
-      "DrawEdgedString 512 304 \"Hardware(recommended)\" 0xffffff 0x000000",
-      "SetBlendMode Alpha 128",
-      "DrawEdgedString 512 352 \"VSYNC(recommended)\" 0xffffff 0x000000",
-      "SetBlendMode Alpha 128",
-      "DrawBox 0 632 1024 680 0x000000 1",
-      "SetBlendMode None 0",
-      "DrawEdgedString 32 640 \"効果音の音量を調節します。\" 0xffffff 0x000000",
+  using Call::DrawEdgedString;
+  using Call::SetBlendMode;
+  using Platform::BlendMode;
+  const std::vector<Platform::RecordedCall> expected = {
+      SetBlendMode(BlendMode::Alpha, 64),
+      Call::DrawRotated(512, 384, 2, 0, titleBg[0].handle, false, false),
+      SetBlendMode(BlendMode::Alpha, 80),  // |100 mod 64 - 32| * 4 + 64
+      Call::DrawBox(0, 110, 1024, 142, 0xffffff, true),
+      SetBlendMode(BlendMode::None, 0),
+      DrawEdgedString(128, 112, "SE VOLUME", 0xffff00, 0xff0000),
+      DrawEdgedString(128, 160, "BGM VOLUME", 0xafafaf, 0x000000),
+      DrawEdgedString(128, 256, "SCREEN", 0xafafaf, 0x000000),
+      DrawEdgedString(128, 304, "DRAW", 0xafafaf, 0x000000),
+      DrawEdgedString(128, 352, "FPS CONTROL", 0xafafaf, 0x000000),
+      DrawEdgedString(128, 448, "BACK", 0xafafaf, 0x000000),
+      SetBlendMode(BlendMode::Alpha, 256),
+      DrawEdgedString(512, 112, "* * * * *", 0xffff00, 0xff0000),
+      SetBlendMode(BlendMode::Alpha, 128),
+      DrawEdgedString(512, 160, "* * * * *", 0xffffff, 0x000000),
+      SetBlendMode(BlendMode::Alpha, 128),
+      DrawEdgedString(512, 256, "Window", 0xffffff, 0x000000),
+      SetBlendMode(BlendMode::Alpha, 128),
+      DrawEdgedString(512, 304, "Hardware(recommended)", 0xffffff, 0x000000),
+      SetBlendMode(BlendMode::Alpha, 128),
+      DrawEdgedString(512, 352, "VSYNC(recommended)", 0xffffff, 0x000000),
+      SetBlendMode(BlendMode::Alpha, 128),
+      Call::DrawBox(0, 632, 1024, 680, 0x000000, true),
+      SetBlendMode(BlendMode::None, 0),
+      DrawEdgedString(32, 640, "効果音の音量を調節します。", 0xffffff, 0x000000),
   };
-  EXPECT_EQ(rec->Lines(), expected);
+  EXPECT_EQ(rec->calls, expected);
 }
 
 TEST_F(ConfigTest, NoHelpTextWhileTheCursorTravels) {
@@ -476,9 +469,10 @@ TEST_F(ConfigTest, NoHelpTextWhileTheCursorTravels) {
   Frame(config, PadDown);
   rec->ClearCalls();
   config.Draw();
-  EXPECT_EQ(rec->CountLines("DrawEdgedString 32 "), 0);
-  EXPECT_EQ(rec->CountLines("DrawBox 0 632 1024 680"), 1);
-  EXPECT_EQ(rec->CountLines("SetBlendMode Alpha 256"), 0);  // nothing lit
+  // No text in the help line's column, the band still drawn, nothing lit.
+  EXPECT_EQ(Call::CountWhere(rec->calls, Call::StartingWith("DrawEdgedString", 32)), 0);
+  EXPECT_EQ(Call::CountWhere(rec->calls, Call::StartingWith("DrawBox", 0, 632, 1024, 680)), 1);
+  EXPECT_EQ(rec->Count(Call::SetBlendMode(Platform::BlendMode::Alpha, 256)), 0);
 }
 
 TEST_F(ConfigTest, BackBlinksWhileLeavingButValuesDoNot) {
@@ -489,8 +483,9 @@ TEST_F(ConfigTest, BackBlinksWhileLeavingButValuesDoNot) {
     config.sceneFrames = frame;
     rec->ClearCalls();
     config.Draw();
-    EXPECT_EQ(rec->CountLines("DrawEdgedString 128 448 \"BACK\""), shown ? 1 : 0) << frame;
-    EXPECT_EQ(rec->CountLines("DrawEdgedString 512 "), 5);
+    EXPECT_EQ(Call::CountWhere(rec->calls, Call::EdgedTextAt(128, 448, "BACK")), shown ? 1 : 0)
+        << frame;
+    EXPECT_EQ(Call::CountWhere(rec->calls, Call::StartingWith("DrawEdgedString", 512)), 5);
   }
 }
 

@@ -112,7 +112,8 @@ TEST_F(FoldersTest, TheLoaderReadsFromTheFolderFound) {
   loader.imageList = Framework::Rc::ImageTable.data();
   loader.imageCount = static_cast<int>(Framework::Rc::ImageTable.size());
   EXPECT_GE(loader.LoadImageStep(3), 0);  // card
-  EXPECT_EQ(rec->CountLines("LoadDividedImage \"" + (root / "data/image/card.png").string()), 1);
+  const std::string card = (root / "data/image/card.png").string();
+  EXPECT_EQ(Call::CountWhere(rec->calls, Call::StartingWith("LoadDividedImage", card)), 1);
 }
 
 TEST_F(FoldersTest, SettingsStayBesideAWritableExecutableOrGoWhereConfigDirSays) {
@@ -194,10 +195,10 @@ TEST_F(FoldersTest, FirstStartWritesGameIniFromTheDefaultsOrTheOneBesideTheExecu
 
     auto& app = Framework::Application::GetInstance();
     EXPECT_EQ(app.GetIniPath(), folders.settingsFile);
-    EXPECT_EQ(rec->CountLines("SetLogFile \"" + folders.logFile + "\""), 1);
+    EXPECT_EQ(rec->Count(Call::SetLogFile(folders.logFile)), 1);
     rec->calls.clear();
     app.PreInitLibrary();  // the notes are logged once the log is set up
-    const std::string log = testing::PrintToString(rec->Lines());
+    const std::string log = testing::PrintToString(rec->calls);
     EXPECT_NE(log.find("settings: " + folders.settingsFile + " (the player's own folder)"),
               std::string::npos)
         << log;
@@ -227,7 +228,7 @@ TEST_F(FoldersTest, ScreenModeFromTheCommandLineIsForThisRunOnly) {
     app.SetFullScreenThisRun(fullScreen);
     rec->calls.clear();
     app.PreInitLibrary();
-    EXPECT_EQ(rec->CountLines(fullScreen ? "SetWindowed 0" : "SetWindowed 1"), 1);
+    EXPECT_EQ(rec->Count(Call::SetWindowed(!fullScreen)), 1);
     EXPECT_FALSE(app.fullScreen) << "the stored setting, which the settings menu shows";
   }
   EXPECT_EQ(ReadText(root / "bin/Game.ini"), "[Window]\nFullScreen=0\n");

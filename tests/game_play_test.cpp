@@ -32,15 +32,15 @@ TEST_F(PlayRules, ConstructionSetsUpTargetsAndThreeRowsInOrder) {
   }
   GamePlay& play = MakeScene();
 
-  const auto lines = rec->Lines();
-  const std::vector<std::string> head(lines.begin(), lines.begin() + 2);
-  EXPECT_EQ((std::vector<std::string>{"SetFontSize 16", "SetFontType 0"}), head);
-  EXPECT_EQ(1, rec->CountLines("PlayMusic 2001 "));
-  const auto randoms = rec->LinesStartingWith("Random");
+  ASSERT_GE(rec->calls.size(), 2u);
+  EXPECT_EQ(Call::SetFontSize(16), rec->calls[0]);
+  EXPECT_EQ(Call::SetFontType(0), rec->calls[1]);
+  EXPECT_EQ(1, Call::CountWhere(rec->calls, Call::StartingWith("PlayMusic", 2001)));
+  const auto randoms = rec->CallsNamed("Random");
   ASSERT_EQ(33u, randoms.size());
-  EXPECT_EQ("Random 2 1", randoms[0]);
-  EXPECT_EQ("Random 3 2", randoms[1]);
-  EXPECT_EQ("Random 2 0", randoms[2]);
+  EXPECT_EQ(Call::Random(2, 1), randoms[0]);
+  EXPECT_EQ(Call::Random(3, 2), randoms[1]);
+  EXPECT_EQ(Call::Random(2, 0), randoms[2]);
 
   EXPECT_EQ(2, play.dateTarget);
   EXPECT_EQ(-1, play.colorTarget);
@@ -103,7 +103,7 @@ TEST_F(PlayRules, ChooseTargetsDrawsDateThenColourWithAnyOneInThree) {
     EXPECT_EQ(row.color, play.colorTarget);
     EXPECT_EQ(1, play.previousDateTarget);
     EXPECT_EQ(3, play.previousColorTarget);
-    EXPECT_EQ(row.draws, rec->CountLines("Random"));
+    EXPECT_EQ(row.draws, rec->CountNamed("Random"));
     EXPECT_EQ(1.0, play.targetTurn[0]);
     EXPECT_EQ(1.0, play.targetTurn[1]);
   }
@@ -189,7 +189,7 @@ TEST_F(PlayRules, PicksAreIgnoredOnEmptyCellsUnusedEntriesAndWhileAnythingMoves)
   play.cards[static_cast<std::size_t>(falling)].fall = 1.0;
   PickAt(9, 2);  // something else still falls
   EXPECT_EQ(-1, play.lastPicked);
-  EXPECT_EQ(0, rec->CountLines("PlaySound"));
+  EXPECT_EQ(0, rec->CountNamed("PlaySound"));
   EXPECT_EQ(0, play.score);
 }
 
@@ -489,7 +489,7 @@ TEST_F(PlayRules, PlayStartsAfterFrame240AndNothingMovesOrPicksBefore) {
   EXPECT_EQ(2, play.cursorColumn);
   EXPECT_EQ(9, play.cursorRow);
   EXPECT_EQ(-1, play.lastPicked);
-  EXPECT_EQ(0, rec->CountLines("PlaySound"));
+  EXPECT_EQ(0, rec->CountNamed("PlaySound"));
   EXPECT_EQ(0.5, play.targetTurn[0]);
   EXPECT_EQ(0.5, play.targetTurn[1]);
   EXPECT_EQ(255, play.fade);

@@ -104,7 +104,7 @@ TEST_F(InputPollTest, PollAsksForThePadWithTheKeyboardAndStoresTheWord) {
   rec->padWord2 = 0x20;
   inputs[0].Poll();
   inputs[1].Poll();
-  EXPECT_EQ(rec->Lines(), (std::vector<std::string>{"GetPadState 4097", "GetPadState 4098"}));
+  EXPECT_EQ(rec->calls, (std::vector{Call::GetPadState(4097), Call::GetPadState(4098)}));
   EXPECT_EQ(inputs[0].rawState, 0x18);
   EXPECT_EQ(inputs[0].buttons[Framework::Up].phase, Framework::Pressed);
   EXPECT_EQ(inputs[0].buttons[Framework::Button1].phase, Framework::Pressed);
@@ -116,7 +116,7 @@ TEST_F(InputPollTest, PollAsksForThePadWithTheKeyboardAndStoresTheWord) {
   plain.padId = 1;
   rec->ClearCalls();
   plain.Poll();
-  EXPECT_EQ(rec->Lines(), (std::vector<std::string>{"GetPadState 4097"}));
+  EXPECT_EQ(rec->calls, (std::vector{Call::GetPadState(4097)}));
 }
 
 }  // namespace

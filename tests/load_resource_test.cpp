@@ -51,8 +51,8 @@ class LoadingTest : public TestSupport::RecordingTest {
   }
 
   int LoadCalls() const {
-    return rec->CountLines("LoadDividedImage") + rec->CountLines("LoadSound") +
-           rec->CountLines("LoadMusic") + rec->CountLines("CreateDividedImageFromMemory");
+    return rec->CountNamed("LoadDividedImage") + rec->CountNamed("LoadSound") +
+           rec->CountNamed("LoadMusic") + rec->CountNamed("CreateDividedImageFromMemory");
   }
 
   RcFixtures::ScratchDirectory scratch;  // no real file can join the fakes
@@ -113,7 +113,8 @@ TEST_F(LoadingTest, NothingLoadsDuringTheFadeInWhateverIsOnDisk) {
   for (int call = 1; call <= 4; ++call) scene.Process();
   EXPECT_EQ(LoadCalls(), 0);
   scene.Process();
-  EXPECT_EQ(rec->Lines().back(), "LoadMusic \"Resource/sound/hana.mid\"");
+  ASSERT_FALSE(rec->calls.empty());
+  EXPECT_EQ(rec->calls.back(), Call::LoadMusic("Resource/sound/hana.mid"));
 }
 
 TEST_F(LoadingTest, LoadsMusicThenEffectsThenPicturesOnePerFrame) {
@@ -123,9 +124,10 @@ TEST_F(LoadingTest, LoadsMusicThenEffectsThenPicturesOnePerFrame) {
   for (int call = 1; call <= 20; ++call) {
     rec->ClearCalls();
     scene.Process();
-    for (const auto& line : rec->Lines()) {
-      if (line.starts_with("Load")) {
-        order.push_back(line.substr(line.find('/') + 1, line.find('.') - line.find('/') - 1));
+    for (const auto& made : rec->calls) {
+      if (made.name.starts_with("Load")) {  // LoadMusic, LoadSound, LoadDividedImage
+        const std::string& path = made.Text(0);
+        order.push_back(path.substr(path.find('/') + 1, path.find('.') - path.find('/') - 1));
         break;
       }
     }
@@ -159,7 +161,7 @@ TEST_P(LoadingFailureTest, MissingFileEndsTheRunWithItsName) {
   ASSERT_FALSE(app.running);
   ASSERT_EQ(rec->errorBoxes.size(), 1u);
   EXPECT_EQ(rec->errorBoxes[0], kErrorPrefix + c.reported);
-  EXPECT_EQ(rec->CountLines("LoadDividedImage") > 0, c.imagesTouched);
+  EXPECT_EQ(rec->CountNamed("LoadDividedImage") > 0, c.imagesTouched);
   EXPECT_TRUE(RcLoader::GetInstance().hasError);
 }
 
@@ -182,7 +184,7 @@ TEST_F(LoadingTest, TheFrameOfTheErrorStillFinishes) {
   EXPECT_TRUE(scene.musicDone);
   EXPECT_FALSE(scene.soundsDone);
   EXPECT_EQ(scene.fade, 255);
-  EXPECT_EQ(rec->CountLines("ShowErrorBox \"Error\""), 1);
+  EXPECT_EQ(Call::CountWhere(rec->calls, Call::StartingWith("ShowErrorBox", "Error")), 1);
 }
 
 TEST_F(LoadingTest, EmptyTablesClimbEightAFrameBeforeLeaving) {
@@ -220,25 +222,25 @@ TEST_F(LoadingTest, DrawShowsTheTextAndBothBars) {
   struct Frame {
     int progress;
     const char* text;
-    const char* greenBar;
+    int greenEnd;  // right edge of the green bar
   };
   const std::vector<Frame> frames{
-      {0, "Now Loading...   0%", "DrawBox 10 30 10 32 0x00ff00 1"},
-      {46, "Now Loading...  46%", "DrawBox 10 30 102 32 0x00ff00 1"},
-      {100, "Now Loading... 100%", "DrawBox 10 30 210 32 0x00ff00 1"},
+      {0, "Now Loading...   0%", 10},
+      {46, "Now Loading...  46%", 102},
+      {100, "Now Loading... 100%", 210},
   };
   Scene::LoadResource scene;
   for (const Frame& frame : frames) {
     scene.progress = frame.progress;
     rec->ClearCalls();
     scene.Draw();
-    const std::vector<std::string> expected{
-        "SetBlendMode None 0",
-        std::string("DrawString 10 10 \"") + frame.text + "\" 0xffffff",
-        "DrawBox 10 30 210 32 0xff0000 1",
-        frame.greenBar,
+    const std::vector<Platform::RecordedCall> expected{
+        Call::SetBlendMode(Platform::BlendMode::None, 0),
+        Call::DrawString(10, 10, frame.text, 0xffffff),
+        Call::DrawBox(10, 30, 210, 32, 0xff0000, true),
+        Call::DrawBox(10, 30, frame.greenEnd, 32, 0x00ff00, true),
     };
-    EXPECT_EQ(rec->Lines(), expected);
+    EXPECT_EQ(rec->calls, expected);
   }
 }
 
@@ -264,8 +266,8 @@ class LoadingSdlTest : public ::testing::Test {
     return 0;
   }
 
-  std::vector<std::string> ErrorBoxes() const {
-    return stage.rec->LinesStartingWith("ShowErrorBox");
+  std::vector<Platform::RecordedCall> ErrorBoxes() const {
+    return stage.rec->CallsNamed("ShowErrorBox");
   }
 
   RcFixtures::ScratchDirectory scratch;
@@ -318,7 +320,7 @@ TEST_F(LoadingSdlTest, PictureScrambledByTheToolLoads) {
 
   EXPECT_EQ(RunLoading(), 25);
   EXPECT_TRUE(ErrorBoxes().empty());
-  EXPECT_EQ(stage.rec->CountLines("CreateDividedImageFromMemory"), 4);  // a PNG: 4th signature
+  EXPECT_EQ(stage.rec->CountNamed("CreateDividedImageFromMemory"), 4);  // a PNG: 4th signature
   int width = 0;
   int height = 0;
   EXPECT_EQ(stage.Sdl().GetImageSize(card[15].handle, &width, &height), 0);
@@ -336,7 +338,7 @@ TEST_F(LoadingSdlTest, DeviceResetReloadsEveryPicture) {
   ASSERT_EQ(SDL_PushEvent(&reset), 1);
   stage.Sdl().ProcessMessages();
 
-  EXPECT_EQ(stage.rec->CountLines("DeleteAllImages"), 1);
+  EXPECT_EQ(stage.rec->CountNamed("DeleteAllImages"), 1);
   EXPECT_NE(card[0].handle, before);
   for (const auto& entry : Framework::Rc::ImageTable) {
     int width = 0;
@@ -424,8 +426,8 @@ TEST_P(LoadingBadFileTest, EndsInTheErrorBoxNamingTheFile) {
   const auto boxes = ErrorBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0],
-            std::string("ShowErrorBox \"Error\" \"以下のファイルを開けませんでした。\r\n-> ") +
-                bad.reported + "\"");
+            Call::ShowErrorBox(
+                "Error", std::string("以下のファイルを開けませんでした。\r\n-> ") + bad.reported));
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadingFiles, LoadingBadFileTest, ::testing::ValuesIn(kBadFiles),

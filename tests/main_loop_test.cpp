@@ -12,8 +12,13 @@
 namespace {
 
 using Framework::NextScene;
+using Platform::BlendMode;
+using Platform::RecordedCall;
 using ShellTest::Mark;
 using ShellTest::ScriptScene;
+
+// The screen filled with black: the fade's overlay or the pause's dimming.
+const RecordedCall Black = Call::DrawBox(0, 0, 1024, 768, 0x000000, true);
 
 class MainLoopTest : public ShellTest::PlatformTest {
  protected:
@@ -32,11 +37,11 @@ class MainLoopTest : public ShellTest::PlatformTest {
   }
 
   // The recorded calls split into displayed frames: each starts by reading the clock.
-  std::vector<std::vector<std::string>> Frames() const {
-    std::vector<std::vector<std::string>> frames;
-    for (const auto& line : rec->Lines()) {
-      if (line.starts_with("GetMilliseconds") || frames.empty()) frames.emplace_back();
-      frames.back().push_back(line);
+  std::vector<std::vector<RecordedCall>> Frames() const {
+    std::vector<std::vector<RecordedCall>> frames;
+    for (const auto& call : rec->calls) {
+      if (call.name == "GetMilliseconds" || frames.empty()) frames.emplace_back();
+      frames.back().push_back(call);
     }
     return frames;
   }
@@ -44,10 +49,10 @@ class MainLoopTest : public ShellTest::PlatformTest {
   // The scene's Process and Draw marks and the presents, in order.
   std::vector<std::string> Marks(const std::string& scene) const {
     std::vector<std::string> marks;
-    for (const auto& line : rec->Lines()) {
-      if (line == Mark("Process " + scene)) marks.push_back("P");
-      if (line == Mark("Draw " + scene)) marks.push_back("D");
-      if (line == "Present") marks.push_back("|");
+    for (const auto& call : rec->calls) {
+      if (call == Mark("Process " + scene)) marks.push_back("P");
+      if (call == Mark("Draw " + scene)) marks.push_back("D");
+      if (call == Call::Present()) marks.push_back("|");
     }
     return marks;
   }
@@ -58,11 +63,11 @@ class MainLoopTest : public ShellTest::PlatformTest {
     app.RunMainLoop();
   }
 
-  // Index of the first recorded line equal to `line` at or after `from`; calls.size() if none.
-  std::size_t IndexOf(const std::string& line, std::size_t from = 0) const {
-    const auto lines = rec->Lines();
-    const auto it = std::find(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), line);
-    return static_cast<std::size_t>(it - lines.begin());
+  // Index of the first recorded call equal to `call` at or after `from`; calls.size() if none.
+  std::size_t IndexOf(const RecordedCall& call, std::size_t from = 0) const {
+    const auto& calls = rec->calls;
+    const auto it = std::find(calls.begin() + static_cast<std::ptrdiff_t>(from), calls.end(), call);
+    return static_cast<std::size_t>(it - calls.begin());
   }
 };
 
@@ -83,25 +88,26 @@ TEST_F(MainLoopTest, TwoFramesCallThePlatformInOrder) {
     return NextScene::Stay();
   }));
 
-  const std::vector<std::string> expected = {
+  const RecordedCall fullBrightness = Call::SetDrawBrightness(255, 255, 255);
+  const RecordedCall opaque = Call::SetBlendMode(BlendMode::None, 0);
+  const std::vector<RecordedCall> expected = {
       // frame 0: fade 0, opaque overlay
-      "GetMilliseconds 100000", "ClearDrawTarget", "GetPadState 4097", "GetPadState 4098",
-      Mark("Process A"), "SetBlendMode None 0", Mark("Draw A"), "SetDrawBrightness 255 255 255",
-      "SetBlendMode Alpha 255", "DrawBox 0 0 1024 768 0x000000 1", "SetDrawBrightness 255 255 255",
-      "SetBlendMode None 0", "Present", "ProcessMessages", "IsEscapeDown",
+      Call::GetMilliseconds(100000), Call::ClearDrawTarget(), Call::GetPadState(4097),
+      Call::GetPadState(4098), Mark("Process A"), opaque, Mark("Draw A"), fullBrightness,
+      Call::SetBlendMode(BlendMode::Alpha, 255), Black, fullBrightness, opaque, Call::Present(),
+      Call::ProcessMessages(), Call::IsEscapeDown(),
       // frame 1: fully shown, Escape held
-      "GetMilliseconds 100017", "ClearDrawTarget", "GetPadState 4097", "GetPadState 4098",
-      Mark("Process A"), "SetBlendMode None 0", Mark("Draw A"), "SetDrawBrightness 255 255 255",
-      "SetDrawBrightness 255 255 255", "SetBlendMode None 0", "Present", "ProcessMessages",
-      "IsEscapeDown"};
-  EXPECT_EQ(rec->Lines(), expected);
+      Call::GetMilliseconds(100017), Call::ClearDrawTarget(), Call::GetPadState(4097),
+      Call::GetPadState(4098), Mark("Process A"), opaque, Mark("Draw A"), fullBrightness,
+      fullBrightness, opaque, Call::Present(), Call::ProcessMessages(), Call::IsEscapeDown()};
+  EXPECT_EQ(rec->calls, expected);
   EXPECT_EQ(app.frameCount, 2);
   EXPECT_TRUE(app.running);
   ASSERT_NE(app.currentScene, nullptr);  // destroyed by Shutdown, not by the loop
 
   rec->ClearCalls();
   app.Shutdown();
-  EXPECT_EQ(rec->Lines(), (std::vector<std::string>{Mark("Destroy A"), "Shutdown"}));
+  EXPECT_EQ(rec->calls, (std::vector{Mark("Destroy A"), Call::Shutdown()}));
   EXPECT_EQ(app.currentScene, nullptr);
 }
 
@@ -114,7 +120,7 @@ TEST_F(MainLoopTest, HalfDrawDrawsAndPresentsEvenStepsOnly) {
   // it waits for the next step.
   EXPECT_EQ(Marks("A"), (std::vector<std::string>{"P", "D", "|", "P", "|", "P", "D", "|", "P", "|",
                                                   "P", "D", "|"}));
-  EXPECT_EQ(rec->CountLines("ClearDrawTarget"), 5);
+  EXPECT_EQ(rec->CountNamed("ClearDrawTarget"), 5);
   EXPECT_EQ(app.frameCount, 5);
 }
 
@@ -122,10 +128,10 @@ TEST_F(MainLoopTest, EscapeHeldFromTheStartEndsAfterThePresentedFirstFrame) {
   rec->escapeDown = true;
   Run(std::make_unique<ScriptScene>("A"));
 
-  EXPECT_EQ(rec->CountLines(Mark("Process A")), 1);
-  EXPECT_EQ(rec->CountLines(Mark("Draw A")), 1);
-  EXPECT_EQ(rec->CountLines("Present"), 1);
-  EXPECT_EQ(rec->Lines().back(), "IsEscapeDown");
+  EXPECT_EQ(rec->Count(Mark("Process A")), 1);
+  EXPECT_EQ(rec->Count(Mark("Draw A")), 1);
+  EXPECT_EQ(rec->CountNamed("Present"), 1);
+  EXPECT_EQ(rec->calls.back(), Call::IsEscapeDown());
   EXPECT_EQ(app.frameCount, 1);
 }
 
@@ -136,15 +142,15 @@ TEST_F(MainLoopTest, SceneReturningNoneEndsAtOnceWithoutPresenting) {
 
   EXPECT_FALSE(app.running);
   EXPECT_EQ(app.frameCount, 2);  // the third frame is not counted
-  EXPECT_EQ(rec->CountLines("Present"), 2);
-  EXPECT_EQ(rec->CountLines("ProcessMessages"), 2);
+  EXPECT_EQ(rec->CountNamed("Present"), 2);
+  EXPECT_EQ(rec->CountNamed("ProcessMessages"), 2);
   // The last frame ends right after the scene's update, without the reset or a flip.
-  EXPECT_EQ(rec->Lines().back(), "DrawBox 0 0 1024 768 0x000000 1");
-  EXPECT_EQ(rec->CountLines(Mark("Destroy A")), 0);
+  EXPECT_EQ(rec->calls.back(), Black);
+  EXPECT_EQ(rec->Count(Mark("Destroy A")), 0);
 
   app.Shutdown();
-  EXPECT_EQ(rec->CountLines(Mark("Destroy A")), 1);
-  EXPECT_EQ(rec->Lines().back(), "Shutdown");
+  EXPECT_EQ(rec->Count(Mark("Destroy A")), 1);
+  EXPECT_EQ(rec->calls.back(), Call::Shutdown());
 }
 
 TEST_F(MainLoopTest, SwitchDestroysTheOldSceneBeforeTheNewOneEnters) {
@@ -155,16 +161,16 @@ TEST_F(MainLoopTest, SwitchDestroysTheOldSceneBeforeTheNewOneEnters) {
   const std::size_t drawA = IndexOf(Mark("Draw A"));
   const std::size_t destroyA = IndexOf(Mark("Destroy A"));
   const std::size_t enterB = IndexOf(Mark("OnEnter B"));
-  const std::size_t firstPresent = IndexOf("Present");
+  const std::size_t firstPresent = IndexOf(Call::Present());
   const std::size_t processB = IndexOf(Mark("Process B"));
   ASSERT_LT(processB, rec->calls.size());
   EXPECT_LT(drawA, destroyA);  // the old scene is drawn once more on the switching frame
   EXPECT_LT(destroyA, enterB);
   EXPECT_LT(enterB, firstPresent);
   // The new scene is first updated on the next frame.
-  EXPECT_LT(IndexOf("ClearDrawTarget", firstPresent), processB);
-  EXPECT_EQ(rec->CountLines(Mark("Process A")), 1);
-  EXPECT_EQ(rec->CountLines(Mark("Process B")), 1);
+  EXPECT_LT(IndexOf(Call::ClearDrawTarget(), firstPresent), processB);
+  EXPECT_EQ(rec->Count(Mark("Process A")), 1);
+  EXPECT_EQ(rec->Count(Mark("Process B")), 1);
   auto* current = dynamic_cast<ScriptScene*>(app.currentScene.get());
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->name, "B");
@@ -175,8 +181,8 @@ TEST_F(MainLoopTest, SceneStayingLeavesTheCurrentSceneInPlace) {
   const auto* original = scene.get();
   Run(std::move(scene));
   EXPECT_EQ(app.currentScene.get(), original);
-  EXPECT_EQ(rec->CountLines(Mark("OnEnter A")), 0);
-  EXPECT_EQ(rec->CountLines(Mark("Destroy A")), 0);
+  EXPECT_EQ(rec->Count(Mark("OnEnter A")), 0);
+  EXPECT_EQ(rec->Count(Mark("Destroy A")), 0);
 }
 
 TEST_F(MainLoopTest, FramesPerSecondFigureIsDrawnAfterTheOverlayAtFullBrightness) {
@@ -184,13 +190,13 @@ TEST_F(MainLoopTest, FramesPerSecondFigureIsDrawnAfterTheOverlayAtFullBrightness
   rec->escapeDown = true;
   Run(std::make_unique<ScriptScene>("A"));
 
-  const std::size_t overlay = IndexOf("DrawBox 0 0 1024 768 0x000000 1");
-  const std::size_t figure = IndexOf("DrawString 994 0 \"  1\" 0xff0000");
-  ASSERT_LT(figure, rec->calls.size());
+  const std::size_t overlay = IndexOf(Black);
+  const std::size_t figure = IndexOf(Call::DrawString(994, 0, "  1", 0xff0000));
+  ASSERT_LT(figure + 1, rec->calls.size());
   EXPECT_LT(overlay, figure);
-  EXPECT_EQ(rec->Lines()[figure - 2], "SetDrawBrightness 255 255 255");
-  EXPECT_EQ(rec->Lines()[figure - 1], "SetBlendMode None 0");
-  EXPECT_EQ(rec->Lines()[figure + 1], "Present");
+  EXPECT_EQ(rec->calls[figure - 2], Call::SetDrawBrightness(255, 255, 255));
+  EXPECT_EQ(rec->calls[figure - 1], Call::SetBlendMode(BlendMode::None, 0));
+  EXPECT_EQ(rec->calls[figure + 1], Call::Present());
 }
 
 TEST_F(MainLoopTest, TimerPacingSleepsUntilTheNextStepIsDue) {
@@ -200,14 +206,15 @@ TEST_F(MainLoopTest, TimerPacingSleepsUntilTheNextStepIsDue) {
   Run(std::make_unique<ScriptScene>("A"));
 
   // One sleep, not a wake-up every millisecond; the step is let through a little early.
-  EXPECT_EQ(rec->Lines()[0], "GetMilliseconds 100000");
-  EXPECT_EQ(rec->Lines()[1], "SleepMilliseconds 11");
-  EXPECT_EQ(rec->Lines()[2], "GetMilliseconds 100011");
-  EXPECT_EQ(rec->Lines()[3], "ClearDrawTarget");
-  EXPECT_EQ(rec->CountLines("SleepMilliseconds"), 1);
-  EXPECT_EQ(rec->CountLines("ProcessMessages"), 1);
-  EXPECT_EQ(rec->Lines().back(), "ProcessMessages");  // Escape is not tested after a close
-  EXPECT_EQ(rec->CountLines("IsEscapeDown"), 0);
+  ASSERT_GE(rec->calls.size(), 4u);
+  EXPECT_EQ(rec->calls[0], Call::GetMilliseconds(100000));
+  EXPECT_EQ(rec->calls[1], Call::SleepMilliseconds(11));
+  EXPECT_EQ(rec->calls[2], Call::GetMilliseconds(100011));
+  EXPECT_EQ(rec->calls[3], Call::ClearDrawTarget());
+  EXPECT_EQ(rec->CountNamed("SleepMilliseconds"), 1);
+  EXPECT_EQ(rec->CountNamed("ProcessMessages"), 1);
+  EXPECT_EQ(rec->calls.back(), Call::ProcessMessages());  // Escape is not tested after a close
+  EXPECT_EQ(rec->CountNamed("IsEscapeDown"), 0);
   EXPECT_EQ(app.frameCount, 1);
 }
 
@@ -216,8 +223,8 @@ TEST_F(MainLoopTest, TimerPacingRunsOneStepPerFrameWhateverTheDisplay) {
   rec->display.emplace(rec->clock, 144);  // presenting takes a 144 Hz refresh
   Run(std::make_unique<ScriptScene>("A", StopAfter(rec, 120)));
 
-  EXPECT_EQ(rec->CountLines(Mark("Process A")), 120);
-  EXPECT_EQ(rec->CountLines("Present"), 120);
+  EXPECT_EQ(rec->Count(Mark("Process A")), 120);
+  EXPECT_EQ(rec->CountNamed("Present"), 120);
   // Step 120 came 119 steps' time after the first (and its frame's refresh after that).
   EXPECT_NEAR(rec->clock - 100000, 1983, 7);
 }
@@ -238,23 +245,23 @@ TEST_F(MainLoopTest, LogicKeepsSixtyStepsPerSecondOnEveryDisplay) {
     Run(std::make_unique<ScriptScene>("A", StopAfter(rec, 120)));
 
     // The loop stops at the end of the frame that ran step 120.
-    const int steps = rec->CountLines(Mark("Process A"));
+    const int steps = rec->Count(Mark("Process A"));
     EXPECT_GE(steps, 120);
     EXPECT_LT(steps, 120 + 60 / c.hz + 1);
-    EXPECT_EQ(rec->CountLines("GetPadState 4097"), steps);
-    EXPECT_NEAR(rec->CountLines("Present"), c.presents, 3);
+    EXPECT_EQ(rec->Count(Call::GetPadState(4097)), steps);
+    EXPECT_NEAR(rec->CountNamed("Present"), c.presents, 3);
     // Step 120 came about 119 steps' time after the first, by the clock (the clock now
     // stands one refresh later).
     EXPECT_NEAR(rec->clock - 100000, 1983 + 1000 / c.hz, 1000 / c.hz + 7);
     for (const auto& frame : Frames()) {
       const auto draw = std::find(frame.begin(), frame.end(), Mark("Draw A"));
-      const auto present = std::find(frame.begin(), frame.end(), "Present");
+      const auto present = std::find(frame.begin(), frame.end(), Call::Present());
       ASSERT_NE(present, frame.end()) << "every frame is shown";
       EXPECT_LE(std::count(frame.begin(), frame.end(), Mark("Draw A")), 1);
       if (draw == frame.end()) {
         // No step was due: only the latest picture is shown again.
-        EXPECT_EQ(frame, (std::vector<std::string>{frame[0], "Present", "ProcessMessages",
-                                                   "IsEscapeDown"}));
+        EXPECT_EQ(frame, (std::vector{frame[0], Call::Present(), Call::ProcessMessages(),
+                                      Call::IsEscapeDown()}));
         continue;
       }
       // The draw follows the frame's last step.
@@ -311,10 +318,10 @@ TEST_F(MainLoopTest, SceneClearingRunningFinishesItsPass) {
     return NextScene::Stay();
   }));
 
-  EXPECT_EQ(rec->CountLines(Mark("Process A")), 1);
-  EXPECT_EQ(rec->CountLines("Present"), 1);
+  EXPECT_EQ(rec->Count(Mark("Process A")), 1);
+  EXPECT_EQ(rec->CountNamed("Present"), 1);
   EXPECT_EQ(app.frameCount, 1);
-  EXPECT_EQ(rec->Lines().back(), "IsEscapeDown");
+  EXPECT_EQ(rec->calls.back(), Call::IsEscapeDown());
 }
 
 class PauseTest : public MainLoopTest {
@@ -359,13 +366,15 @@ TEST_F(PauseTest, PauseKeyStopsTheLogicOfAPausableSceneAndShowsThePause) {
 
   RunFrames(3);
   EXPECT_TRUE(processed.empty());
-  EXPECT_EQ(rec->CountLines(Mark("Draw A")), 3);
-  EXPECT_EQ(rec->CountLines("Present"), 3);
-  EXPECT_EQ(rec->CountLines("GetPadState 4097"), 3);
-  EXPECT_EQ(rec->CountLines("DrawBox 0 0 1024 768 0x000000 1"), 6);  // fade and dimming
-  const auto words = rec->LinesStartingWith("DrawEdgedString");
+  EXPECT_EQ(rec->Count(Mark("Draw A")), 3);
+  EXPECT_EQ(rec->CountNamed("Present"), 3);
+  EXPECT_EQ(rec->Count(Call::GetPadState(4097)), 3);
+  EXPECT_EQ(rec->Count(Black), 6);  // fade and dimming
+  const auto words = rec->CallsNamed("DrawEdgedString");
   ASSERT_EQ(words.size(), 3u);
-  EXPECT_NE(words[0].find("\"ポーズ中\" 0xffffff 0x000000"), std::string::npos) << words[0];
+  EXPECT_EQ(words[0].Text(2), "ポーズ中");
+  EXPECT_EQ(words[0].ColorArg(3), 0xffffffu);
+  EXPECT_EQ(words[0].ColorArg(4), 0x000000u);
   EXPECT_EQ(rec->fontSize, 16);
   EXPECT_EQ(rec->fontType, 0);
   EXPECT_EQ(app.frameCount, 3);  // paused frames run no step
@@ -388,11 +397,11 @@ TEST_F(PauseTest, LostFocusPausesAnyScene) {
   rec->focus = false;
   RunFrames(3);
   EXPECT_TRUE(processed.empty());
-  EXPECT_EQ(rec->CountLines("DrawEdgedString"), 3);
+  EXPECT_EQ(rec->CountNamed("DrawEdgedString"), 3);
   rec->focus = true;
   RunFrames(2);
   EXPECT_EQ(processed.size(), 2u);
-  EXPECT_EQ(rec->CountLines("DrawEdgedString"), 0);
+  EXPECT_EQ(rec->CountNamed("DrawEdgedString"), 0);
 }
 
 // However long the pause, the game goes on at one step per frame: the time it stood still is
@@ -421,9 +430,9 @@ TEST_F(PauseTest, AfterALongPauseTheGameGoesOnWithoutCatchingUp) {
     rec->display.reset();
     app.pacer->TakeDueSteps(rec->clock);
     RunFrames(1);
-    EXPECT_EQ(rec->CountLines(Mark("Process A")), 0);
-    EXPECT_EQ(rec->CountLines(Mark("Draw A")), 1);
-    EXPECT_EQ(rec->CountLines("DrawEdgedString"), 1);
+    EXPECT_EQ(rec->Count(Mark("Process A")), 0);
+    EXPECT_EQ(rec->Count(Mark("Draw A")), 1);
+    EXPECT_EQ(rec->CountNamed("DrawEdgedString"), 1);
     // A minute without a frame (the platform waited for the focus), then the pause ends.
     rec->clock += 60000;
     rec->display.emplace(rec->clock, 60);
@@ -447,12 +456,12 @@ TEST_F(PauseTest, ScreenSwitchIsAppliedAndStored) {
   rec->requests = Platform::RequestToggleFullScreen;
   RunFrames(1);
   EXPECT_TRUE(app.fullScreen);
-  EXPECT_EQ(rec->CountLines("SetWindowed 0"), 1);
+  EXPECT_EQ(rec->Count(Call::SetWindowed(false)), 1);
   EXPECT_NE(ShellTest::ReadText(dir.Ini()).find("FullScreen=1"), std::string::npos);
   rec->requests = Platform::RequestToggleFullScreen;
   RunFrames(1);
   EXPECT_FALSE(app.fullScreen);
-  EXPECT_EQ(rec->CountLines("SetWindowed 1"), 1);
+  EXPECT_EQ(rec->Count(Call::SetWindowed(true)), 1);
   EXPECT_NE(ShellTest::ReadText(dir.Ini()).find("FullScreen=0"), std::string::npos);
 }
 

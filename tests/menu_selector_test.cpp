@@ -152,7 +152,7 @@ TEST_F(MenuSelectorTest, NoMoveSoundWhenSoundEffectsAreOff) {
   MenuSelector selector = Make(3);
   selector.Move(+1);
   EXPECT_EQ(selector.current, 1);
-  EXPECT_EQ(rec->CountLines("PlaySound"), 0);
+  EXPECT_EQ(rec->CountNamed("PlaySound"), 0);
 }
 
 TEST_F(MenuSelectorTest, MoveSoundPlaysAtTheEffectVolume) {
@@ -161,7 +161,7 @@ TEST_F(MenuSelectorTest, MoveSoundPlaysAtTheEffectVolume) {
   selector.Move(+1);
   const auto volumes = Calls("SetSoundVolume");
   ASSERT_EQ(volumes.size(), 1u);
-  EXPECT_EQ(volumes[0], "SetSoundVolume 64 " + std::to_string(cursor18.handle));
+  EXPECT_EQ(volumes[0], Call::SetSoundVolume(64, cursor18.handle));
 }
 
 }  // namespace

@@ -125,9 +125,10 @@ TEST_F(MenuTaps, DisplaySettingsAreFixedOnlyWhereTheHostSaysSo) {
       config.sceneFrames = 100;
       rec->ClearCalls();
       config.Draw();
-      const auto help = Calls("DrawEdgedString 32 640 ");
+      const auto help = Call::Where(rec->calls, Call::At("DrawEdgedString", 32, 640));
       ASSERT_EQ(1u, help.size());
-      EXPECT_EQ(fixed, help[0].find("変更できません") != std::string::npos) << help[0];
+      EXPECT_EQ(fixed, help[0].Text(2).find("変更できません") != std::string::npos)
+          << help[0].Text(2);
     }
   }
 }

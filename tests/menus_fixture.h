@@ -49,9 +49,9 @@ class MenusFixture : public TestSupport::GameAppTest {
   // Fake handle of the bitmap-font cell i (not a loaded picture; only the trace reads it).
   static int GlyphHandle(int cell) { return 500 + cell; }
 
-  // Recorded lines of one kind since the last ClearCalls.
-  std::vector<std::string> Calls(std::string_view prefix) const {
-    return rec->LinesStartingWith(prefix);
+  // Recorded calls of one name since the last ClearCalls.
+  std::vector<Platform::RecordedCall> Calls(std::string_view name) const {
+    return rec->CallsNamed(name);
   }
   int SoundsPlayed(const SoundSlot& slot) const {
     return TestSupport::CountPlays(*rec, slot.handle);

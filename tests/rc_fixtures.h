@@ -20,6 +20,7 @@
 #include "framework/rc/resources.h"
 #include "platform/recording_platform.h"
 #include "platform/sdl_platform.h"
+#include "tests/recorded_calls.h"
 #include "tests/scratch_folder.h"
 
 namespace RcFixtures {

@@ -23,10 +23,8 @@ namespace TestSupport {
 
 // How many times the sound of `handle` was played (however it was played).
 inline int CountPlays(const Platform::RecordingPlatform& rec, int handle) {
-  return static_cast<int>(std::count_if(rec.calls.begin(), rec.calls.end(),
-                                        [handle](const Platform::RecordedCall& call) {
-                                          return call.name == "PlaySound" && call.Int(0) == handle;
-                                        }));
+  return static_cast<int>(
+      std::count_if(rec.calls.begin(), rec.calls.end(), Call::StartingWith("PlaySound", handle)));
 }
 
 class RecordingTest : public ::testing::Test {

@@ -80,7 +80,63 @@ TEST(StandIn, ForwardsToInnerPlatformAndTracesThroughSink) {
   EXPECT_EQ(lines[0], "LoadDividedImage \"Resource/image/card.png\" 16 4 4 64 64");
   EXPECT_EQ(lines[1], "DrawBox 0 0 10 10 0xff0000 1");
   EXPECT_TRUE(tracer.calls.empty());
-  EXPECT_EQ(inner.CountLines("DrawBox"), 1);
+  EXPECT_EQ(inner.CountNamed("DrawBox"), 1);
+}
+
+// The same calls made on a recorder that keeps values and on one that writes trace lines.
+void MakeEveryKindOfCall(Platform::Platform& platform) {
+  platform.DrawRotated(-3, 700, 0.1, 1.0 / 3, 104, true, false);
+  platform.DrawEdgedString(32, 640, "Press \"Z\"", 0x0000ff, 0xffffff);
+  platform.SetBlendMode(Platform::BlendMode::Additive, 48);
+  platform.SetBlendMode(Platform::BlendMode::Alpha, 256);
+  platform.SetBlendMode(Platform::BlendMode::None, 0);
+  platform.SetScaling(Platform::Scaling::Integer);
+  platform.SetScaling(Platform::Scaling::Fit);
+  platform.SetWindowed(false);
+  platform.SetLogFile("/tmp/lumivesk log.txt");
+  platform.DrawRotatedAbout(1, 2, 3, 4, 1e-7, 123456789.0, 5, false, true);
+}
+
+TEST(StandIn, RecordedCallsReadExactlyAsTheTraceLines) {
+  RecordingPlatform inner;
+  std::vector<std::string> lines;
+  RecordingPlatform tracer(&inner, [&](const std::string& line) { lines.push_back(line); });
+  MakeEveryKindOfCall(tracer);
+  const std::vector<std::string> expected = {
+      "DrawRotated -3 700 0.1 0.333333 104 1 0",
+      "DrawEdgedString 32 640 \"Press \"Z\"\" 0x0000ff 0xffffff",
+      "SetBlendMode Additive 48",
+      "SetBlendMode Alpha 256",
+      "SetBlendMode None 0",
+      "SetScaling Integer",
+      "SetScaling Fit",
+      "SetWindowed 0",
+      "SetLogFile \"/tmp/lumivesk log.txt\"",
+      "DrawRotatedAbout 1 2 3 4 1e-07 1.23457e+08 5 0 1",
+  };
+  EXPECT_EQ(lines, expected);
+
+  RecordingPlatform keeper;
+  MakeEveryKindOfCall(keeper);
+  ASSERT_EQ(keeper.calls.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(keeper.calls[i].Text(), expected[i]);
+  EXPECT_EQ(keeper.calls[0],
+            Platform::MakeCall("DrawRotated", -3, 700, 0.1, 1.0 / 3, 104, true, false));
+  EXPECT_EQ(keeper.calls[1].Text(2), "Press \"Z\"");
+  EXPECT_EQ(keeper.calls[1].ColorArg(3), 0x0000ffu);
+}
+
+TEST(StandIn, RecordedCallsCompareAndPrintByTypedValue) {
+  using Platform::MakeCall;
+  const auto call = MakeCall("DrawRotated", 446, 317, 1.0, 0.0, 107, true, false);
+  // The same line in the trace, but a whole number is not a scale and 1 is not a colour.
+  EXPECT_NE(call, MakeCall("DrawRotated", 446, 317, 1, 0.0, 107, true, false));
+  EXPECT_NE(MakeCall("DrawBox", 1, Platform::Color{1}), MakeCall("DrawBox", 1, 1));
+  EXPECT_NE(call, MakeCall("DrawRotated", 446, 317, 1.0000001, 0.0, 107, true, false));
+  EXPECT_EQ(::testing::PrintToString(call), "DrawRotated(446, 317, 1.0, 0.0, 107, true, false)");
+  EXPECT_EQ(::testing::PrintToString(MakeCall("DrawString", 1, "A", Platform::Color{0xff},
+                                              Platform::BlendMode::Additive, 0.25)),
+            "DrawString(1, \"A\", 0x0000ff, BlendMode::Additive, 0.25)");
 }
 
 }  // namespace

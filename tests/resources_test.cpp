@@ -42,10 +42,7 @@ class RcTest : public TestSupport::RecordingTest {
 
   std::vector<std::string> ImagePathsTried() const {
     std::vector<std::string> paths;
-    for (const auto& line : rec->LinesStartingWith("LoadDividedImage ")) {
-      const auto open = line.find('"');
-      paths.push_back(line.substr(open + 1, line.find('"', open + 1) - open - 1));
-    }
+    for (const auto& call : rec->CallsNamed("LoadDividedImage")) paths.push_back(call.Text(0));
     return paths;
   }
 
@@ -94,7 +91,7 @@ TEST_P(RcProbeTest, ImageFormsAreProbedInOrder) {
   const std::vector<std::string> expected(allForms.begin(),
                                           allForms.begin() + static_cast<long>(c.expectedProbes));
   EXPECT_EQ(ImagePathsTried(), expected);
-  EXPECT_EQ(rec->CountLines("LoadDividedImage \"Resource/image/card.img\" 16 4 4 64 64"), 1);
+  EXPECT_EQ(rec->Count(Call::LoadDividedImage("Resource/image/card.img", 16, 4, 4, 64, 64)), 1);
   EXPECT_EQ(loader.hasError, !c.loads);
   EXPECT_STREQ(loader.errorName.data(), c.loads ? "" : "card.img");
   if (c.loads) {
@@ -126,11 +123,10 @@ TEST_F(RcTest, ScrambledFileIsReadOnlyAfterEveryPlainForm) {
 
   EXPECT_EQ(loader.LoadImageStep(3), 4);
 
-  ASSERT_EQ(rec->CountLines("LoadDividedImage "), 7);
-  const auto calls = rec->Lines();
-  const auto fromMemory = rec->LinesStartingWith("CreateDividedImageFromMemory ");
+  ASSERT_EQ(rec->CountNamed("LoadDividedImage"), 7);
+  const auto fromMemory = rec->CallsNamed("CreateDividedImageFromMemory");
   ASSERT_EQ(fromMemory.size(), 1u);  // BMP is the first candidate
-  EXPECT_EQ(calls.back(), fromMemory.front());
+  EXPECT_EQ(rec->calls.back(), fromMemory.front());
   EXPECT_TRUE(rec->IsValidImage(card[15].handle));
   EXPECT_EQ(card[15].width, 64);
 }
@@ -255,11 +251,10 @@ TEST_P(RcSoundProbeTest, SoundFormsAreProbedInOrder) {
 
   EXPECT_EQ(slot.handle, c.expectedHandle);
   EXPECT_EQ(slot.kind, c.expectedKind);
-  const std::vector<std::string> allCalls{"LoadSound \"Resource/sound/hana.wav\" 3",
-                                          "LoadSound \"Resource/sound/hana.mp3\" 3",
-                                          "LoadMusic \"Resource/sound/hana.mid\""};
-  EXPECT_EQ(rec->Lines(),
-            std::vector<std::string>(allCalls.begin(), allCalls.begin() + c.expectedCalls));
+  const std::vector<Platform::RecordedCall> allCalls{Call::LoadSound("Resource/sound/hana.wav", 3),
+                                                     Call::LoadSound("Resource/sound/hana.mp3", 3),
+                                                     Call::LoadMusic("Resource/sound/hana.mid")};
+  EXPECT_EQ(rec->calls, std::vector(allCalls.begin(), allCalls.begin() + c.expectedCalls));
 }
 
 constexpr int kSound = Platform::RecordingPlatform::FirstSoundHandle;
@@ -298,7 +293,7 @@ TEST_F(RcTest, RestoreBeforeAnyImageStepOnlyDeletesImages) {
   AddAllPictures();
   AttachedLoader();
   RcLoader::RestoreImages();
-  EXPECT_EQ(rec->Lines(), std::vector<std::string>{"DeleteAllImages"});
+  EXPECT_EQ(rec->calls, std::vector{Call::DeleteAllImages()});
 }
 
 TEST_F(RcTest, RestoreReloadsEveryPictureWithUnchangedSizes) {
@@ -310,7 +305,7 @@ TEST_F(RcTest, RestoreReloadsEveryPictureWithUnchangedSizes) {
 
   rec->TriggerGraphicsRestore();
 
-  EXPECT_EQ(rec->CountLines("DeleteAllImages"), 1);
+  EXPECT_EQ(rec->CountNamed("DeleteAllImages"), 1);
   EXPECT_EQ(loader.imageCursor, 7);
   for (const auto& entry : Framework::Rc::ImageTable) {
     for (int i = 0; i < entry.cellsAcross * entry.cellsDown; ++i) {

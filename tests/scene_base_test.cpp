@@ -10,6 +10,8 @@
 namespace {
 
 using Framework::NextScene;
+using Platform::BlendMode;
+using Platform::RecordedCall;
 using ShellTest::Mark;
 using ShellTest::ScriptScene;
 
@@ -27,15 +29,16 @@ class SceneBaseTest : public ShellTest::PlatformTest {
 TEST_F(SceneBaseTest, FadeDecidesTheOverlayAndIsClampedAfterwards) {
   struct Case {
     int fade;
-    std::vector<std::string> overlay;
+    std::vector<RecordedCall> overlay;
     int stored;
   };
-  const std::string box = "DrawBox 0 0 1024 768 0x000000 1";
+  const RecordedCall box = Call::DrawBox(0, 0, 1024, 768, 0x000000, true);
+  const auto alpha = [](int level) { return Call::SetBlendMode(BlendMode::Alpha, level); };
   const std::vector<Case> cases = {
-      {-8, {"SetBlendMode Alpha 263", box}, 0},  // all black for this frame
-      {0, {"SetBlendMode Alpha 255", box}, 0},
-      {128, {"SetBlendMode Alpha 127", box}, 128},
-      {254, {"SetBlendMode Alpha 1", box}, 254},
+      {-8, {alpha(263), box}, 0},  // all black for this frame
+      {0, {alpha(255), box}, 0},
+      {128, {alpha(127), box}, 128},
+      {254, {alpha(1), box}, 254},
       {255, {}, 255},
       {263, {}, 255},
   };
@@ -47,11 +50,12 @@ TEST_F(SceneBaseTest, FadeDecidesTheOverlayAndIsClampedAfterwards) {
     rec->ClearCalls();
     const NextScene next = scene.Update();
 
-    std::vector<std::string> expected = {"GetPadState 4097", "GetPadState 4098",
-                                         Mark("Process A"),  "SetBlendMode None 0",
-                                         Mark("Draw A"),     "SetDrawBrightness 255 255 255"};
+    std::vector<RecordedCall> expected = {
+        Call::GetPadState(4097), Call::GetPadState(4098),
+        Mark("Process A"),       Call::SetBlendMode(BlendMode::None, 0),
+        Mark("Draw A"),          Call::SetDrawBrightness(255, 255, 255)};
     expected.insert(expected.end(), c.overlay.begin(), c.overlay.end());
-    EXPECT_EQ(rec->Lines(), expected) << "fade " << c.fade;
+    EXPECT_EQ(rec->calls, expected) << "fade " << c.fade;
     EXPECT_EQ(scene.fade, c.stored) << "fade " << c.fade;
     EXPECT_EQ(next.kind, NextScene::Kind::Stay);
     EXPECT_EQ(scene.sceneFrames, 1);
@@ -75,10 +79,10 @@ TEST_F(SceneBaseTest, HalfDrawSkipsDrawingOnOddFramesButPollsAndCounts) {
     rec->ClearCalls();
     scene.Update();
     const auto label = ::testing::Message() << c.halfDraw << " " << c.frameCount;
-    EXPECT_EQ(rec->CountLines("GetPadState"), 2) << label;
-    EXPECT_EQ(rec->CountLines(Mark("Process A")), 1) << label;
-    EXPECT_EQ(rec->CountLines(Mark("Draw A")), c.draws ? 1 : 0) << label;
-    EXPECT_EQ(rec->CountLines("DrawBox"), c.draws ? 1 : 0) << label;
+    EXPECT_EQ(rec->CountNamed("GetPadState"), 2) << label;
+    EXPECT_EQ(rec->Count(Mark("Process A")), 1) << label;
+    EXPECT_EQ(rec->Count(Mark("Draw A")), c.draws ? 1 : 0) << label;
+    EXPECT_EQ(rec->CountNamed("DrawBox"), c.draws ? 1 : 0) << label;
     EXPECT_EQ(scene.sceneFrames, 1) << label;
   }
 }
@@ -125,9 +129,9 @@ TEST_F(SceneBaseTest, UpdateHandsBackTheSceneProcessCreatedAfterDrawingOnceMore)
   NextScene next = scene.Update();
   EXPECT_EQ(next.kind, NextScene::Kind::Switch);
   EXPECT_EQ(next.scene.get(), created);
-  EXPECT_EQ(rec->CountLines(Mark("Draw A")), 1);
-  EXPECT_EQ(rec->CountLines(Mark("Draw B")), 0);
-  EXPECT_EQ(rec->CountLines(Mark("OnEnter B")), 0);
+  EXPECT_EQ(rec->Count(Mark("Draw A")), 1);
+  EXPECT_EQ(rec->Count(Mark("Draw B")), 0);
+  EXPECT_EQ(rec->Count(Mark("OnEnter B")), 0);
 }
 
 }  // namespace

@@ -105,11 +105,11 @@ TEST_P(ScrambledSdlTest, SignaturesAreTriedInOrderOnTheWholeFile) {
 
   EXPECT_EQ(RcLoader::GetInstance().LoadScrambledImage("card", card.data(), 4, 4, 64, 64), c.loads);
 
-  const auto attempts = stage.rec->LinesStartingWith("CreateDividedImageFromMemory");
+  const auto attempts = stage.rec->CallsNamed("CreateDividedImageFromMemory");
   ASSERT_EQ(attempts.size(), static_cast<std::size_t>(c.attempts));
-  for (const auto& line : attempts) {
-    EXPECT_EQ(line,
-              "CreateDividedImageFromMemory " + std::to_string(data.size()) + " 16 4 4 64 64");
+  for (const auto& attempt : attempts) {
+    EXPECT_EQ(attempt,
+              Call::CreateDividedImageFromMemory(static_cast<int>(data.size()), 16, 4, 4, 64, 64));
   }
   for (const auto& cell : card) {
     if (c.loads) {
@@ -131,7 +131,7 @@ TEST_F(ScrambledTest, ComplementedBmpLoadsOnTheFirstAttempt) {
   RcFixtures::WriteFile("Resource/image/card.img",
                         RcFixtures::Scramble(RcFixtures::MakeBmp(256, 256)));
   EXPECT_TRUE(LoadCard());
-  EXPECT_EQ(rec->CountLines("CreateDividedImageFromMemory"), 1);
+  EXPECT_EQ(rec->CountNamed("CreateDividedImageFromMemory"), 1);
   EXPECT_TRUE(rec->IsValidImage(card[0].handle));
 }
 

@@ -170,7 +170,7 @@ TEST_F(SettingsTest, GameIniThatIsADirectoryReadsAsDefaultsAndIsNotReplaced) {
   app.SaveSeVolume(10);
   EXPECT_EQ(app.seVolume, 10);  // memory is updated all the same
   EXPECT_TRUE(fs::is_directory(dir.Ini()));
-  EXPECT_EQ(rec->CountLines("Log"), 1);
+  EXPECT_EQ(rec->CountNamed("Log"), 1);
   EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
 }
 

@@ -45,8 +45,8 @@ class ScriptScene : public Framework::SceneBase {
   Step step;
 };
 
-// The trace line a ScriptScene marker leaves.
-inline std::string Mark(const std::string& text) { return "Log \"" + text + "\""; }
+// The call a ScriptScene marker leaves in the trace.
+inline Platform::RecordedCall Mark(const std::string& text) { return Call::Log(text); }
 
 using TestFiles::ReadText;
 using TestFiles::WriteText;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using Calls = std::vector<Platform::RecordedCall>;
 
 constexpr SoundSlot kMidiMusic{2000, SoundKind::Music};
 constexpr SoundSlot kWavMusic{1005, SoundKind::Sound};
@@ -29,7 +29,7 @@ class SoundTest : public TestSupport::RecordingTest {
   Calls CallsOf(Action action) {
     rec->ClearCalls();
     action();
-    return rec->Lines();
+    return rec->calls;
   }
 };
 
@@ -47,7 +47,7 @@ TEST_F(SoundTest, PlaySeSetsTheVolumeAndPlaysFromTheTop) {
   for (int volume : {200, 0}) {
     app().seVolume = volume;
     EXPECT_EQ(CallsOf([&] { EXPECT_EQ(PlaySe(effect), 0); }),
-              (Calls{"SetSoundVolume " + std::to_string(volume) + " 1001", "PlaySound 1001 1 1"}));
+              (Calls{Call::SetSoundVolume(volume, 1001), Call::PlaySound(1001, 1, true)}));
   }
 }
 
@@ -60,14 +60,14 @@ TEST_F(SoundTest, PlaySeWithEffectsOffTouchesNothing) {
 TEST_F(SoundTest, PlaySeDoesNotLookAtTheKind) {
   SoundSlot midiEffect{2003, SoundKind::Music};
   EXPECT_EQ(CallsOf([&] { PlaySe(midiEffect); }),
-            (Calls{"SetSoundVolume 255 2003", "PlaySound 2003 1 1"}));
+            (Calls{Call::SetSoundVolume(255, 2003), Call::PlaySound(2003, 1, true)}));
 }
 
 TEST_F(SoundTest, MidiMusicGetsTheMappedVolume) {
   SoundSlot music = kMidiMusic;
   app().bgmVolume = 128;
   EXPECT_EQ(CallsOf([&] { EXPECT_EQ(ChangeBgm(&music), 0); }),
-            (Calls{"SetMusicVolume 223", "PlayMusic 2000 3"}));
+            (Calls{Call::SetMusicVolume(223), Call::PlayMusic(2000, 3)}));
   EXPECT_EQ(currentBgm.handle, 2000);
   EXPECT_EQ(currentBgm.kind, SoundKind::Music);
 }
@@ -76,19 +76,19 @@ TEST_F(SoundTest, WavMusicGetsTheVolumeUnmapped) {
   SoundSlot music = kWavMusic;
   app().bgmVolume = 256;
   EXPECT_EQ(CallsOf([&] { ChangeBgm(&music); }),
-            (Calls{"SetSoundVolume 256 1005", "PlaySound 1005 3 1"}));
+            (Calls{Call::SetSoundVolume(256, 1005), Call::PlaySound(1005, 3, true)}));
   app().bgmVolume = 64;
-  EXPECT_EQ(CallsOf([] { RefreshBgmVolume(); }), Calls{"SetSoundVolume 64 1005"});
+  EXPECT_EQ(CallsOf([] { RefreshBgmVolume(); }), Calls{Call::SetSoundVolume(64, 1005)});
 }
 
 TEST_F(SoundTest, ChangeBgmToThePlayingMusicOnlyAppliesTheVolume) {
   SoundSlot music = kMidiMusic;
   ChangeBgm(&music);
   app().bgmVolume = 64;
-  EXPECT_EQ(CallsOf([&] { ChangeBgm(&music); }), Calls{"SetMusicVolume 207"});
+  EXPECT_EQ(CallsOf([&] { ChangeBgm(&music); }), Calls{Call::SetMusicVolume(207)});
 
   SoundSlot copy = kMidiMusic;  // another slot with the same handle and kind
-  EXPECT_EQ(CallsOf([&] { ChangeBgm(&copy); }), Calls{"SetMusicVolume 207"});
+  EXPECT_EQ(CallsOf([&] { ChangeBgm(&copy); }), Calls{Call::SetMusicVolume(207)});
 }
 
 TEST_F(SoundTest, ChangeBgmStopsThePreviousMusicByItsKind) {
@@ -96,15 +96,16 @@ TEST_F(SoundTest, ChangeBgmStopsThePreviousMusicByItsKind) {
   SoundSlot wav = kWavMusic;
   ChangeBgm(&midi);
   EXPECT_EQ(CallsOf([&] { ChangeBgm(&wav); }),
-            (Calls{"StopMusic 2000", "SetSoundVolume 255 1005", "PlaySound 1005 3 1"}));
+            (Calls{Call::StopMusic(2000), Call::SetSoundVolume(255, 1005),
+                   Call::PlaySound(1005, 3, true)}));
   EXPECT_EQ(CallsOf([&] { ChangeBgm(&midi); }),
-            (Calls{"StopSound 1005", "SetMusicVolume 255", "PlayMusic 2000 3"}));
+            (Calls{Call::StopSound(1005), Call::SetMusicVolume(255), Call::PlayMusic(2000, 3)}));
 }
 
 TEST_F(SoundTest, NullStopsTheMusicAndForgetsIt) {
   SoundSlot music = kMidiMusic;
   ChangeBgm(&music);
-  EXPECT_EQ(CallsOf([] { ChangeBgm(nullptr); }), Calls{"StopMusic 2000"});
+  EXPECT_EQ(CallsOf([] { ChangeBgm(nullptr); }), Calls{Call::StopMusic(2000)});
   EXPECT_EQ(currentBgm.handle, -1);
   EXPECT_EQ(currentBgm.kind, SoundKind::None);
   EXPECT_TRUE(CallsOf([] { RefreshBgmVolume(); }).empty());
@@ -116,7 +117,7 @@ TEST_F(SoundTest, MusicOffStopsWhatPlaysAndStartsNothing) {
   SoundSlot midi = kMidiMusic;
   ChangeBgm(&wav);
   app().bgmEnabled = false;
-  EXPECT_EQ(CallsOf([&] { ChangeBgm(&midi); }), Calls{"StopSound 1005"});
+  EXPECT_EQ(CallsOf([&] { ChangeBgm(&midi); }), Calls{Call::StopSound(1005)});
   EXPECT_EQ(currentBgm.handle, -1);
   EXPECT_TRUE(CallsOf([&] { ChangeBgm(&midi); }).empty());
 }
@@ -133,7 +134,8 @@ TEST_F(SoundTest, FailedLoadIsSilent) {
   ChangeBgm(&failed);
   EXPECT_EQ(CallsOf([] { RefreshBgmVolume(); }), Calls{});
   SoundSlot music = kMidiMusic;
-  EXPECT_EQ(CallsOf([&] { ChangeBgm(&music); }), (Calls{"SetMusicVolume 255", "PlayMusic 2000 3"}));
+  EXPECT_EQ(CallsOf([&] { ChangeBgm(&music); }),
+            (Calls{Call::SetMusicVolume(255), Call::PlayMusic(2000, 3)}));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace {
 
 using namespace menus_test;
 using Framework::NextScene;
+using Platform::BlendMode;
+using Platform::RecordedCall;
 
 class TitleTest : public MenusFixture {
  protected:
@@ -26,10 +28,10 @@ class TitleTest : public MenusFixture {
     return title.Update();
   }
   // The labels drawn, without the line of keys along the bottom.
-  std::vector<std::string> Labels() const {
-    auto labels = rec->LinesStartingWith("DrawEdgedString");
-    std::erase_if(labels, [](const std::string& line) {
-      return line.find(Framework::Texts::TitleKeys) != std::string::npos;
+  std::vector<RecordedCall> Labels() const {
+    auto labels = rec->CallsNamed("DrawEdgedString");
+    std::erase_if(labels, [](const RecordedCall& call) {
+      return call.Text(2).find(Framework::Texts::TitleKeys) != std::string::npos;
     });
     return labels;
   }
@@ -46,17 +48,13 @@ TEST_F(TitleTest, ConstructionStartsTheMusicThenSetsTheMenuFont) {
   EXPECT_EQ(title.selector->itemCount, 3);
   EXPECT_TRUE(title.selector->wrap);
   EXPECT_EQ(title.selector->moveSound, &cursor18);
-  const auto calls = rec->Lines();
-  ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(calls[0], "SetMusicVolume 255");
-  EXPECT_EQ(calls[1], "PlayMusic " + std::to_string(hana.handle) + " 3");
-  EXPECT_EQ(calls[2], "SetFontSize 24");
-  EXPECT_EQ(calls[3], "SetFontType 3");
+  EXPECT_EQ(rec->calls, (std::vector{Call::SetMusicVolume(255), Call::PlayMusic(hana.handle, 3),
+                                     Call::SetFontSize(24), Call::SetFontType(3)}));
 
   // Coming back to the title does not restart the music.
   rec->ClearCalls();
   Scene::Title again;
-  EXPECT_EQ(rec->CountLines("PlayMusic"), 0);
+  EXPECT_EQ(rec->CountNamed("PlayMusic"), 0);
 }
 
 struct InputCase {
@@ -217,22 +215,20 @@ TEST_F(TitleTest, DrawsPictureBandLabelsAtRest) {
   title.sceneFrames = 40;
   rec->ClearCalls();
   title.Draw();
-  const std::vector<std::string> expected = {
-      "SetBlendMode None 0",
-      "DrawRotated 512 384 2 0 " + std::to_string(titleBg[0].handle) + " 0 0",
-      "SetBlendMode Alpha 96",  // |40 mod 64 - 32| * 4 + 64
-      "DrawBox 0 494 1024 526 0xffffff 1",
-      "SetBlendMode None 0",
-      "DrawEdgedString 64 496 \"魔法修行をする！\" 0xffffff 0xff0000",
-      "DrawEdgedString 112 544 \"設定\" 0x7f7f7f 0x7f0000",
-      "DrawEdgedString 160 592 \"おやすみ\" 0x7f7f7f 0x7f0000",
-      // The keys, centred on the bottom line (the stand-in font is 12 pixels a byte).
-      "DrawEdgedString " +
-          std::to_string((1024 - 12 * static_cast<int>(std::strlen(Framework::Texts::TitleKeys))) /
-                         2) +
-          " 720 \"" + Framework::Texts::TitleKeys + "\" 0xc8c8c8 0x000000",
+  // The keys are centred on the bottom line (the stand-in font is 12 pixels a byte).
+  const int keysX = (1024 - 12 * static_cast<int>(std::strlen(Framework::Texts::TitleKeys))) / 2;
+  const std::vector<RecordedCall> expected = {
+      Call::SetBlendMode(BlendMode::None, 0),
+      Call::DrawRotated(512, 384, 2, 0, titleBg[0].handle, false, false),
+      Call::SetBlendMode(BlendMode::Alpha, 96),  // |40 mod 64 - 32| * 4 + 64
+      Call::DrawBox(0, 494, 1024, 526, 0xffffff, true),
+      Call::SetBlendMode(BlendMode::None, 0),
+      Call::DrawEdgedString(64, 496, "魔法修行をする！", 0xffffff, 0xff0000),
+      Call::DrawEdgedString(112, 544, "設定", 0x7f7f7f, 0x7f0000),
+      Call::DrawEdgedString(160, 592, "おやすみ", 0x7f7f7f, 0x7f0000),
+      Call::DrawEdgedString(keysX, 720, Framework::Texts::TitleKeys, 0xc8c8c8, 0x000000),
   };
-  EXPECT_EQ(rec->Lines(), expected);
+  EXPECT_EQ(rec->calls, expected);
 }
 
 TEST_F(TitleTest, KeyLineIsInThePlayersLanguage) {
@@ -240,13 +236,10 @@ TEST_F(TitleTest, KeyLineIsInThePlayersLanguage) {
   title.sceneFrames = 40;
   Framework::Application::GetInstance().language = Framework::Language::English;
   title.Draw();
-  EXPECT_EQ(rec->CountLines(std::string("DrawEdgedString ") + "64 496 \"Start magic training!\""),
-            1);
+  EXPECT_EQ(Call::CountWhere(rec->calls, Call::EdgedTextAt(64, 496, "Start magic training!")), 1);
   const std::string keys = Framework::Localize(Framework::Texts::TitleKeys);
-  EXPECT_EQ(rec->CountLines("DrawEdgedString " +
-                            std::to_string((1024 - 12 * static_cast<int>(keys.size())) / 2) +
-                            " 720 \"" + keys + "\""),
-            1);
+  const int keysX = (1024 - 12 * static_cast<int>(keys.size())) / 2;
+  EXPECT_EQ(Call::CountWhere(rec->calls, Call::EdgedTextAt(keysX, 720, keys)), 1);
 }
 
 TEST_F(TitleTest, BandPulsesAsATriangleWave) {
@@ -256,7 +249,8 @@ TEST_F(TitleTest, BandPulsesAsATriangleWave) {
     title.sceneFrames = frame;
     rec->ClearCalls();
     title.Draw();
-    EXPECT_EQ(rec->Lines()[2], "SetBlendMode Alpha " + std::to_string(alpha)) << frame;
+    ASSERT_GT(rec->calls.size(), 2u);
+    EXPECT_EQ(rec->calls[2], Call::SetBlendMode(BlendMode::Alpha, alpha)) << frame;
   }
 }
 
@@ -266,9 +260,9 @@ TEST_F(TitleTest, LabelsSlideInOneAfterAnother) {
   title.Draw();
   const auto labels = Labels();
   ASSERT_EQ(labels.size(), 3u);
-  EXPECT_TRUE(labels[0].starts_with("DrawEdgedString 240 496 "));  // slide 80
-  EXPECT_TRUE(labels[1].starts_with("DrawEdgedString 448 544 "));  // slide -80
-  EXPECT_TRUE(labels[2].starts_with("DrawEdgedString 656 592 "));  // slide -240
+  EXPECT_TRUE(Call::At("DrawEdgedString", 240, 496)(labels[0]));  // slide 80
+  EXPECT_TRUE(Call::At("DrawEdgedString", 448, 544)(labels[1]));  // slide -80
+  EXPECT_TRUE(Call::At("DrawEdgedString", 656, 592)(labels[2]));  // slide -240
 }
 
 TEST_F(TitleTest, MidTravelNoItemIsLitAndTheBandFollows) {
@@ -278,9 +272,12 @@ TEST_F(TitleTest, MidTravelNoItemIsLitAndTheBandFollows) {
   Frame(title, 0);  // shown 0.4
   rec->ClearCalls();
   title.Draw();
-  EXPECT_EQ(Calls("DrawBox")[0], "DrawBox 0 513 1024 545 0xffffff 1");  // c = 510 + 19
-  for (const auto& line : Labels()) {
-    EXPECT_TRUE(line.ends_with("0x7f7f7f 0x7f0000")) << line;
+  const auto boxes = Calls("DrawBox");
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0], Call::DrawBox(0, 513, 1024, 545, 0xffffff, true));  // c = 510 + 19
+  for (const auto& label : Labels()) {
+    EXPECT_EQ(label.ColorArg(3), 0x7f7f7fu) << ::testing::PrintToString(label);
+    EXPECT_EQ(label.ColorArg(4), 0x7f0000u) << ::testing::PrintToString(label);
   }
 }
 
@@ -291,7 +288,8 @@ TEST_F(TitleTest, ChosenItemBlinksWhileLeaving) {
     title.sceneFrames = frame;
     rec->ClearCalls();
     title.Draw();
-    EXPECT_EQ(rec->CountLines("DrawEdgedString 64 496"), shown ? 1 : 0) << frame;
+    EXPECT_EQ(Call::CountWhere(rec->calls, Call::At("DrawEdgedString", 64, 496)), shown ? 1 : 0)
+        << frame;
     EXPECT_EQ(Labels().size(), shown ? 3u : 2u) << frame;
   }
 }
@@ -300,16 +298,15 @@ TEST_F(TitleTest, HighScoreLineOnlyWithABestScore) {
   Scene::Title title;
   title.sceneFrames = 40;
   title.Draw();
-  EXPECT_EQ(rec->CountLines("DrawRotated "), 1);  // the picture only
+  EXPECT_EQ(rec->CountNamed("DrawRotated"), 1);  // the picture only
 
   Framework::Application::GetInstance().highScore = 4200;
   rec->ClearCalls();
   title.Draw();
-  const auto glyphs = Calls("DrawRotated ");
+  const auto glyphs = Calls("DrawRotated");
   // "HIGH SCORE:   4200": 18 characters centred on 512 at advance 11 start at 413.
   ASSERT_EQ(glyphs.size(), 1u + 14u);
-  EXPECT_TRUE(
-      glyphs[1].starts_with("DrawRotated 421 24 2 0 " + std::to_string(GlyphHandle('H' - 32))));
+  EXPECT_EQ(glyphs[1], Call::DrawRotated(421, 24, 2, 0, GlyphHandle('H' - 32), true, false));
 }
 
 }  // namespace
