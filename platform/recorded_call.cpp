@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 namespace Platform {
@@ -63,11 +64,15 @@ std::string RecordedCall::Text() const {
 namespace {
 
 // A number as the shortest text that reads back to it, with ".0" when it would pass for an
-// integer.
+// integer. (snprintf and strtod rather than std::to_chars, which the browser build's standard
+// library lacks for floating point.)
 void PrintNumber(double value, std::ostream& out) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  const std::string_view shown(text, static_cast<std::size_t>(end - text));
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  const std::string_view shown(text);
   out << shown;
   if (shown.find_first_of(".eni") == std::string_view::npos) out << ".0";
 }
