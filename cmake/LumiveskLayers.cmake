@@ -1,10 +1,11 @@
 # The game's layers, each a library of its own so that the build holds the boundaries:
 #
 #   lumivesk_game              rules, scenes, menus, resource tables, the platform interface
-#                              and its recording stand-in. Links nothing; SDL's headers are
-#                              fenced off, and only standard C++ headers may be included.
+#                              and its recording stand-in (with its files in memory). Links
+#                              nothing; SDL's headers are fenced off, and only standard C++
+#                              headers may be included. The rules tests link it alone.
 #   lumivesk_os                operating-system services (files, folders, paths) for the
-#                              platforms below and for the recording stand-in's real files.
+#                              platforms below.
 #   lumivesk_platform_sdl      the SDL platform: window, pictures, fonts, sound, input.
 #   lumivesk_platform_harness  the SDL platform run headless and reproducibly.
 #
@@ -35,6 +36,7 @@ set(LUMIVESK_GAME_SOURCES
   ui/bitmap_text.cpp
   ui/menu_selector.cpp
   ui/sprite.cpp
+  platform/memory_files.cpp
   platform/platform.cpp
   platform/recorded_call.cpp
   platform/recording_platform.cpp
@@ -156,8 +158,8 @@ function(lumivesk_add_layer_checks)
     ${LUMIVESK_ROOT}/framework/*.h ${LUMIVESK_ROOT}/scene/*.h ${LUMIVESK_ROOT}/ui/*.h)
   set(game_files ${LUMIVESK_GAME_SOURCES})
   list(TRANSFORM game_files REPLACE "^${LUMIVESK_ROOT}/" "")
-  list(APPEND game_files ${game_headers} platform/platform.h platform/recorded_call.h
-    platform/recording_platform.h platform/virtual_display.h)
+  list(APPEND game_files ${game_headers} platform/memory_files.h platform/platform.h
+    platform/recorded_call.h platform/recording_platform.h platform/virtual_display.h)
   add_test(NAME GameLibraryIncludesOnlyStandardHeaders
     COMMAND ${CMAKE_COMMAND} -DROOT=${LUMIVESK_ROOT} "-DFILES=${game_files}"
             "-DLEFTOVERS=${LUMIVESK_GAME_OS_LEFTOVERS}"

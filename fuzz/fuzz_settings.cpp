@@ -16,6 +16,7 @@
 #include "framework/settings.h"
 #include "fuzz_common.h"
 #include "platform/recording_platform.h"
+#include "tests/support/real_files_platform.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ void CheckOtherLinesSurvived(std::string_view before, std::string_view after) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  auto platform = std::make_unique<Platform::RecordingPlatform>();
+  // Real files: the fuzzer also checks what the system's replacement leaves behind.
+  auto platform = std::make_unique<TestSupport::RealFilesPlatform>();
   recorder = platform.get();
   Platform::Install(std::move(platform));
   return 0;

@@ -3,12 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <utility>
-
-#include "platform/os.h"
-#include "platform/os_folders.h"
 
 namespace Platform {
 
@@ -432,18 +427,11 @@ int RecordingPlatform::Random(int n) {
   return value;
 }
 // Not recorded: reading a file is not something a test of the game's calls looks at. Alone,
-// the stand-in reads real files (the tests write them) with the standard library.
+// the stand-in reads the files in memory.
 bool RecordingPlatform::ReadRegularFile(const std::string& path, std::size_t maxBytes,
                                         std::vector<unsigned char>* bytes) {
   if (inner_) return inner_->ReadRegularFile(path, maxBytes, bytes);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > maxBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  bytes->resize(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-  return static_cast<bool>(in) && in.gcount() == static_cast<std::streamsize>(bytes->size());
+  return files.ReadRegularFile(path, maxBytes, bytes);
 }
 
 void RecordingPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
@@ -463,22 +451,25 @@ std::string RecordingPlatform::ExecutablePath() {
   return inner_ ? inner_->ExecutablePath() : executablePath;
 }
 bool RecordingPlatform::PathExists(const std::string& path) {
-  return inner_ ? inner_->PathExists(path) : Os::PathExists(path);
+  return inner_ ? inner_->PathExists(path) : files.PathExists(path);
 }
 bool RecordingPlatform::IsDirectory(const std::string& path) {
-  return inner_ ? inner_->IsDirectory(path) : Os::IsDirectory(path);
+  return inner_ ? inner_->IsDirectory(path) : files.IsDirectory(path);
 }
 bool RecordingPlatform::MayWrite(const std::string& path) {
-  return inner_ ? inner_->MayWrite(path) : Os::MayWrite(path);
+  return inner_ ? inner_->MayWrite(path) : files.MayWrite(path);
 }
 bool RecordingPlatform::MakeDirectories(const std::string& path, std::string* problem) {
-  return inner_ ? inner_->MakeDirectories(path, problem) : Os::MakeDirectories(path, problem);
+  return inner_ ? inner_->MakeDirectories(path, problem) : files.MakeDirectories(path, problem);
 }
 std::string RecordingPlatform::UserDataFolder(bool create, std::string* problem) {
   if (inner_) return inner_->UserDataFolder(create, problem);
-  std::string folder = Os::UserDataFolder("lumivesk", problem);
-  if (create && !folder.empty() && !Os::MakeDirectories(folder, problem)) return {};
-  return folder;
+  if (userDataFolder.empty()) {
+    *problem = userDataProblem;
+    return {};
+  }
+  if (create && !files.MakeDirectories(userDataFolder, problem)) return {};
+  return userDataFolder;
 }
 void RecordingPlatform::SetLogFile(const std::string& path) {
   Record("SetLogFile", path);
@@ -497,14 +488,14 @@ std::string RecordingPlatform::ExecutableDirectory() {
 }
 
 FileContents RecordingPlatform::ReadFileContents(const std::string& path, std::size_t maxSize) {
-  return inner_ ? inner_->ReadFileContents(path, maxSize) : Os::ReadFileContents(path, maxSize);
+  return inner_ ? inner_->ReadFileContents(path, maxSize) : files.ReadFileContents(path, maxSize);
 }
 
 FileWrite RecordingPlatform::ReplaceFileContents(const std::string& path,
                                                  std::string_view contents) {
   if (inner_) return inner_->ReplaceFileContents(path, contents);
   if (!replaceFault.empty()) return FileWrite{false, replaceFault};
-  FileWrite result = Os::ReplaceFileContents(path, contents);
+  FileWrite result = files.ReplaceFileContents(path, contents);
   filesReplaced += result.written ? 1 : 0;
   return result;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memory_files.h"
 #include "platform/platform.h"
 #include "platform/recorded_call.h"
 #include "platform/virtual_display.h"
@@ -57,10 +58,15 @@ class RecordingPlatform : public Platform {
   int fontSize = 16;
   int fontType = 0;
   std::string executablePath = "/tmp/lumivesk-test/lumivesk";
-  // Files are the real ones (through the operating system's part of the platform) unless a
-  // test sets a fault: then every ReplaceFileContents fails with this text and writes nothing.
+  // Files and folders are kept in memory: no real file is touched. When a test sets a fault,
+  // every ReplaceFileContents fails with this text and writes nothing.
+  MemoryFiles files;
   std::string replaceFault;
-  int filesReplaced = 0;               // successful ReplaceFileContents calls
+  int filesReplaced = 0;  // successful ReplaceFileContents calls
+  // The player's own folder (made in `files` when asked to create it); when empty there is
+  // none, and userDataProblem says why.
+  std::string userDataFolder = "/home/player/.local/share/lumivesk/";
+  std::string userDataProblem = "no home folder";
   std::string systemLocale = "ja_JP";  // tests run in Japanese unless they say otherwise
   // The host: a desktop by default; a browser page cannot quit and fixes the display.
   bool canQuit = true;
@@ -144,7 +150,7 @@ class RecordingPlatform : public Platform {
                        std::vector<unsigned char>* bytes) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string ExecutablePath() override;
-  // Folders are the real ones (through the operating system's part of the platform).
+  // Folders are the ones in `files`.
   bool PathExists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   bool MayWrite(const std::string& path) override;

@@ -13,16 +13,13 @@ namespace {
 
 using Platform::RecordedCall;
 using Platform::Scaling;
-using ShellTest::WriteText;
 
 class AppTest : public ShellTest::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    app.SetExecutableDirectory(dir.Path().string());
+    UseExecutableFolder();
   }
-
-  TestFiles::ScratchFolder dir;
 };
 
 TEST_F(AppTest, PreInitLibraryHandsTheDefaultsToThePlatformInOrder) {
@@ -41,9 +38,10 @@ TEST_F(AppTest, PreInitLibraryHandsTheDefaultsToThePlatformInOrder) {
 }
 
 TEST_F(AppTest, PreInitLibraryHandsTheSettingsFileToThePlatform) {
-  WriteText(dir.Ini(),
-            "[Window]\nFullScreen=1\nGraphicDevice=2\nDefaultPosition=0\nPositionX=40\n"
-            "PositionY=-8\nScaling=Integer\n[Draw]\nHardware=0\nFpsControl=0\n[Debug]\nLog=1\n");
+  rec->files.Write(
+      IniPath(),
+      "[Window]\nFullScreen=1\nGraphicDevice=2\nDefaultPosition=0\nPositionX=40\n"
+      "PositionY=-8\nScaling=Integer\n[Draw]\nHardware=0\nFpsControl=0\n[Debug]\nLog=1\n");
   EXPECT_EQ(app.PreInitLibrary(), 0);
   const std::vector<RecordedCall> expected = {
       Call::SetWindowCaption("Lumivesk"),     Call::SetWindowed(false),
@@ -68,7 +66,7 @@ TEST_F(AppTest, ScalingIsReadAsAWord) {
                         Case{"\"Fit\"", Scaling::Fit, false}, Case{"", Scaling::Fit, false},
                         Case{"1", Scaling::Fit, true}, Case{"integral", Scaling::Fit, true}}) {
     SCOPED_TRACE(c.value);
-    WriteText(dir.Ini(), std::string("[Window]\nScaling=") + c.value + "\n");
+    rec->files.Write(IniPath(), std::string("[Window]\nScaling=") + c.value + "\n");
     rec->ClearCalls();
     rec->logLines.clear();
     app.PreInitLibrary();
@@ -112,7 +110,7 @@ TEST_F(AppTest, PlatformThatDoesNotStartFailsWithTheInitErrorBox) {
   EXPECT_EQ(app.currentScene, nullptr);
 
   app.ResetToDefaults();
-  app.SetExecutableDirectory(dir.Path().string());
+  app.SetExecutableDirectory(exeDir);
   rec->ClearCalls();
   EXPECT_EQ(Framework::RunGame(), -1);
   EXPECT_EQ(rec->errorBoxes, std::vector<std::string>{"Init Error: DirectXの初期化に失敗しました"});

@@ -4,7 +4,6 @@
 // every settings write is handed to the host to store.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,14 +27,12 @@ class BrowserHost : public ShellTest::PlatformTest {
     app.screenHeight = 768;
     app.timerPacing = false;  // no pacer: every frame runs one step
     app.inputs = std::make_unique<std::array<Framework::InputControl, 2>>();
-    app.SetExecutableDirectory(dir.Path().string());
+    UseExecutableFolder();
   }
 
   bool CurrentIsTitle() const {
     return dynamic_cast<Scene::Title*>(app.currentScene.get()) != nullptr;
   }
-
-  TestFiles::ScratchFolder dir;
 };
 
 // A scene that stays, and says whether quitting may replace it by the title.
@@ -99,7 +96,7 @@ TEST_F(BrowserHost, AClosedPageStillEndsTheLoop) {
 }
 
 TEST_F(BrowserHost, DisplaySettingsOfGameIniDoNotApply) {
-  std::ofstream(dir.Ini()) << "[Window]\nFullScreen=1\n[Draw]\nHardware=0\nFpsControl=0\n";
+  rec->files.Write(IniPath(), "[Window]\nFullScreen=1\n[Draw]\nHardware=0\nFpsControl=0\n");
   ASSERT_EQ(0, app.PreInitLibrary());
   EXPECT_FALSE(app.fullScreen);
   EXPECT_TRUE(app.hardwareDraw);

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -216,7 +214,7 @@ TEST_F(ConfigTest, ChangedVolumesApplyAtOnceWithoutWritingOthersKeepTheirValue) 
   const auto se = std::find(calls.begin(), calls.end(), Call::SetSoundVolume(192, cursor18.handle));
   ASSERT_NE(se, calls.end());
   EXPECT_NE(std::find(se, calls.end(), Call::SetMusicVolume(ToMusicVolume(100))), calls.end());
-  EXPECT_FALSE(std::filesystem::exists(exeDir / "Game.ini"));
+  EXPECT_FALSE(rec->files.PathExists(IniPath()));
 }
 
 TEST_F(ConfigTest, BackStoresEverySettingAndLeavesForTheTitle) {
@@ -229,7 +227,7 @@ TEST_F(ConfigTest, BackStoresEverySettingAndLeavesForTheTitle) {
   Tap(config, PadLeft);  // Hardware -> Software
   PlaceCursor(config, Config::FpsControlItem);
   Tap(config, PadLeft);  // VSYNC -> None
-  EXPECT_FALSE(std::filesystem::exists(exeDir / "Game.ini"));
+  EXPECT_FALSE(rec->files.PathExists(IniPath()));
 
   rec->ClearCalls();
   LeaveThroughBack(config);
@@ -280,8 +278,8 @@ TEST_F(ConfigTest, BackWithoutChangesKeepsEveryStoredValue) {
   auto& app = Framework::Application::GetInstance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(exeDir / "Game.ini");
-    if (*c.ini != '\0') std::ofstream(exeDir / "Game.ini", std::ios::binary) << c.ini;
+    rec->files.Remove(IniPath());
+    if (*c.ini != '\0') rec->files.Write(IniPath(), c.ini);
     app.LoadSettings();
     const int seVolume = app.seVolume;
     const int bgmVolume = app.bgmVolume;
@@ -334,7 +332,7 @@ TEST_F(ConfigTest, ButtonsJumpToBackSilentlyFromAnyItem) {
       ResetInputs();
     }
   }
-  EXPECT_FALSE(std::filesystem::exists(exeDir / "Game.ini"));
+  EXPECT_FALSE(rec->files.PathExists(IniPath()));
 }
 
 TEST_F(ConfigTest, LeftRightAndButton2DoNothingOnBack) {

@@ -3,11 +3,7 @@
 #include "framework/folders.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,39 +16,27 @@
 #include "platform/platform.h"
 #include "platform/recording_platform.h"
 #include "tests/recording_fixture.h"
-#include "tests/scratch_folder.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-using TestFiles::ReadText;
-using TestFiles::WriteText;
-
-// A scratch folder that is the current folder while the test runs, with the recording
-// platform (real files) installed.
+// The recording platform installed with its files in memory; `root` is the current folder
+// there, where relative paths start. (The player's own folder from $XDG_DATA_HOME is worked
+// out by the operating system's part: settings_files_test.cpp.)
 class FoldersTest : public TestSupport::RecordingTest {
  protected:
   void SetUp() override {
-    previous = fs::current_path();
-    fs::current_path(root);
     RecordingTest::SetUp();
-  }
-  void TearDown() override {
-    RecordingTest::TearDown();
-    fs::current_path(previous);
+    root = rec->files.CurrentFolder();
   }
 
+  Platform::MemoryFiles& Files() { return rec->files; }
   // A folder holding the game's data (image/ and sound/), or only part of it.
-  fs::path MakeData(const fs::path& folder, bool complete = true) {
-    fs::create_directories(folder / "image");
-    if (complete) fs::create_directories(folder / "sound");
-    return folder;
+  void MakeData(const std::string& folder, bool complete = true) {
+    Files().MakeFolder(folder + "/image");
+    if (complete) Files().MakeFolder(folder + "/sound");
   }
 
-  TestFiles::ScratchFolder scratch{"lumivesk-folders-"};
-  const fs::path root = scratch.Path();
-  fs::path previous;
+  std::string root;
 };
 
 TEST_F(FoldersTest, DataIsLookedUpBesideTheExecutableThenInstalledThenCurrentFolder) {
@@ -81,72 +65,67 @@ TEST_F(FoldersTest, DataIsLookedUpBesideTheExecutableThenInstalledThenCurrentFol
       std::string name = folder;
       const bool half = name.ends_with('-');
       if (half) name.pop_back();
-      MakeData(root / name, !half);
+      MakeData(root + "/" + name, !half);
     }
-    fs::create_directories(root / "empty");
-    fs::create_directories(root / "bin");
-    const std::string dataDir = c.dataDir.empty() ? "" : (root / c.dataDir).string();
-    const auto candidates = Framework::DataFolderCandidates(
-        (root / "bin").string(), {(root / "bin/../share/lumivesk").string()}, dataDir);
+    Files().MakeFolder(root + "/empty");
+    Files().MakeFolder(root + "/bin");
+    const std::string dataDir = c.dataDir.empty() ? "" : root + "/" + c.dataDir;
+    const auto candidates =
+        Framework::DataFolderCandidates(root + "/bin", {root + "/bin/../share/lumivesk"}, dataDir);
     const auto found = Framework::FindDataFolder(candidates);
     if (c.expected == nullptr) {
       EXPECT_FALSE(found) << *found;
     } else {
       ASSERT_TRUE(found);
-      const std::string expected = std::string(c.expected) == "Resource/"
-                                       ? std::string("Resource/")
-                                       : (root / c.expected).string();
-      EXPECT_EQ(fs::weakly_canonical(*found), fs::weakly_canonical(expected));
+      const std::string expected = std::string(c.expected) == "Resource/" ? std::string("Resource/")
+                                                                          : root + "/" + c.expected;
+      EXPECT_EQ(Files().Normal(*found), Files().Normal(expected));
     }
     for (const char* name : {"bin", "share", "Resource", "mine", "empty"}) {
-      fs::remove_all(root / name);
+      Files().Remove(root + "/" + name);
     }
   }
 }
 
 TEST_F(FoldersTest, TheLoaderReadsFromTheFolderFound) {
-  MakeData(root / "data");
-  Framework::Rc::SetDataFolder((root / "data").string());
-  rec->AddImageFile((root / "data/image/card.png").string(), 256, 256);
+  MakeData(root + "/data");
+  Framework::Rc::SetDataFolder(root + "/data");
+  rec->AddImageFile(root + "/data/image/card.png", 256, 256);
   auto& loader = Framework::Rc::RcLoader::GetInstance();
   loader.imageList = Framework::Rc::ImageTable.data();
   loader.imageCount = static_cast<int>(Framework::Rc::ImageTable.size());
   EXPECT_GE(loader.LoadImageStep(3), 0);  // card
-  const std::string card = (root / "data/image/card.png").string();
+  const std::string card = root + "/data/image/card.png";
   EXPECT_EQ(Call::CountWhere(rec->calls, Call::StartingWith("LoadDividedImage", card)), 1);
 }
 
 TEST_F(FoldersTest, SettingsStayBesideAWritableExecutableOrGoWhereConfigDirSays) {
-  fs::create_directories(root / "bin");
-  auto portable = Framework::ChooseSettingsFolder((root / "bin").string(), "", false, true);
+  const std::string bin = root + "/bin";
+  Files().MakeFolder(bin);
+  auto portable = Framework::ChooseSettingsFolder(bin, "", false, true);
   EXPECT_EQ(portable.place, Framework::SettingsPlace::Portable);
-  EXPECT_EQ(portable.folder, (root / "bin").string() + "/");
+  EXPECT_EQ(portable.folder, bin + "/");
   // An installed game never writes beside its program, even when it may.
-  const char* oldDataHome = std::getenv("XDG_DATA_HOME");
-  const std::string saved = oldDataHome ? oldDataHome : "";
-  ::setenv("XDG_DATA_HOME", (root / "user").c_str(), 1);
-  auto installed = Framework::ChooseSettingsFolder((root / "bin").string(), "", true, true);
-  if (oldDataHome) {
-    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_DATA_HOME");
-  }
+  rec->userDataFolder = root + "/user/lumivesk/";
+  auto installed = Framework::ChooseSettingsFolder(bin, "", true, false);
   EXPECT_EQ(installed.place, Framework::SettingsPlace::PerUser);
-  EXPECT_EQ(installed.folder, (root / "user/lumivesk/").string());
-  EXPECT_TRUE(fs::is_directory(root / "user/lumivesk"));
+  EXPECT_EQ(installed.folder, root + "/user/lumivesk/");
+  EXPECT_FALSE(Files().PathExists(root + "/user")) << "looking must not create it";
+  installed = Framework::ChooseSettingsFolder(bin, "", true, true);
+  EXPECT_TRUE(installed.problem.empty()) << installed.problem;
+  EXPECT_TRUE(Files().IsFolder(root + "/user/lumivesk"));
 
-  const fs::path config = root / "deep/config";
-  auto chosen =
-      Framework::ChooseSettingsFolder((root / "bin").string(), config.string(), false, false);
+  const std::string config = root + "/deep/config";
+  auto chosen = Framework::ChooseSettingsFolder(bin, config, false, false);
   EXPECT_EQ(chosen.place, Framework::SettingsPlace::ConfigDir);
-  EXPECT_FALSE(fs::exists(config)) << "looking must not create it";
-  chosen = Framework::ChooseSettingsFolder((root / "bin").string(), config.string(), false, true);
+  EXPECT_FALSE(Files().PathExists(config)) << "looking must not create it";
+  chosen = Framework::ChooseSettingsFolder(bin, config, false, true);
   EXPECT_TRUE(chosen.problem.empty()) << chosen.problem;
-  EXPECT_TRUE(fs::is_directory(config));
-  EXPECT_EQ(chosen.folder, config.string() + "/");
+  EXPECT_TRUE(Files().IsFolder(config));
+  EXPECT_EQ(chosen.folder, config + "/");
 
-  WriteText(root / "file", "x");
-  chosen = Framework::ChooseSettingsFolder("", (root / "file").string(), false, true);
+  Files().Write(root + "/file", "x");
+  chosen = Framework::ChooseSettingsFolder("", root + "/file", false, true);
   EXPECT_FALSE(chosen.problem.empty());
 }
 
@@ -168,20 +147,20 @@ TEST_F(FoldersTest, FirstStartWritesGameIniFromTheDefaultsOrTheOneBesideTheExecu
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(root / "bin");
-    fs::remove_all(root / "user");
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "user/lumivesk");
-    if (c.beside) WriteText(root / "bin/Game.ini", c.beside);
-    if (c.existing) WriteText(root / "user/lumivesk/Game.ini", c.existing);
+    Files().Remove(root + "/bin");
+    Files().Remove(root + "/user");
+    Files().MakeFolder(root + "/bin");
+    Files().MakeFolder(root + "/user/lumivesk");
+    if (c.beside) Files().Write(root + "/bin/Game.ini", c.beside);
+    if (c.existing) Files().Write(root + "/user/lumivesk/Game.ini", c.existing);
     Framework::GameFolders folders;
     folders.data = "Resource/";
-    folders.settings = {Framework::SettingsPlace::PerUser, (root / "user/lumivesk/").string(), ""};
+    folders.settings = {Framework::SettingsPlace::PerUser, root + "/user/lumivesk/", ""};
     folders.settingsFile = folders.settings.folder + "Game.ini";
     folders.logFile = folders.settings.folder + "Log.txt";
-    Framework::UseGameFolders(folders, (root / "bin/").string());
+    Framework::UseGameFolders(folders, root + "/bin/");
 
-    const std::string text = ReadText(root / "user/lumivesk/Game.ini");
+    const std::string text = Files().Text(root + "/user/lumivesk/Game.ini");
     if (c.expected) {
       EXPECT_EQ(text, c.expected);
     } else {
@@ -190,7 +169,7 @@ TEST_F(FoldersTest, FirstStartWritesGameIniFromTheDefaultsOrTheOneBesideTheExecu
       EXPECT_NE(text.find("SeVolume=255"), std::string::npos) << text;
     }
     if (c.beside) {
-      EXPECT_EQ(ReadText(root / "bin/Game.ini"), c.beside);
+      EXPECT_EQ(Files().Text(root + "/bin/Game.ini"), c.beside);
     }
 
     auto& app = Framework::Application::GetInstance();
@@ -210,20 +189,19 @@ TEST_F(FoldersTest, FirstStartWritesGameIniFromTheDefaultsOrTheOneBesideTheExecu
 }
 
 TEST_F(FoldersTest, PortableSettingsAreNotWrittenAtStart) {
-  fs::create_directories(root / "bin");
+  Files().MakeFolder(root + "/bin");
   Framework::GameFolders folders;
-  folders.settings = {Framework::SettingsPlace::Portable, (root / "bin/").string(), ""};
+  folders.settings = {Framework::SettingsPlace::Portable, root + "/bin/", ""};
   folders.settingsFile = folders.settings.folder + "Game.ini";
   folders.logFile = folders.settings.folder + "Log.txt";
-  Framework::UseGameFolders(folders, (root / "bin/").string());
-  EXPECT_FALSE(fs::exists(root / "bin/Game.ini"));
+  Framework::UseGameFolders(folders, root + "/bin/");
+  EXPECT_FALSE(Files().PathExists(root + "/bin/Game.ini"));
 }
 
 TEST_F(FoldersTest, ScreenModeFromTheCommandLineIsForThisRunOnly) {
   auto& app = Framework::Application::GetInstance();
-  fs::create_directories(root / "bin");
-  WriteText(root / "bin/Game.ini", "[Window]\nFullScreen=0\n");
-  app.SetSettingsFolder((root / "bin").string());
+  Files().Write(root + "/bin/Game.ini", "[Window]\nFullScreen=0\n");
+  app.SetSettingsFolder(root + "/bin");
   for (const bool fullScreen : {true, false}) {
     app.SetFullScreenThisRun(fullScreen);
     rec->calls.clear();
@@ -231,7 +209,7 @@ TEST_F(FoldersTest, ScreenModeFromTheCommandLineIsForThisRunOnly) {
     EXPECT_EQ(rec->Count(Call::SetWindowed(!fullScreen)), 1);
     EXPECT_FALSE(app.fullScreen) << "the stored setting, which the settings menu shows";
   }
-  EXPECT_EQ(ReadText(root / "bin/Game.ini"), "[Window]\nFullScreen=0\n");
+  EXPECT_EQ(Files().Text(root + "/bin/Game.ini"), "[Window]\nFullScreen=0\n");
 }
 
 }  // namespace

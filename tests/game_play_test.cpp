@@ -595,7 +595,7 @@ TEST_F(PlayRules, DestructionSavesOnlyABetterScore) {
       {0, 300, true}, {200, 500, true}, {300, 300, false}, {500, 300, false}, {0, 0, false}};
   for (const SaveCase& row : table) {
     SCOPED_TRACE(::testing::Message() << row.stored << " vs " << row.score);
-    std::filesystem::remove(exeDir / "Game.ini");
+    rec->files.Remove(IniPath());
     Framework::Application& app = Framework::Application::GetInstance();
     app.highScore = row.stored;
     MakePlayingScene().score = row.score;

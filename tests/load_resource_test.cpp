@@ -19,6 +19,7 @@
 #include "scene/title.h"
 #include "tests/game_state.h"
 #include "tests/recording_fixture.h"
+#include "tests/support/real_files_platform.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -29,6 +30,11 @@ constexpr const char* kErrorPrefix = "Error: 以下のファイルを開けま�
 
 class LoadingTest : public TestSupport::RecordingTest {
  protected:
+  // Real files in a scratch folder: what the loader finds there is what the system gives.
+  std::unique_ptr<Platform::RecordingPlatform> MakePlatform() override {
+    return std::make_unique<TestSupport::RealFilesPlatform>();
+  }
+
   // Registers all thirteen files, leaving out the one named skip (a path under Resource/).
   void AddAllFiles(const std::string& skip = "") {
     auto add = [&](const std::string& path, auto registrar) {

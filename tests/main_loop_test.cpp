@@ -450,19 +450,18 @@ TEST_F(PauseTest, AfterALongPauseTheGameGoesOnWithoutCatchingUp) {
 
 // Alt+Enter or F11 switches the screen at once and stores the choice in Game.ini.
 TEST_F(PauseTest, ScreenSwitchIsAppliedAndStored) {
-  TestFiles::ScratchFolder dir;
-  app.SetExecutableDirectory(dir.Path().string());
+  UseExecutableFolder();
   app.currentScene = Scene(false);
   rec->requests = Platform::RequestToggleFullScreen;
   RunFrames(1);
   EXPECT_TRUE(app.fullScreen);
   EXPECT_EQ(rec->Count(Call::SetWindowed(false)), 1);
-  EXPECT_NE(ShellTest::ReadText(dir.Ini()).find("FullScreen=1"), std::string::npos);
+  EXPECT_NE(IniText().find("FullScreen=1"), std::string::npos);
   rec->requests = Platform::RequestToggleFullScreen;
   RunFrames(1);
   EXPECT_FALSE(app.fullScreen);
   EXPECT_EQ(rec->Count(Call::SetWindowed(true)), 1);
-  EXPECT_NE(ShellTest::ReadText(dir.Ini()).find("FullScreen=0"), std::string::npos);
+  EXPECT_NE(IniText().find("FullScreen=0"), std::string::npos);
 }
 
 }  // namespace

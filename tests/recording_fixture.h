@@ -1,7 +1,7 @@
 // The set-up the tests on the recording stand-in share: a fresh recording platform installed
 // for each test with the game's global state reset (RecordingTest), and on top of it an
 // application of 1024 x 768 with its two input controls whose executable's folder (where
-// Game.ini goes) is a scratch folder (GameAppTest).
+// Game.ini goes) is a folder in the stand-in's files in memory (GameAppTest).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <optional>
+#include <string>
 #include <utility>
 
 #include "framework/application.h"
@@ -17,7 +17,6 @@
 #include "platform/recording_platform.h"
 #include "tests/game_state.h"
 #include "tests/recorded_calls.h"
-#include "tests/scratch_folder.h"
 
 namespace TestSupport {
 
@@ -30,7 +29,7 @@ inline int CountPlays(const Platform::RecordingPlatform& rec, int handle) {
 class RecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owned = std::make_unique<Platform::RecordingPlatform>();
+    auto owned = MakePlatform();
     rec = owned.get();
     Platform::Install(std::move(owned));
     ResetGameState();
@@ -41,9 +40,25 @@ class RecordingTest : public ::testing::Test {
     Platform::Uninstall();
   }
 
+  // The stand-in, with its files in memory; a platform test may put it on real files.
+  virtual std::unique_ptr<Platform::RecordingPlatform> MakePlatform() {
+    return std::make_unique<Platform::RecordingPlatform>();
+  }
+
   static Framework::Application& App() { return Framework::Application::GetInstance(); }
 
+  // Makes the executable's folder in the stand-in's files and hands it to the application:
+  // Game.ini goes there.
+  void UseExecutableFolder() {
+    rec->files.MakeFolder(exeDir);
+    App().SetExecutableDirectory(exeDir);
+  }
+  // Game.ini in the executable's folder, and its text as the game left it (empty when none).
+  std::string IniPath() const { return exeDir + "Game.ini"; }
+  std::string IniText() const { return rec->files.Text(IniPath()); }
+
   Platform::RecordingPlatform* rec = nullptr;
+  const std::string exeDir = "/game/";
 };
 
 class GameAppTest : public RecordingTest {
@@ -53,13 +68,7 @@ class GameAppTest : public RecordingTest {
     App().screenWidth = 1024;
     App().screenHeight = 768;
     ResetInputs();
-    exeFolder.emplace("lumivesk-app-");
-    exeDir = exeFolder->Path();
-    App().SetExecutableDirectory(exeDir.string());
-  }
-  void TearDown() override {
-    RecordingTest::TearDown();
-    exeFolder.reset();
+    UseExecutableFolder();
   }
 
   // Fresh input controls: nothing held, no counters (between cases of one test).
@@ -67,14 +76,6 @@ class GameAppTest : public RecordingTest {
     rec->padWord = 0;
     App().inputs = std::make_unique<std::array<Framework::InputControl, 2>>();
   }
-
-  // Game.ini as the game left it in the executable's folder.
-  std::string IniText() const { return TestFiles::ReadText(exeDir / "Game.ini"); }
-
-  std::filesystem::path exeDir;
-
- private:
-  std::optional<TestFiles::ScratchFolder> exeFolder;
 };
 
 }  // namespace TestSupport

@@ -14,6 +14,7 @@
 #include "rc_fixtures.h"
 #include "tests/game_state.h"
 #include "tests/recording_fixture.h"
+#include "tests/support/real_files_platform.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ using Framework::Rc::RcLoader;
 
 class RcTest : public TestSupport::RecordingTest {
  protected:
+  // Real files in a scratch folder: what the loader finds there is what the system gives.
+  std::unique_ptr<Platform::RecordingPlatform> MakePlatform() override {
+    return std::make_unique<TestSupport::RealFilesPlatform>();
+  }
+
   static RcLoader& AttachedLoader() {
     RcLoader& loader = RcLoader::GetInstance();
     loader.imageList = Framework::Rc::ImageTable.data();

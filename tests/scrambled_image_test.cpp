@@ -13,6 +13,7 @@
 #include "platform/recording_platform.h"
 #include "rc_fixtures.h"
 #include "tests/recording_fixture.h"
+#include "tests/support/real_files_platform.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -22,6 +23,11 @@ using RcFixtures::Bytes;
 
 class ScrambledTest : public TestSupport::RecordingTest {
  protected:
+  // Real files in a scratch folder: what the loader finds there is what the system gives.
+  std::unique_ptr<Platform::RecordingPlatform> MakePlatform() override {
+    return std::make_unique<TestSupport::RealFilesPlatform>();
+  }
+
   // Loads Resource/image/card.img into the card cells.
   static bool LoadCard() {
     return RcLoader::GetInstance().LoadScrambledImage("card", card.data(), 4, 4, 64, 64);

@@ -1,14 +1,12 @@
 // Tests of Game.ini: reading with defaults, clamping and odd content; the six writers; and
-// writes that keep every other byte, create what is missing and never lose the old file.
+// writes that keep every other byte, create what is missing and never lose the old file. The
+// file is in the stand-in's files in memory; what the operating system does with the writes
+// (permissions, links, a full disk) is tested on real files in settings_files_test.cpp.
 #include "framework/settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <climits>
-#include <csignal>
-#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -18,25 +16,21 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Framework::Application;
-using ShellTest::ReadText;
-using ShellTest::WriteText;
 using namespace std::string_literals;
 
 class SettingsTest : public ShellTest::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    app.SetExecutableDirectory(dir.Path().string());
+    UseExecutableFolder();
   }
 
   void LoadFrom(const std::string& text) {
-    WriteText(dir.Ini(), text);
+    rec->files.Write(IniPath(), text);
     app.LoadSettings();
   }
-
-  TestFiles::ScratchFolder dir;
+  std::vector<std::string> Entries() const { return rec->files.Entries(exeDir); }
 };
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
@@ -70,7 +64,7 @@ TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
   EXPECT_EQ(app.bgmVolume, 255);
   EXPECT_FALSE(app.logOutput);
   EXPECT_FALSE(app.showInfo);
-  EXPECT_FALSE(fs::exists(dir.Ini()));  // reading creates nothing
+  EXPECT_FALSE(rec->files.PathExists(IniPath()));  // reading creates nothing
 }
 
 struct ReadCase {
@@ -130,7 +124,7 @@ TEST_F(SettingsTest, KeysReadWithClampingCaseAndOddText) {
   };
   for (const auto& c : cases) {
     app.ResetToDefaults();
-    app.SetExecutableDirectory(dir.Path().string());
+    app.SetExecutableDirectory(exeDir);
     LoadFrom(c.text);
     EXPECT_EQ(c.field(app), c.expected) << c.text;
   }
@@ -161,7 +155,7 @@ TEST_F(SettingsTest, GarbageLongLinesAndNulBytesNeverCrash) {
 }
 
 TEST_F(SettingsTest, GameIniThatIsADirectoryReadsAsDefaultsAndIsNotReplaced) {
-  fs::create_directory(dir.Ini());
+  rec->files.MakeFolder(IniPath());
   app.bgmVolume = 3;
   EXPECT_EQ(app.LoadSettings(), 0);
   EXPECT_EQ(app.bgmVolume, 255);
@@ -169,9 +163,9 @@ TEST_F(SettingsTest, GameIniThatIsADirectoryReadsAsDefaultsAndIsNotReplaced) {
   rec->ClearCalls();
   app.SaveSeVolume(10);
   EXPECT_EQ(app.seVolume, 10);  // memory is updated all the same
-  EXPECT_TRUE(fs::is_directory(dir.Ini()));
+  EXPECT_TRUE(rec->files.IsFolder(IniPath()));
   EXPECT_EQ(rec->CountNamed("Log"), 1);
-  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+  EXPECT_EQ(Entries(), std::vector<std::string>{"Game.ini"});
 }
 
 TEST_F(SettingsTest, OversizedFileReadsAsDefaultsAndIsNeverRewritten) {
@@ -180,8 +174,8 @@ TEST_F(SettingsTest, OversizedFileReadsAsDefaultsAndIsNeverRewritten) {
   LoadFrom(text);
   EXPECT_EQ(app.bgmVolume, 255);
   app.SaveBgmVolume(9);
-  EXPECT_EQ(ReadText(dir.Ini()), text);
-  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+  EXPECT_EQ(IniText(), text);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"Game.ini"});
 }
 
 struct WriterCase {
@@ -216,7 +210,7 @@ TEST_F(SettingsTest, WritersClampAndStoreTheirValues) {
     const bool hardware = app.hardwareDraw;
     const int fps = app.fpsControl;
     c.call(app);
-    const std::string text = ReadText(dir.Ini());
+    const std::string text = IniText();
     const auto value = Framework::Ini::FindValue(text, c.section, c.key);
     ASSERT_TRUE(value.has_value()) << c.key;
     EXPECT_EQ(*value, c.written) << c.key;
@@ -233,14 +227,13 @@ TEST_F(SettingsTest, WritersClampAndStoreTheirValues) {
 TEST_F(SettingsTest, FirstWriteCreatesTheFileAndLaterReadsSeeIt) {
   // A new file gets CRLF line endings, as Windows writes them.
   EXPECT_TRUE(app.SaveSeVolume(256));
-  EXPECT_EQ(ReadText(dir.Ini()), "[Sound]\r\nSeVolume=255\r\n");
+  EXPECT_EQ(IniText(), "[Sound]\r\nSeVolume=255\r\n");
   app.SaveHighScore(1200);
   app.SaveBgmVolume(10);
-  EXPECT_EQ(ReadText(dir.Ini()),
-            "[Sound]\r\nSeVolume=255\r\nBgmVolume=10\r\n[Game]\r\nHighScore=1200\r\n");
+  EXPECT_EQ(IniText(), "[Sound]\r\nSeVolume=255\r\nBgmVolume=10\r\n[Game]\r\nHighScore=1200\r\n");
 
   app.ResetToDefaults();
-  app.SetExecutableDirectory(dir.Path().string());
+  app.SetExecutableDirectory(exeDir);
   app.LoadSettings();
   EXPECT_EQ(app.highScore, 1200);
   EXPECT_EQ(app.bgmVolume, 10);
@@ -251,9 +244,9 @@ TEST_F(SettingsTest, WriteKeepsEveryOtherByteIncludingCrLf) {
   const std::string before =
       "; Lumivesk settings\r\n\r\n[Sound]\r\nBgm=1\r\n  seVOLUME = 10   \r\n# tail\r\n"
       "[Draw]\r\nHardware=1\r\n";
-  WriteText(dir.Ini(), before);
+  rec->files.Write(IniPath(), before);
   app.SaveSeVolume(20);
-  EXPECT_EQ(ReadText(dir.Ini()),
+  EXPECT_EQ(IniText(),
             "; Lumivesk settings\r\n\r\n[Sound]\r\nBgm=1\r\n  seVOLUME = 20\r\n# tail\r\n"
             "[Draw]\r\nHardware=1\r\n");
 }
@@ -288,38 +281,42 @@ TEST(SettingsTextTest, SetValueCreatesWhatIsMissingWhereItBelongs) {
 
 TEST_F(SettingsTest, WriteIntoAMissingDirectoryFailsAndTheGameGoesOn) {
   // A directory that does not exist: nothing can be created.
-  app.SetExecutableDirectory((dir.Path() / "missing").string());
+  app.SetExecutableDirectory(exeDir + "missing/");
   app.SaveHighScore(5);
   EXPECT_EQ(app.highScore, 5);
-  EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
+  EXPECT_FALSE(rec->files.PathExists(exeDir + "missing"));
   EXPECT_EQ(rec->logLines.size(), 1u);
 }
 
 TEST_F(SettingsTest, WritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not stop root (a test in a private mount "
-                    "namespace covers it: ReliabilitySettingsTest)";
-  WriteText(dir.Ini(), "[Game]\nHighScore=100\n");
-  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  // Nothing can be created beside it, but Game.ini itself may be written: the save succeeds.
+  rec->files.Write(IniPath(), "[Game]\nHighScore=100\n");
+  rec->files.SetReadOnly(exeDir);
   EXPECT_TRUE(app.SaveHighScore(200));
-  fs::permissions(dir.Path(), fs::perms::owner_all);
-  EXPECT_EQ(ReadText(dir.Ini()), "[Game]\nHighScore=200\n");
+  EXPECT_EQ(IniText(), "[Game]\nHighScore=200\n");
   EXPECT_TRUE(rec->logLines.empty());
-  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+  EXPECT_EQ(Entries(), std::vector<std::string>{"Game.ini"});
+}
+
+TEST_F(SettingsTest, NoGameIniCanBeMadeInAReadOnlyDirectory) {
+  rec->files.SetReadOnly(exeDir);
+  EXPECT_FALSE(app.SaveHighScore(200));
+  EXPECT_EQ(app.highScore, 200);  // the game goes on with it
+  EXPECT_TRUE(Entries().empty());
+  ASSERT_EQ(rec->logLines.size(), 1u);
+  EXPECT_NE(rec->logLines[0].find("Permission denied"), std::string::npos) << rec->logLines[0];
 }
 
 TEST_F(SettingsTest, ReadOnlyFileIsNeverReplaced) {
-  // No write permission at all: refused even for root, who could write it.
   const std::string before = "[Game]\nHighScore=100\n";
-  WriteText(dir.Ini(), before);
-  fs::permissions(dir.Ini(), fs::perms::owner_read | fs::perms::group_read);
+  rec->files.Write(IniPath(), before);
+  rec->files.SetReadOnly(IniPath());
   EXPECT_FALSE(app.SaveHighScore(200));
   EXPECT_EQ(app.highScore, 200);  // the game goes on with it
-  EXPECT_EQ(ReadText(dir.Ini()), before);
-  EXPECT_EQ(fs::status(dir.Ini()).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(IniText(), before);
   ASSERT_EQ(rec->logLines.size(), 1u);
   EXPECT_NE(rec->logLines[0].find("read-only"), std::string::npos) << rec->logLines[0];
-  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
+  EXPECT_EQ(Entries(), std::vector<std::string>{"Game.ini"});
 }
 
 TEST_F(SettingsTest, HighScoreIsOnlyEverRaised) {
@@ -343,9 +340,9 @@ TEST_F(SettingsTest, HighScoreIsOnlyEverRaised) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app.highScore = 0;  // what this copy read at its start
-    WriteText(dir.Ini(), c.stored);
+    rec->files.Write(IniPath(), c.stored);
     EXPECT_TRUE(app.SaveHighScore(c.score));
-    EXPECT_EQ(ReadText(dir.Ini()), c.after);
+    EXPECT_EQ(IniText(), c.after);
     EXPECT_EQ(app.highScore, c.inMemory);
   }
 }
@@ -383,9 +380,9 @@ TEST_F(SettingsTest, Utf16FilesAreReadAndWrittenAsUtf16) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteText(dir.Ini(), c.before);
+    rec->files.Write(IniPath(), c.before);
     EXPECT_TRUE(app.SaveSeVolume(5));
-    EXPECT_EQ(ReadText(dir.Ini()), c.after);
+    EXPECT_EQ(IniText(), c.after);
   }
   EXPECT_TRUE(rec->logLines.empty());
 }
@@ -397,18 +394,18 @@ TEST_F(SettingsTest, BrokenUtf16IsLeftAloneWithALogLine) {
   };
   for (const std::string& before : broken) {
     rec->logLines.clear();
-    WriteText(dir.Ini(), before);
+    rec->files.Write(IniPath(), before);
     app.LoadSettings();
     EXPECT_EQ(app.seVolume, 1);  // still read
     EXPECT_FALSE(app.SaveSeVolume(5));
-    EXPECT_EQ(ReadText(dir.Ini()), before);
+    EXPECT_EQ(IniText(), before);
     ASSERT_EQ(rec->logLines.size(), 1u);
     EXPECT_NE(rec->logLines[0].find("UTF-16"), std::string::npos);
   }
 }
 
 TEST_F(SettingsTest, FailedWriteIsReportedAndLogged) {
-  WriteText(dir.Ini(), "[Game]\nHighScore=1\n");
+  rec->files.Write(IniPath(), "[Game]\nHighScore=1\n");
   rec->replaceFault = "no space left on device";
   EXPECT_FALSE(app.SaveSeVolume(10));
   EXPECT_FALSE(app.SaveHighScore(20));
@@ -423,54 +420,6 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndLogged) {
   const int replaced = rec->filesReplaced;
   EXPECT_TRUE(app.SaveHighScore(20));
   EXPECT_EQ(rec->filesReplaced, replaced);
-}
-
-TEST_F(SettingsTest, WriteThatRunsOutOfSpaceLeavesTheOldFile) {
-  // A file size limit makes the write of the temporary file fail part way, as a full disk
-  // does; unlike permissions it also holds for root.
-  const std::string before = "[Game]\nHighScore=100\n; " + std::string(200, '-') + "\n";
-  WriteText(dir.Ini(), before);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  app.SaveHighScore(200);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
-
-  EXPECT_EQ(ReadText(dir.Ini()), before);
-  EXPECT_EQ(app.highScore, 200);
-  EXPECT_EQ(rec->logLines.size(), 1u);
-  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
-}
-
-TEST_F(SettingsTest, SuccessfulWriteLeavesNoTemporaryFileAndKeepsPermissions) {
-  WriteText(dir.Ini(), "[Game]\nHighScore=1\n");
-  fs::permissions(dir.Ini(),
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  app.SaveHighScore(2);
-  EXPECT_EQ(ShellTest::Entries(dir.Path()), std::vector<std::string>{"Game.ini"});
-  EXPECT_EQ(fs::status(dir.Ini()).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_TRUE(rec->logLines.empty());
-}
-
-TEST_F(SettingsTest, SymbolicLinkIsKeptAndItsTargetWritten) {
-  fs::create_directory(dir.Path() / "real");
-  const fs::path target = dir.Path() / "real" / "settings.ini";
-  WriteText(target.string(), "[Game]\nHighScore=1\n");
-  fs::create_symlink("real/settings.ini", dir.Ini());
-  app.SaveHighScore(2);
-  EXPECT_TRUE(fs::is_symlink(dir.Ini()));
-  EXPECT_EQ(ReadText(target.string()), "[Game]\nHighScore=2\n");
-
-  // A dangling link gets its target created.
-  fs::remove(target);
-  app.SaveHighScore(3);
-  EXPECT_TRUE(fs::is_symlink(dir.Ini()));
-  EXPECT_EQ(ReadText(target.string()), "[Game]\r\nHighScore=3\r\n");
 }
 
 TEST(SettingsTextTest, ParseIntTakesSignAndLeadingDigits) {

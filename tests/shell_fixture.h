@@ -1,11 +1,10 @@
 // Test helpers for the application shell tests: a recording platform installed per test with
-// the game's global state reset, a scripted scene that marks its calls in the trace, and a
-// scratch folder that stands for the executable's directory.
+// the game's global state reset (its files in memory) and a scripted scene that marks its
+// calls in the trace.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,7 +15,6 @@
 #include "framework/rc/sound.h"
 #include "framework/scene_base.h"
 #include "tests/recording_fixture.h"
-#include "tests/scratch_folder.h"
 
 namespace ShellTest {
 
@@ -47,17 +45,5 @@ class ScriptScene : public Framework::SceneBase {
 
 // The call a ScriptScene marker leaves in the trace.
 inline Platform::RecordedCall Mark(const std::string& text) { return Call::Log(text); }
-
-using TestFiles::ReadText;
-using TestFiles::WriteText;
-
-// Names of the entries of a directory.
-inline std::vector<std::string> Entries(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
 
 }  // namespace ShellTest

@@ -17,7 +17,6 @@
 namespace {
 
 using Framework::Language;
-using ShellTest::WriteText;
 
 bool IsAscii(const char* text) {
   for (const char* c = text; *c != '\0'; ++c) {
@@ -109,9 +108,8 @@ class LanguageSettingTest : public ShellTest::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    app.SetExecutableDirectory(dir.Path().string());
+    UseExecutableFolder();
   }
-  TestFiles::ScratchFolder dir;
 };
 
 // The command line wins over Game.ini, Game.ini over the system; a Language that is neither
@@ -135,7 +133,7 @@ TEST_F(LanguageSettingTest, CommandLineThenGameIniThenSystemLocale) {
       {Language::Japanese, "", "en_US", Language::Japanese},
   };
   for (const Case& c : cases) {
-    WriteText(dir.Ini(), c.ini);
+    rec->files.Write(IniPath(), c.ini);
     rec->systemLocale = c.locale;
     rec->logLines.clear();
     app.languageOverride = c.commandLine;
@@ -144,7 +142,7 @@ TEST_F(LanguageSettingTest, CommandLineThenGameIniThenSystemLocale) {
     EXPECT_EQ(Framework::Localize("設定"),
               c.expected == Language::Japanese ? std::string("設定") : std::string("Settings"));
   }
-  WriteText(dir.Ini(), "[Game]\nLanguage=fr\n");
+  rec->files.Write(IniPath(), "[Game]\nLanguage=fr\n");
   app.languageOverride.reset();
   rec->logLines.clear();
   app.LoadSettings();
