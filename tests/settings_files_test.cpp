@@ -1,15 +1,19 @@
 // Game.ini on real files: what the operating system does with the game's writes. The settings
 // go through the game as in settings_test.cpp, but on the recording stand-in put on real files
 // in a scratch folder: permissions that stop a write or must be kept, a full disk part way
-// through, symbolic links, and the player's own folder from the environment.
+// through, symbolic links, and the player's own folder from the environment. And the stand-in's
+// files in memory, which the rules tests use, against the system's answers.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,4 +143,81 @@ TEST_F(SettingsOnRealFiles, InstalledGameKeepsItsSettingsUnderXdgDataHome) {
   EXPECT_TRUE(fs::is_directory(root / "user/lumivesk"));
 }
 
+// Everything the file and folder operations answer for one script of operations, as text.
+// setReadOnly(path, readOnly) marks a file or folder read-only, or writable again.
+std::string RunFileScript(Platform::Platform& files, const std::string& base,
+                          const std::function<void(const std::string&, bool)>& setReadOnly,
+                          bool permissionsHold) {
+  std::ostringstream out;
+  const auto at = [&base](const std::string& path) { return base + "/" + path; };
+  std::string problem;
+  out << "make a/b/c " << files.MakeDirectories(at("a/b/c"), &problem) << '\n';
+  for (const std::string path : {"a/b/file", "missing/file", "a/b", "a/b/c/../new", "a/big"}) {
+    const char* bytes = path == "a/big" ? "0123456789" : "x";
+    out << "replace " << path << ' ' << files.ReplaceFileContents(at(path), bytes).written << '\n';
+  }
+  for (const char* path : {"a/b/file/d", "a/b/file", "a/b/c", "a/e/f"}) {
+    out << "make " << path << ' ' << files.MakeDirectories(at(path), &problem) << '\n';
+  }
+  std::vector<std::string> paths;
+  for (const char* path : {"a", "a/b/file", "a/b/c/", "a/./b/../b/file", "a/b/new", "nothing",
+                           "a/b/file/x", "a/big"}) {
+    paths.push_back(at(path));
+  }
+  paths.emplace_back();  // no path at all
+  for (const std::string& path : paths) {
+    std::vector<unsigned char> bytes;
+    const Platform::FileContents read = files.ReadFileContents(path, 4);
+    out << path.substr(std::min(path.size(), base.size())) << ": exists " << files.PathExists(path)
+        << " folder " << files.IsDirectory(path) << " writable " << files.MayWrite(path) << " read "
+        << static_cast<int>(read.status) << " '" << read.bytes << "' regular "
+        << files.ReadRegularFile(path, 4, &bytes) << ' ' << bytes.size() << '\n';
+  }
+  // A read-only file is never replaced, even by the superuser.
+  setReadOnly(at("a/b/file"), true);
+  out << "replace read-only " << files.ReplaceFileContents(at("a/b/file"), "y").written << '\n';
+  if (permissionsHold) {
+    out << "writable read-only " << files.MayWrite(at("a/b/file")) << '\n';
+    // In a read-only folder a writable file is rewritten in place; nothing new is made.
+    files.ReplaceFileContents(at("a/b/c/inside"), "old");
+    setReadOnly(at("a/b/c"), true);
+    out << "read-only folder: writable " << files.MayWrite(at("a/b/c")) << " rewrite "
+        << files.ReplaceFileContents(at("a/b/c/inside"), "new").written << " new file "
+        << files.ReplaceFileContents(at("a/b/c/other"), "new").written << " folder "
+        << files.MakeDirectories(at("a/b/c/d"), &problem) << " read '"
+        << files.ReadFileContents(at("a/b/c/inside"), 100).bytes << "'\n";
+    setReadOnly(at("a/b/c"), false);
+  }
+  return out.str();
+}
+
+// The rules tests trust the stand-in's files in memory to answer as real files do: the same
+// script of operations on both gives the same answers.
+TEST(MemoryFilesTest, AnswerAsTheSystemDoesOnRealFiles) {
+  TestFiles::ScratchFolder scratch;
+  const bool permissionsHold = geteuid() != 0;  // the superuser may write read-only files
+  TestSupport::RealFilesPlatform real;
+  const std::string realScript = RunFileScript(
+      real, scratch.Path().string(),
+      [](const std::string& path, bool readOnly) {
+        using fs::perms;
+        if (fs::is_directory(path)) {
+          fs::permissions(path,
+                          readOnly ? perms::owner_read | perms::owner_exec : perms::owner_all);
+        } else {
+          fs::permissions(path,
+                          readOnly ? perms::owner_read : perms::owner_read | perms::owner_write);
+        }
+      },
+      permissionsHold);
+  Platform::RecordingPlatform memory;
+  const std::string memoryScript = RunFileScript(
+      memory, "/play/scratch",
+      [&memory](const std::string& path, bool readOnly) {
+        memory.files.SetReadOnly(path, readOnly);
+      },
+      permissionsHold);
+  EXPECT_EQ(memoryScript, realScript);
+  EXPECT_NE(realScript.find("replace a/b/file 1"), std::string::npos) << realScript;
+}
 }  // namespace
