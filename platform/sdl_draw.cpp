@@ -3,9 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "platform/os.h"
@@ -218,8 +220,16 @@ void SdlPlatform::DrawBox(int x1, int y1, int x2, int y2, Color color, bool fill
 
 // A plain string with the default font; an edged font type draws a black edge.
 void SdlPlatform::DrawString(int x, int y, std::string_view text, Color color) {
-  drawCache_.OnChangedEverywhere();
-  if (renderer_) font_.Draw(renderer_.get(), x, y, text, color, 0x000000, TextureStyle(true));
+  DrawText(x, y, text, color, 0x000000);
+}
+
+void SdlPlatform::DrawText(int x, int y, std::string_view text, Color color, Color edgeColor) {
+  if (!renderer_) return;
+  std::array<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers;
+  const std::size_t count =
+      font_.Layers(renderer_.get(), x, y, text, color, edgeColor, TextureStyle(true), layers);
+  drawCache_.DrawLayers(renderer_.get(), backBuffer_.get(), BackBufferWidth, BackBufferHeight,
+                        std::span(layers).first(count));
 }
 
 // ---- Default font ----
@@ -232,8 +242,7 @@ int SdlPlatform::GetStringWidth(std::string_view text) { return font_.Width(text
 
 void SdlPlatform::DrawEdgedString(int x, int y, std::string_view text, Color color,
                                   Color edgeColor) {
-  drawCache_.OnChangedEverywhere();
-  if (renderer_) font_.Draw(renderer_.get(), x, y, text, color, edgeColor, TextureStyle(true));
+  DrawText(x, y, text, color, edgeColor);
 }
 
 // ---- Pictures ----

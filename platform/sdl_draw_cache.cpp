@@ -58,6 +58,12 @@ void SdlDrawCache::SetEnabled(bool enabled) {
   Reset();
 }
 
+void SdlDrawCache::SetTargetFormat(std::uint32_t format) {
+  if (format == targetFormat_) return;
+  targetFormat_ = format;
+  Reset();
+}
+
 void SdlDrawCache::Reset() {
   base_ = Base{};
   changed_.clear();
@@ -105,7 +111,10 @@ void SdlDrawCache::DropIdlePrescaled() {
 
 void SdlDrawCache::Forget(const SDL_Texture* picture) {
   const auto uses = [picture](const Key& key) {
-    return key.draw.picture == picture || key.base.picture == picture;
+    const auto first = key.layers.begin();
+    return key.base.picture == picture ||
+           std::any_of(first, first + static_cast<std::ptrdiff_t>(key.count),
+                       [picture](const Draw& layer) { return layer.picture == picture; });
   };
   std::erase_if(composites_, [&uses](const Composite& composite) { return uses(composite.key); });
   std::erase_if(seen_, uses);
@@ -137,7 +146,8 @@ void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, 
     }
   }
   if (!IsFastDraw(actual)) {
-    if (SDL_Texture* composite = FindComposite(renderer, backBuffer, actual)) {
+    if (SDL_Texture* composite =
+            FindComposite(renderer, backBuffer, std::span(&actual, 1), actual.target)) {
       Copy(renderer, composite, SDL_Rect{0, 0, target.w, target.h}, target, PlainCopy);
       OnChanged(target);
       return;
@@ -157,6 +167,33 @@ void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, 
   }
 }
 
+void SdlDrawCache::DrawLayers(SDL_Renderer* renderer, SDL_Texture* backBuffer, int backBufferWidth,
+                              int backBufferHeight, std::span<const Draw> layers) {
+  if (layers.size() == 1) {
+    DrawPicture(renderer, backBuffer, backBufferWidth, backBufferHeight, layers.front());
+    return;
+  }
+  SDL_Rect area{};
+  bool slow = false;
+  for (const Draw& layer : layers) {
+    SDL_UnionRect(&area, &layer.target, &area);
+    slow = slow || !IsFastDraw(layer);
+  }
+  const bool inside = area.w > 0 && area.h > 0 && area.x >= 0 && area.y >= 0 &&
+                      area.w <= backBufferWidth - area.x && area.h <= backBufferHeight - area.y;
+  if (enabled_ && inside && slow && layers.size() <= MaxLayers) {
+    if (SDL_Texture* composite = FindComposite(renderer, backBuffer, layers, area)) {
+      Copy(renderer, composite, SDL_Rect{0, 0, area.w, area.h}, area, PlainCopy);
+      OnChanged(area);
+      return;
+    }
+  }
+  for (const Draw& layer : layers) {
+    Copy(renderer, layer.picture, layer.source, layer.target, layer.style);
+    OnChanged(layer.target);
+  }
+}
+
 // A whole picture scaled by the renderer's own stretch into a texture of its own.
 SDL_Texture* SdlDrawCache::FindPrescaled(SDL_Renderer* renderer, SDL_Texture* backBuffer,
                                          const Draw& draw, int scale) {
@@ -166,25 +203,41 @@ SDL_Texture* SdlDrawCache::FindPrescaled(SDL_Renderer* renderer, SDL_Texture* ba
       !SameRect(draw.source, SDL_Rect{0, 0, width, height})) {
     return nullptr;
   }
+  // A plain copy ignores the picture's alpha, so its copy can drop it and take the back
+  // buffer's format.
+  const bool opaque = draw.style.blend == SDL_BLENDMODE_NONE;
   for (Prescaled& entry : prescaled_) {
-    if (entry.picture == draw.picture && entry.scale == scale) {
+    if (entry.picture == draw.picture && entry.scale == scale && entry.opaque == opaque) {
       entry.lastUsed = frame_;
       return entry.copy.get();
     }
   }
   if (prescaled_.size() >= MaxPrescaled) return nullptr;
-  SdlPtr<SDL_Texture> copy(SDL_CreateTexture(
-      renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width * scale, height * scale));
+  const SDL_Rect scaled{0, 0, width * scale, height * scale};
+  SdlPtr<SDL_Texture> copy = CopyInto(renderer, backBuffer, SDL_PIXELFORMAT_ARGB8888, draw.picture,
+                                      draw.source, scaled);
+  // Scaled as it always is, then converted: the same colours as drawing the picture itself.
+  if (copy && opaque && targetFormat_ != SDL_PIXELFORMAT_ARGB8888) {
+    copy = CopyInto(renderer, backBuffer, targetFormat_, copy.get(), scaled, scaled);
+  }
+  if (!copy) return nullptr;
+  prescaled_.push_back(Prescaled{draw.picture, scale, opaque, frame_, std::move(copy)});
+  return prescaled_.back().copy.get();
+}
+
+// A new texture of the given format holding the picture's source rectangle, drawn as a plain
+// copy to fill the whole texture (target's size).
+SdlPtr<SDL_Texture> SdlDrawCache::CopyInto(SDL_Renderer* renderer, SDL_Texture* backBuffer,
+                                           std::uint32_t format, SDL_Texture* picture,
+                                           const SDL_Rect& source, const SDL_Rect& target) {
+  SdlPtr<SDL_Texture> copy(
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, target.w, target.h));
   if (!copy) return nullptr;
   const bool made = SDL_SetRenderTarget(renderer, copy.get()) == 0;
-  if (made) {
-    Copy(renderer, draw.picture, draw.source, SDL_Rect{0, 0, width * scale, height * scale},
-         PlainCopy);
-  }
+  if (made) Copy(renderer, picture, source, target, PlainCopy);
   SDL_SetRenderTarget(renderer, backBuffer);
   if (!made) return nullptr;
-  prescaled_.push_back(Prescaled{draw.picture, scale, frame_, std::move(copy)});
-  return prescaled_.back().copy.get();
+  return copy;
 }
 
 bool SdlDrawCache::Untouched(const SDL_Rect& area) const {
@@ -195,14 +248,24 @@ bool SdlDrawCache::Untouched(const SDL_Rect& area) const {
 }
 
 SDL_Texture* SdlDrawCache::FindComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,
-                                         const Draw& draw) {
-  if (!base_.known || !Untouched(draw.target)) return nullptr;
-  const Key key{draw, base_};
-  const auto same = [&key](const Key& other) {
-    return other.draw.picture == key.draw.picture && SameRect(other.draw.source, key.draw.source) &&
-           SameRect(other.draw.target, key.draw.target) &&
-           SameStyle(other.draw.style, key.draw.style) && other.base.picture == key.base.picture &&
-           other.base.origin.x == key.base.origin.x && other.base.origin.y == key.base.origin.y;
+                                         std::span<const Draw> layers, const SDL_Rect& area) {
+  if (!base_.known || !Untouched(area)) return nullptr;
+  Key key;
+  std::copy(layers.begin(), layers.end(), key.layers.begin());
+  key.count = layers.size();
+  key.area = area;
+  key.base = base_;
+  const auto sameLayer = [](const Draw& a, const Draw& b) {
+    return a.picture == b.picture && SameRect(a.source, b.source) && SameRect(a.target, b.target) &&
+           SameStyle(a.style, b.style);
+  };
+  const auto same = [&key, &sameLayer](const Key& other) {
+    const auto first = key.layers.begin();
+    return other.count == key.count &&
+           std::equal(first, first + static_cast<std::ptrdiff_t>(key.count), other.layers.begin(),
+                      sameLayer) &&
+           other.base.picture == key.base.picture && other.base.origin.x == key.base.origin.x &&
+           other.base.origin.y == key.base.origin.y;
   };
   for (Composite& composite : composites_) {
     if (same(composite.key)) {
@@ -228,14 +291,15 @@ SDL_Texture* SdlDrawCache::FindComposite(SDL_Renderer* renderer, SDL_Texture* ba
   return composites_.back().pixels.get();
 }
 
-// Draws the base's part under the target, then the draw itself, into a texture of the
-// target's size: the same blitter on the same pixels as the draw on the back buffer.
+// Draws the base's part under the area, then the draws themselves, into a texture of the
+// area's size: the same blitters on the same pixels as the draws on the back buffer.
 SdlPtr<SDL_Texture> SdlDrawCache::MakeComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,
                                                 const Key& key) const {
-  const SDL_Rect& target = key.draw.target;
-  const SDL_Rect local{0, 0, target.w, target.h};
-  SdlPtr<SDL_Texture> pixels(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                               SDL_TEXTUREACCESS_TARGET, target.w, target.h));
+  const SDL_Rect& area = key.area;
+  const SDL_Rect local{0, 0, area.w, area.h};
+  // Drawn only as a plain copy: the back buffer's format, colours blended as on the back buffer.
+  SdlPtr<SDL_Texture> pixels(
+      SDL_CreateTexture(renderer, targetFormat_, SDL_TEXTUREACCESS_TARGET, area.w, area.h));
   if (!pixels) return nullptr;
   if (SDL_SetRenderTarget(renderer, pixels.get()) != 0) {
     SDL_SetRenderTarget(renderer, backBuffer);
@@ -246,11 +310,15 @@ SdlPtr<SDL_Texture> SdlDrawCache::MakeComposite(SDL_Renderer* renderer, SDL_Text
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
   } else {
-    const SDL_Rect under{target.x + key.base.origin.x, target.y + key.base.origin.y, target.w,
-                         target.h};
+    const SDL_Rect under{area.x + key.base.origin.x, area.y + key.base.origin.y, area.w, area.h};
     Copy(renderer, key.base.picture, under, local, PlainCopy);
   }
-  Copy(renderer, key.draw.picture, key.draw.source, local, key.draw.style);
+  for (std::size_t index = 0; index < key.count; ++index) {
+    const Draw& layer = key.layers[index];
+    const SDL_Rect placed{layer.target.x - area.x, layer.target.y - area.y, layer.target.w,
+                          layer.target.h};
+    Copy(renderer, layer.picture, layer.source, placed, layer.style);
+  }
   SDL_SetRenderTarget(renderer, backBuffer);
   return pixels;
 }

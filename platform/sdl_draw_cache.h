@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/sdl_handles.h"
@@ -44,6 +46,10 @@ class SdlDrawCache {
   SdlDrawCache();
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
+  // The back buffer's pixel format. Copies that are only ever drawn as plain copies (composites,
+  // pre-scaled copies of opaque draws) are kept in it, so drawing them is a copy of rows rather
+  // than a conversion of every pixel.
+  void SetTargetFormat(std::uint32_t format);
 
   // Frees every copy and forgets the back buffer's content (pictures deleted, device reset).
   void Reset();
@@ -59,6 +65,13 @@ class SdlDrawCache {
   // through a cached copy where one serves. The target must be whole pixels.
   void DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, int backBufferWidth,
                    int backBufferHeight, const Draw& draw);
+  // Draws up to MaxLayers pictures one over the other (a string's edge, then its glyphs),
+  // through one composite of them all where one serves.
+  static constexpr std::size_t MaxLayers = 2;
+  void DrawLayers(SDL_Renderer* renderer, SDL_Texture* backBuffer, int backBufferWidth,
+                  int backBufferHeight, std::span<const Draw> layers);
+  // Forgets every copy made from or over the picture, which is about to be destroyed.
+  void Forget(const SDL_Texture* picture);
 
   std::size_t PrescaledCount() const { return prescaled_.size(); }
   std::size_t CompositeCount() const { return composites_.size(); }
@@ -67,6 +80,7 @@ class SdlDrawCache {
   struct Prescaled {
     SDL_Texture* picture = nullptr;
     int scale = 0;
+    bool opaque = false;  // in the back buffer's format, for draws that ignore the alpha
     std::uint64_t lastUsed = 0;
     SdlPtr<SDL_Texture> copy;
   };
@@ -77,9 +91,11 @@ class SdlDrawCache {
     SDL_Texture* picture = nullptr;  // null: black
     SDL_Point origin{};
   };
-  // A slow draw over a known base: the same key gives the same pixels.
+  // Slow draws over a known base: the same key gives the same pixels.
   struct Key {
-    Draw draw;
+    std::array<Draw, MaxLayers> layers;
+    std::size_t count = 0;
+    SDL_Rect area{};  // the layers' bounding box, the composite's place on the back buffer
     Base base;
   };
   struct Composite {
@@ -90,15 +106,18 @@ class SdlDrawCache {
 
   SDL_Texture* FindPrescaled(SDL_Renderer* renderer, SDL_Texture* backBuffer, const Draw& draw,
                              int scale);
+  static SdlPtr<SDL_Texture> CopyInto(SDL_Renderer* renderer, SDL_Texture* backBuffer,
+                                      std::uint32_t format, SDL_Texture* picture,
+                                      const SDL_Rect& source, const SDL_Rect& target);
   void DropIdlePrescaled();
-  // Forgets every composite and record that draws from or over the picture.
-  void Forget(const SDL_Texture* picture);
   bool Untouched(const SDL_Rect& area) const;
-  SDL_Texture* FindComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer, const Draw& draw);
+  SDL_Texture* FindComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,
+                             std::span<const Draw> layers, const SDL_Rect& area);
   SdlPtr<SDL_Texture> MakeComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,
                                     const Key& key) const;
 
   bool enabled_ = true;
+  std::uint32_t targetFormat_ = SDL_PIXELFORMAT_ARGB8888;
   Base base_;
   std::vector<SDL_Rect> changed_;
   bool changedEverywhere_ = true;

@@ -18,14 +18,13 @@ Uint8 Channel(std::uint32_t rgb, int shift, Uint8 brightness) {
   return static_cast<Uint8>(((rgb >> shift) & 0xFFu) * brightness / 255u);
 }
 
-void DrawTexture(SDL_Renderer* renderer, SDL_Texture* texture, int x, int y, int w, int h,
-                 std::uint32_t rgb, const DrawStyle& style) {
-  SDL_SetTextureBlendMode(texture, style.blend);
-  SDL_SetTextureAlphaMod(texture, style.alpha);
-  SDL_SetTextureColorMod(texture, Channel(rgb, 16, style.red), Channel(rgb, 8, style.green),
-                         Channel(rgb, 0, style.blue));
-  const SDL_Rect target{x, y, w, h};
-  SDL_RenderCopy(renderer, texture, nullptr, &target);
+SdlDrawCache::Draw Layer(SDL_Texture* texture, int x, int y, int w, int h, std::uint32_t rgb,
+                         const DrawStyle& style) {
+  DrawStyle tinted = style;
+  tinted.red = Channel(rgb, 16, style.red);
+  tinted.green = Channel(rgb, 8, style.green);
+  tinted.blue = Channel(rgb, 0, style.blue);
+  return SdlDrawCache::Draw{texture, SDL_Rect{0, 0, w, h}, SDL_Rect{x, y, w, h}, tinted};
 }
 
 }  // namespace
@@ -136,6 +135,7 @@ const SdlFont::Entry* SdlFont::Lookup(SDL_Renderer* renderer, std::string_view t
   if (font == nullptr) return nullptr;
   if (lru_.size() >= CacheCapacity) {
     const Entry& oldest = lru_.back();
+    Destroying(oldest);
     index_.erase(Key{oldest.text, oldest.size, oldest.type});
     lru_.pop_back();
   }
@@ -147,22 +147,32 @@ const SdlFont::Entry* SdlFont::Lookup(SDL_Renderer* renderer, std::string_view t
   return &entry;
 }
 
-void SdlFont::Draw(SDL_Renderer* renderer, int x, int y, std::string_view text,
-                   std::uint32_t textRgb, std::uint32_t edgeRgb, const DrawStyle& style) {
-  if (renderer == nullptr || text.empty()) return;
+std::size_t SdlFont::Layers(SDL_Renderer* renderer, int x, int y, std::string_view text,
+                           std::uint32_t textRgb, std::uint32_t edgeRgb, const DrawStyle& style,
+                           std::span<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers) {
+  if (renderer == nullptr || text.empty()) return 0;
   const Entry* entry = Lookup(renderer, text);
-  if (entry == nullptr) return;
+  if (entry == nullptr) return 0;
+  std::size_t count = 0;
   if (entry->edge.texture) {
-    DrawTexture(renderer, entry->edge.texture.get(), x - EdgeWidth, y - EdgeWidth,
-                entry->edge.width, entry->edge.height, edgeRgb, style);
+    layers[count++] = Layer(entry->edge.texture.get(), x - EdgeWidth, y - EdgeWidth,
+                            entry->edge.width, entry->edge.height, edgeRgb, style);
   }
   if (entry->glyphs.texture) {
-    DrawTexture(renderer, entry->glyphs.texture.get(), x, y, entry->glyphs.width,
-                entry->glyphs.height, textRgb, style);
+    layers[count++] = Layer(entry->glyphs.texture.get(), x, y, entry->glyphs.width,
+                            entry->glyphs.height, textRgb, style);
   }
+  return count;
+}
+
+void SdlFont::Destroying(const Entry& entry) const {
+  if (!onDestroy_) return;
+  if (entry.edge.texture) onDestroy_(entry.edge.texture.get());
+  if (entry.glyphs.texture) onDestroy_(entry.glyphs.texture.get());
 }
 
 void SdlFont::ClearCache() {
+  for (const Entry& entry : lru_) Destroying(entry);
   index_.clear();
   lru_.clear();
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl_draw_cache.h"
 #include "platform/sdl_handles.h"
 
 namespace Platform {
@@ -52,10 +54,16 @@ class SdlFont {
   // Width in pixels of the text in the current size (0 without a font).
   int Width(std::string_view text);
 
-  // Draws the text with its top-left at (x, y) in textRgb (0xRRGGBB), and around it the edge
-  // in edgeRgb when the type has an edge.
-  void Draw(SDL_Renderer* renderer, int x, int y, std::string_view text, std::uint32_t textRgb,
-            std::uint32_t edgeRgb, const DrawStyle& style);
+  // The draws that show the text with its top-left at (x, y) in textRgb (0xRRGGBB), and
+  // around it the edge in edgeRgb when the type has an edge: the edge first, then the glyphs.
+  // Returns how many it put in layers.
+  std::size_t Layers(SDL_Renderer* renderer, int x, int y, std::string_view text,
+                     std::uint32_t textRgb, std::uint32_t edgeRgb, const DrawStyle& style,
+                     std::span<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers);
+  // Called with each rendered string's textures just before the cache destroys them.
+  void SetOnDestroy(std::function<void(const SDL_Texture*)> onDestroy) {
+    onDestroy_ = std::move(onDestroy);
+  }
   // Frees every rendered string (their textures die with a lost drawing device).
   void ClearCache();
   // Frees the fonts and the rendered strings.
@@ -113,11 +121,13 @@ class SdlFont {
   TTF_Font* FontFor(int size, bool outlined);
   const Entry* Lookup(SDL_Renderer* renderer, std::string_view text);
   Rendered Rasterise(SDL_Renderer* renderer, TTF_Font* font, const std::string& text);
+  void Destroying(const Entry& entry) const;
 
   std::string file_;
   int size_ = DefaultSize;
   int type_ = 0;
   bool fontFailed_ = false;  // reported once
+  std::function<void(const SDL_Texture*)> onDestroy_;
   std::vector<OpenFont> fonts_;
   std::list<Entry> lru_;  // most recently used first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;

@@ -90,6 +90,8 @@ SdlPlatform::SdlPlatform()
     : audio_(std::make_unique<SdlAudio>()),
       random_(
           static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
+  // Composites of a string must not outlive its textures (a new one could take the address).
+  font_.SetOnDestroy([this](const SDL_Texture* texture) { drawCache_.Forget(texture); });
 }
 
 SdlPlatform::~SdlPlatform() { Shutdown(); }
@@ -286,9 +288,22 @@ SDL_Point SdlPlatform::ChooseFirstWindowSize(int display) {
   return size;
 }
 
+// The software renderer presents by copying the back buffer into the window's own pixels: in
+// the window's format that is a plain copy of rows, where converting from another format costs
+// about as much as drawing the whole frame. Colours blend the same either way (the back
+// buffer's alpha never reaches the screen), so only the two 32-bit formats are taken.
+Uint32 SdlPlatform::BackBufferFormat() {
+  if (!softwareRenderer_ || !window_) return SDL_PIXELFORMAT_ARGB8888;
+  const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_.get());
+  if (windowFormat == SDL_PIXELFORMAT_RGB888) return windowFormat;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 bool SdlPlatform::CreateBackBuffer() {
-  backBuffer_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_TARGET, BackBufferWidth, BackBufferHeight));
+  const Uint32 format = BackBufferFormat();
+  drawCache_.SetTargetFormat(format);
+  backBuffer_.reset(SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_TARGET,
+                                      BackBufferWidth, BackBufferHeight));
   if (!backBuffer_) {
     Log(std::string("cannot create the back buffer: ") + SDL_GetError());
     return false;

@@ -194,11 +194,13 @@ class SdlPlatform : public Platform {
  private:
   bool CreateWindowAndRenderer();
   SDL_Point ChooseFirstWindowSize(int display);
+  Uint32 BackBufferFormat();
   bool CreateBackBuffer();
   void RestoreGraphics();
   void ChooseFont();
   DrawStyle TextureStyle(bool transparent) const;
   void ApplyDrawColor(Color color);
+  void DrawText(int x, int y, std::string_view text, Color color, Color edgeColor);
   int DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint* pivot, double angle,
                bool transparent, bool mirror);
   void HandleKey(const SDL_KeyboardEvent& key);
