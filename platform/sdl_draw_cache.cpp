@@ -214,8 +214,8 @@ SDL_Texture* SdlDrawCache::FindPrescaled(SDL_Renderer* renderer, SDL_Texture* ba
   }
   if (prescaled_.size() >= MaxPrescaled) return nullptr;
   const SDL_Rect scaled{0, 0, width * scale, height * scale};
-  SdlPtr<SDL_Texture> copy = CopyInto(renderer, backBuffer, SDL_PIXELFORMAT_ARGB8888, draw.picture,
-                                      draw.source, scaled);
+  SdlPtr<SDL_Texture> copy =
+      CopyInto(renderer, backBuffer, SDL_PIXELFORMAT_ARGB8888, draw.picture, draw.source, scaled);
   // Scaled as it always is, then converted: the same colours as drawing the picture itself.
   if (copy && opaque && targetFormat_ != SDL_PIXELFORMAT_ARGB8888) {
     copy = CopyInto(renderer, backBuffer, targetFormat_, copy.get(), scaled, scaled);

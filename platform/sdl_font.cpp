@@ -148,8 +148,8 @@ const SdlFont::Entry* SdlFont::Lookup(SDL_Renderer* renderer, std::string_view t
 }
 
 std::size_t SdlFont::Layers(SDL_Renderer* renderer, int x, int y, std::string_view text,
-                           std::uint32_t textRgb, std::uint32_t edgeRgb, const DrawStyle& style,
-                           std::span<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers) {
+                            std::uint32_t textRgb, std::uint32_t edgeRgb, const DrawStyle& style,
+                            std::span<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers) {
   if (renderer == nullptr || text.empty()) return 0;
   const Entry* entry = Lookup(renderer, text);
   if (entry == nullptr) return 0;

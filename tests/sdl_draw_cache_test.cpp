@@ -120,6 +120,26 @@ const std::vector<FrameCase>& FrameCases() {
          p.DrawRotated(600, 190, 1.0, 0.0, pics.cells[0], true, false);  // after the text
        },
        true, false},
+      {"edged and coloured strings over a 2x background, one under a pulsing band",
+       [](SdlPlatform& p, const Pictures& pics, int frame) {
+         SetBlend(p, BlendMode::None, 0);
+         p.DrawRotated(512, 384, 2.0, 0.0, pics.backdrop, false, false);
+         SetBlend(p, BlendMode::Alpha, 160 + frame * 8);
+         p.DrawBox(0, 494, 1024, 526, p.GetColor(255, 255, 255), true);
+         SetBlend(p, BlendMode::None, 0);
+         p.SetFontType(3);  // anti-aliased with an edge
+         p.DrawEdgedString(64, 496, "on the band", p.GetColor(255, 255, 255),
+                           p.GetColor(255, 0, 0));
+         p.DrawEdgedString(112, 544, "grey on dark red", p.GetColor(127, 127, 127),
+                           p.GetColor(127, 0, 0));
+         p.SetDrawBrightness(200, 160, 255);
+         p.DrawEdgedString(187, 720, "dimmed hint", p.GetColor(200, 200, 200), 0);
+         p.SetDrawBrightness(255, 255, 255);
+         p.SetFontType(0);
+         p.DrawString(300, 300, "plain yellow", p.GetColor(255, 255, 0));
+         p.DrawString(1000, 760, "off the edge", p.GetColor(0, 255, 255));
+       },
+       true, true},
       {"a picture moving every frame is never cached",
        [](SdlPlatform& p, const Pictures& pics, int frame) {
          SetBlend(p, BlendMode::Alpha, 90);
@@ -235,6 +255,30 @@ TEST_F(SdlDrawCacheTest, SettledFramesKeepTheirCopiesWithoutMakingMore) {
   RunFrames(draw, pics);
   EXPECT_EQ(platform->DrawCache().CompositeCount(), composites);
   EXPECT_LE(composites, Platform::SdlDrawCache::MaxComposites);
+}
+
+// A string pushed out of the font's cache takes the composites drawn from it along: its
+// textures are freed, and a later string's texture could take the same address.
+TEST_F(SdlDrawCacheTest, AStringLeavingTheFontCacheTakesItsCompositesAlong) {
+  if (platform->FontFile().empty()) GTEST_SKIP() << "no Japanese-capable font installed";
+  const Pictures pics = Load("a");
+  const FrameDraw kept = [](SdlPlatform& p, const Pictures& pictures, int) {
+    p.DrawRotated(512, 384, 2.0, 0.0, pictures.backdrop, false, false);
+    p.SetFontType(3);
+    p.DrawEdgedString(100, 600, "kept", p.GetColor(127, 127, 127), p.GetColor(127, 0, 0));
+  };
+  RunFrames(kept, pics);
+  ASSERT_EQ(platform->DrawCache().CompositeCount(), 1u);
+  // One frame of as many other strings as the font's cache holds pushes "kept" out.
+  platform->ClearDrawTarget();
+  platform->DrawRotated(512, 384, 2.0, 0.0, pics.backdrop, false, false);
+  for (std::size_t i = 0; i < Platform::SdlFont::CacheCapacity; ++i) {
+    platform->DrawEdgedString(100, 600, "other " + std::to_string(i),
+                              platform->GetColor(127, 127, 127), platform->GetColor(127, 0, 0));
+  }
+  platform->Present();
+  EXPECT_EQ(platform->DrawCache().CompositeCount(), 0u);
+  EXPECT_TRUE(SamePixels(RunFrames(kept, pics), Reference(kept, pics)));
 }
 
 // A scene that stops drawing a pre-scaled picture (the title's backdrop once play starts)

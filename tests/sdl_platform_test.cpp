@@ -516,11 +516,14 @@ TEST(SdlFontTest, WithoutAFontNothingIsDrawnAndTheSizeIsUnknown) {
   ASSERT_TRUE(renderer);
   Platform::SdlFont font;
   EXPECT_EQ(font.Size(), -1);
-  font.Draw(renderer.get(), 0, 0, "text", 0xFFFFFF, 0, Platform::DrawStyle{});
+  std::array<Platform::SdlDrawCache::Draw, Platform::SdlDrawCache::MaxLayers> layers;
+  EXPECT_EQ(font.Layers(renderer.get(), 0, 0, "text", 0xFFFFFF, 0, Platform::DrawStyle{}, layers),
+            0u);
   font.SetFile("/nonexistent/font.ttf");
   EXPECT_EQ(font.SetType(-1), 0);
   EXPECT_EQ(font.Type(), 0);
-  font.Draw(renderer.get(), 0, 0, "text", 0xFFFFFF, 0, Platform::DrawStyle{});
+  EXPECT_EQ(font.Layers(renderer.get(), 0, 0, "text", 0xFFFFFF, 0, Platform::DrawStyle{}, layers),
+            0u);
   EXPECT_EQ(font.CachedStrings(), 0u);
   font.Close();
   renderer.reset();
