@@ -2,6 +2,7 @@
 #include "platform/midi_song.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -221,6 +222,42 @@ bool ParseMidiSong(const unsigned char* data, std::size_t size, int sampleRate, 
     }
   }
   return true;
+}
+
+std::vector<MidiPreset> PresetsOf(const MidiSong& song) {
+  constexpr int Channels = 16;
+  constexpr int DrumChannel = 9;
+  std::vector<MidiPreset> presets;
+  const auto add = [&presets](MidiPreset preset) {
+    if (std::find(presets.begin(), presets.end(), preset) == presets.end()) {
+      presets.push_back(preset);
+    }
+  };
+  std::array<int, Channels> bank{};
+  std::array<bool, Channels> chosen{};
+  for (const MidiEvent& event : song.events) {
+    if (event.status >= 0xF0) continue;
+    const int channel = event.status & 0x0F;
+    const int bankOf = channel == DrumChannel ? MidiDrumBank : bank[channel];
+    switch (event.status & 0xF0) {
+      case 0xB0:
+        if (event.data1 == 0) bank[channel] = event.data2;  // bank select
+        break;
+      case 0xC0:
+        add(MidiPreset{bankOf, event.data1});
+        chosen[channel] = true;
+        break;
+      case 0x90:
+        if (event.data2 > 0 && !chosen[channel]) {
+          add(MidiPreset{bankOf, 0});
+          chosen[channel] = true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return presets;
 }
 
 }  // namespace Platform

@@ -30,6 +30,21 @@ struct MidiSong {
   bool hasNotes = false;            // any note-on with a nonzero velocity
 };
 
+// A General MIDI instrument: bank and program, as a synthesizer selects it.
+struct MidiPreset {
+  int bank = 0;
+  int program = 0;
+  bool operator==(const MidiPreset&) const = default;
+};
+
+// The drum channel (channel 10) takes its kits from this bank.
+inline constexpr int MidiDrumBank = 128;
+
+// Every instrument the song selects, in the order first selected: program changes (with the
+// bank a controller 0 chose on that channel before, or the drum bank on channel 10), and the
+// default instrument of a channel that plays notes before its first program change.
+std::vector<MidiPreset> PresetsOf(const MidiSong& song);
+
 // Reads a standard MIDI file (format 0, 1 or 2; metrical or SMPTE timing) for output at
 // sampleRate. False with a reason when the file is not one: a header or chunk cut short, fewer
 // tracks than the header names, an event that does not parse (a data byte where a status byte

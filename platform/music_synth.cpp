@@ -68,22 +68,42 @@ void MusicSynth::Start() {
   fluid_synth_t* synth = nullptr;
   if (settings != nullptr) {
     fluid_settings_setnum(settings, "synth.sample-rate", static_cast<double>(sampleRate_));
+    // Only the instruments the songs use are read from the soundfont (a few of its 6 MB).
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth = new_fluid_synth(settings);
   }
-  if (synth != nullptr && fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
+  const int fontId = synth != nullptr ? fluid_synth_sfload(synth, soundFont_.c_str(), 1) : -1;
+  if (synth != nullptr && fontId == FLUID_FAILED) {
     std::fprintf(stderr, "lumivesk: audio: cannot load the soundfont %s, music stays silent\n",
                  soundFont_.c_str());
     delete_fluid_synth(synth);
     synth = nullptr;
   }
+  std::vector<MidiPreset> wanted;
   {
     std::lock_guard lock(mutex_);
     settings_ = settings;
     synth_ = synth;
+    fontId_ = synth != nullptr ? fontId : -1;
     if (synth_ != nullptr) fluid_synth_set_gain(synth_, gain_);
     restart_ = true;
+    wanted = wanted_;  // songs prepared while starting; later ones pin their own
   }
+  Pin(wanted);
   ready_ = true;
+}
+
+// Reads the instruments' samples now. An instrument the soundfont lacks is left to the
+// synthesizer's own fallback (the bank's first kit, or the same program in bank 0), which is
+// pinned instead.
+void MusicSynth::Pin(const std::vector<MidiPreset>& presets) const {
+  if (synth_ == nullptr) return;
+  for (const MidiPreset& preset : presets) {
+    if (fluid_synth_pin_preset(synth_, fontId_, preset.bank, preset.program) == FLUID_OK) continue;
+    const MidiPreset fallback =
+        preset.bank == MidiDrumBank ? MidiPreset{MidiDrumBank, 0} : MidiPreset{0, preset.program};
+    fluid_synth_pin_preset(synth_, fontId_, fallback.bank, fallback.program);
+  }
 }
 
 // SDL_mixer's music hook: the synthesizer fills the stream (signed 16-bit samples, the format
@@ -106,8 +126,22 @@ void MusicSynth::Detach() {
   Stop();
 }
 
-// The song's events are all this synthesizer needs.
-bool MusicSynth::Prepare(const MidiSong* /*song*/, const std::vector<unsigned char>& /*file*/) {
+// The song's events are all this synthesizer needs, and its instruments' samples in memory.
+bool MusicSynth::Prepare(const MidiSong* song, const std::vector<unsigned char>& /*file*/) {
+  std::vector<MidiPreset> added;
+  bool ready = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (const MidiPreset& preset : PresetsOf(*song)) {
+      if (std::find(wanted_.begin(), wanted_.end(), preset) != wanted_.end()) continue;
+      wanted_.push_back(preset);
+      added.push_back(preset);
+    }
+    ready = synth_ != nullptr;
+  }
+  // Outside the lock: reading samples must not hold up the audio thread, and the synthesizer
+  // takes its own lock.
+  if (ready) Pin(added);
   return true;
 }
 void MusicSynth::Forget(const MidiSong* /*song*/) {}

@@ -98,6 +98,7 @@ class MusicSynth {
 #else
   static void Hook(void* self, unsigned char* stream, int bytes);
   void Start();
+  void Pin(const std::vector<MidiPreset>& presets) const;
   void Send(const MidiEvent& event);
   void RenderFrames(std::int16_t* out, int frames, int channels);
 
@@ -108,6 +109,10 @@ class MusicSynth {
   mutable std::mutex mutex_;  // everything below; the audio thread renders under it
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
+  int fontId_ = -1;
+  // Instruments the prepared songs use: their samples are read when the song is prepared (or
+  // the synthesizer is ready), never while it plays.
+  std::vector<MidiPreset> wanted_;
   const MidiSong* song_ = nullptr;
   bool loop_ = false;
   bool playing_ = false;

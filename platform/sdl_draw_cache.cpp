@@ -148,8 +148,7 @@ void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, 
   if (!IsFastDraw(actual)) {
     if (SDL_Texture* composite =
             FindComposite(renderer, backBuffer, std::span(&actual, 1), actual.target)) {
-      Copy(renderer, composite, SDL_Rect{0, 0, target.w, target.h}, target, PlainCopy);
-      OnChanged(target);
+      DrawComposite(renderer, composite, target, backBufferWidth, backBufferHeight);
       return;
     }
   }
@@ -183,14 +182,26 @@ void SdlDrawCache::DrawLayers(SDL_Renderer* renderer, SDL_Texture* backBuffer, i
                       area.w <= backBufferWidth - area.x && area.h <= backBufferHeight - area.y;
   if (enabled_ && inside && slow && layers.size() <= MaxLayers) {
     if (SDL_Texture* composite = FindComposite(renderer, backBuffer, layers, area)) {
-      Copy(renderer, composite, SDL_Rect{0, 0, area.w, area.h}, area, PlainCopy);
-      OnChanged(area);
+      DrawComposite(renderer, composite, area, backBufferWidth, backBufferHeight);
       return;
     }
   }
   for (const Draw& layer : layers) {
     Copy(renderer, layer.picture, layer.source, layer.target, layer.style);
     OnChanged(layer.target);
+  }
+}
+
+void SdlDrawCache::DrawComposite(SDL_Renderer* renderer, SDL_Texture* composite,
+                                 const SDL_Rect& area, int backBufferWidth, int backBufferHeight) {
+  Copy(renderer, composite, SDL_Rect{0, 0, area.w, area.h}, area, PlainCopy);
+  if (area.x == 0 && area.y == 0 && area.w == backBufferWidth && area.h == backBufferHeight) {
+    // A full-screen composite (a dimmed backdrop) is the base the next draws are composed over.
+    base_ = Base{true, composite, SDL_Point{0, 0}};
+    changed_.clear();
+    changedEverywhere_ = false;
+  } else {
+    OnChanged(area);
   }
 }
 
@@ -283,7 +294,12 @@ SDL_Texture* SdlDrawCache::FindComposite(SDL_Renderer* renderer, SDL_Texture* ba
         composites_.begin(), composites_.end(),
         [](const Composite& a, const Composite& b) { return a.lastUsed < b.lastUsed; });
     if (oldest->lastUsed == frame_) return nullptr;  // every one serves this frame
+    // Composites made over this one go with it; the texture lives until they are forgotten,
+    // so that its address cannot come back meanwhile.
+    const SdlPtr<SDL_Texture> gone = std::move(oldest->pixels);
     composites_.erase(oldest);
+    Forget(gone.get());
+    if (!base_.known || base_.picture != key.base.picture) return nullptr;
   }
   SdlPtr<SDL_Texture> pixels = MakeComposite(renderer, backBuffer, key);
   if (!pixels) return nullptr;

@@ -111,6 +111,8 @@ class SdlDrawCache {
                                       const SDL_Rect& source, const SDL_Rect& target);
   void DropIdlePrescaled();
   bool Untouched(const SDL_Rect& area) const;
+  void DrawComposite(SDL_Renderer* renderer, SDL_Texture* composite, const SDL_Rect& area,
+                     int backBufferWidth, int backBufferHeight);
   SDL_Texture* FindComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,
                              std::span<const Draw> layers, const SDL_Rect& area);
   SdlPtr<SDL_Texture> MakeComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,

@@ -137,6 +137,68 @@ bool Silent(const std::vector<std::int16_t>& samples) {
 
 // Every song that loads, looped, renders two seconds in audio-sized buffers and returns: none
 // makes the synthesizer spin. Songs with notes sound; songs without play silently and end.
+// The instruments a song selects, read when it is prepared so that none is read from the
+// soundfont while the music plays.
+TEST(MidiSong, PresetsAreTheInstrumentsTheSongSelects) {
+  using Platform::MidiPreset;
+  constexpr int Drums = Platform::MidiDrumBank;
+  struct Case {
+    const char* name;
+    Bytes body;
+    std::vector<MidiPreset> presets;
+  };
+  const std::vector<Case> cases = {
+      {"notes before any program change: the default piano", kOneNote, {{0, 0}}},
+      {"a program change, then notes", {0x00, 0xC0, 40, 0x00, 0x90, 60, 100}, {{0, 40}}},
+      {"a bank select before the program change",
+       {0x00, 0xB1, 0x00, 8, 0x00, 0xC1, 4, 0x00, 0x91, 60, 100},
+       {{8, 4}}},
+      {"the drum channel takes its kits from the drum bank",
+       {0x00, 0x99, 36, 100, 0x00, 0xC9, 25, 0x00, 0x99, 38, 100},
+       {{Drums, 0}, {Drums, 25}}},
+      {"the same instrument on two channels counts once",
+       {0x00, 0xC0, 40, 0x00, 0xC1, 40, 0x00, 0x90, 60, 100, 0x00, 0x91, 60, 100},
+       {{0, 40}}},
+      {"a silent note selects nothing", {0x00, 0x92, 60, 0}, {}},
+      {"a program change without notes still counts", {0x00, 0xC3, 73}, {{0, 73}}},
+  };
+  for (const Case& c : cases) {
+    const Bytes file = MidiFile(c.body);
+    MidiSong song;
+    std::string reason;
+    ASSERT_TRUE(Platform::ParseMidiSong(file.data(), file.size(), kRate, &song, &reason)) << c.name;
+    const std::vector<MidiPreset> presets = Platform::PresetsOf(song);
+    ASSERT_EQ(presets.size(), c.presets.size()) << c.name;
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+      EXPECT_EQ(presets[i].bank, c.presets[i].bank) << c.name << " #" << i;
+      EXPECT_EQ(presets[i].program, c.presets[i].program) << c.name << " #" << i;
+    }
+  }
+}
+
+// Prepared songs' instruments, read before they play, sound from the first buffer; so do
+// the instruments of a song that never was prepared, read when it selects them.
+TEST(MusicSynth, PreparedAndUnpreparedInstrumentsSound) {
+  const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "no General MIDI soundfont installed";
+  Platform::MusicSynth synth(kRate, font);
+  const Bytes strings = MidiFile({0x00, 0xC0, 48, 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0});
+  const Bytes drums = MidiFile({0x00, 0x99, 38, 120, 0x60, 0x89, 38, 0});
+  MidiSong prepared;
+  MidiSong unprepared;
+  std::string reason;
+  ASSERT_TRUE(Platform::ParseMidiSong(strings.data(), strings.size(), kRate, &prepared, &reason));
+  ASSERT_TRUE(Platform::ParseMidiSong(drums.data(), drums.size(), kRate, &unprepared, &reason));
+  ASSERT_TRUE(synth.Prepare(&prepared, strings));  // may run while the synthesizer starts
+  ASSERT_TRUE(synth.WaitUntilReady());
+  for (const MidiSong* song : {&prepared, &unprepared}) {
+    synth.Play(song, false);
+    std::vector<std::int16_t> buffer(4096 * 2);
+    synth.Render(buffer.data(), 4096, 2);
+    EXPECT_FALSE(Silent(buffer)) << (song == &prepared ? "prepared" : "unprepared");
+  }
+}
+
 TEST(MusicSynth, EverySongThatLoadsRendersInBoundedTime) {
   const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   if (!std::filesystem::exists(font)) GTEST_SKIP() << "no General MIDI soundfont installed";
