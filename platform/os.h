@@ -29,4 +29,9 @@ FileWrite ReplaceFileContents(const std::string& path, std::string_view contents
 // library has no such call, nothing.
 void ReleaseFreedMemory();
 
+// Large blocks (pictures and pixel buffers) are mapped on their own and given back to the
+// system as soon as they are freed. glibc does so at first but raises its threshold after the
+// first such block is freed, after which a freed picture stays counted against the game.
+void ReturnLargeBlocksWhenFreed();
+
 }  // namespace Platform::Os

@@ -226,4 +226,11 @@ void ReleaseFreedMemory() {
 #endif
 }
 
+void ReturnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+  constexpr int LargeBlockBytes = 256 * 1024;  // a 256 x 256 picture
+  mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
+#endif
+}
+
 }  // namespace Platform::Os

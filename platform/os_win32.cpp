@@ -185,5 +185,6 @@ FileWrite ReplaceFileContents(const std::string& path, std::string_view contents
 
 // The Windows heap gives freed pages back by itself.
 void ReleaseFreedMemory() {}
+void ReturnLargeBlocksWhenFreed() {}
 
 }  // namespace Platform::Os

@@ -110,18 +110,30 @@ void SdlDrawCache::DropIdlePrescaled() {
 }
 
 void SdlDrawCache::Forget(const SDL_Texture* picture) {
-  const auto uses = [picture](const Key& key) {
-    const auto first = key.layers.begin();
-    return key.base.picture == picture ||
-           std::any_of(first, first + static_cast<std::ptrdiff_t>(key.count),
-                       [picture](const Draw& layer) { return layer.picture == picture; });
-  };
-  std::erase_if(composites_, [&uses](const Composite& composite) { return uses(composite.key); });
-  std::erase_if(seen_, uses);
-  std::erase_if(seenBefore_, uses);
-  if (base_.picture == picture) {
-    base_ = Base{};
-    changedEverywhere_ = true;
+  // A composite made from or over the picture goes, and so, in turn, does every composite made
+  // over that one. The pointers are only compared: nothing is made meanwhile that could take
+  // a freed texture's address.
+  std::vector<const SDL_Texture*> gone{picture};
+  while (!gone.empty()) {
+    const SDL_Texture* texture = gone.back();
+    gone.pop_back();
+    const auto uses = [texture](const Key& key) {
+      const auto first = key.layers.begin();
+      return key.base.picture == texture ||
+             std::any_of(first, first + static_cast<std::ptrdiff_t>(key.count),
+                         [texture](const Draw& layer) { return layer.picture == texture; });
+    };
+    std::erase_if(composites_, [&](const Composite& composite) {
+      if (!uses(composite.key)) return false;
+      gone.push_back(composite.pixels.get());
+      return true;
+    });
+    std::erase_if(seen_, uses);
+    std::erase_if(seenBefore_, uses);
+    if (base_.picture == texture) {
+      base_ = Base{};
+      changedEverywhere_ = true;
+    }
   }
 }
 

@@ -153,6 +153,7 @@ void SdlPlatform::SetScaling(Scaling scaling) { scaling_ = scaling; }
 int SdlPlatform::Start() {
   if (started_) return 0;
   if (logOutput_) OpenLogFile();
+  Os::ReturnLargeBlocksWhenFreed();
   audio_->StartSynthesizer();
   // Windows: the real pixels of a high-density display, with window sizes given in points as
   // elsewhere (the other systems ignore these hints).

@@ -63,6 +63,23 @@ struct FrameCase {
 
 void SetBlend(SdlPlatform& p, BlendMode mode, int parameter) { p.SetBlendMode(mode, parameter); }
 
+// A menu over its backdrop drawn at 2x and dimmed: once composed, the backdrop is the base
+// the strings are composed over.
+void DrawDimmedMenu(SdlPlatform& p, const Pictures& pics) {
+  SetBlend(p, BlendMode::Alpha, 64);
+  p.DrawRotated(512, 384, 2.0, 0.0, pics.backdrop, false, false);
+  SetBlend(p, BlendMode::None, 0);
+  p.SetFontType(3);
+  for (int line = 0; line < 5; ++line) {
+    p.DrawEdgedString(128, 160 + 48 * line, "item " + std::to_string(line),
+                      p.GetColor(175, 175, 175), 0);
+  }
+  SetBlend(p, BlendMode::Alpha, 128);
+  p.DrawBox(0, 632, 1024, 680, 0, true);
+  SetBlend(p, BlendMode::None, 0);
+  p.DrawEdgedString(32, 640, "help", p.GetColor(255, 255, 255), 0);
+}
+
 const std::vector<FrameCase>& FrameCases() {
   static const std::vector<FrameCase> cases = {
       {"picture at 2x with alpha 64 over the cleared screen",
@@ -140,6 +157,8 @@ const std::vector<FrameCase>& FrameCases() {
          p.DrawString(1000, 760, "off the edge", p.GetColor(0, 255, 255));
        },
        true, true},
+      {"strings over a dimmed 2x backdrop, a help box and its text",
+       [](SdlPlatform& p, const Pictures& pics, int) { DrawDimmedMenu(p, pics); }, true, true},
       {"a picture moving every frame is never cached",
        [](SdlPlatform& p, const Pictures& pics, int frame) {
          SetBlend(p, BlendMode::Alpha, 90);
@@ -279,6 +298,26 @@ TEST_F(SdlDrawCacheTest, AStringLeavingTheFontCacheTakesItsCompositesAlong) {
   platform->Present();
   EXPECT_EQ(platform->DrawCache().CompositeCount(), 0u);
   EXPECT_TRUE(SamePixels(RunFrames(kept, pics), Reference(kept, pics)));
+}
+
+// Strings composed over a composed backdrop go when the backdrop's copies go: left behind,
+// they would name a freed composite as what lies under them.
+TEST_F(SdlDrawCacheTest, CompositesOverAFreedCompositeGoWithIt) {
+  if (platform->FontFile().empty()) GTEST_SKIP() << "no Japanese-capable font installed";
+  const Pictures pics = Load("a");
+  const FrameDraw menu = [](SdlPlatform& p, const Pictures& pictures, int) {
+    DrawDimmedMenu(p, pictures);
+  };
+  RunFrames(menu, pics);
+  ASSERT_GT(platform->DrawCache().CompositeCount(), 1u);  // the backdrop and strings over it
+  const FrameDraw otherScene = [](SdlPlatform& p, const Pictures& pictures, int) {
+    p.DrawRotated(32, 32, 1.0, 0.0, pictures.cells[0], true, false);
+  };
+  for (std::uint64_t run = 0; run <= Platform::SdlDrawCache::PrescaledIdleFrames / 3; ++run) {
+    RunFrames(otherScene, pics);
+  }
+  EXPECT_EQ(platform->DrawCache().CompositeCount(), 0u);
+  EXPECT_TRUE(SamePixels(RunFrames(menu, pics), Reference(menu, pics)));
 }
 
 // A scene that stops drawing a pre-scaled picture (the title's backdrop once play starts)
