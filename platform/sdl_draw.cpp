@@ -68,7 +68,7 @@ SDL_Rect LetterboxRect(int outputWidth, int outputHeight) {
 // ---- Screen ----
 
 void SdlPlatform::SetDrawTargetBackBuffer() {
-  if (renderer_ && backBuffer_) SDL_SetRenderTarget(renderer_.get(), backBuffer_.get());
+  if (renderer_ && HasDrawTarget()) SDL_SetRenderTarget(renderer_.get(), DrawTarget());
 }
 
 void SdlPlatform::SetTransparentColor(int r, int g, int b) {
@@ -77,11 +77,7 @@ void SdlPlatform::SetTransparentColor(int r, int g, int b) {
 }
 
 void SdlPlatform::ClearDrawTarget() {
-  if (!renderer_) return;
-  SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  drawCache_.OnCleared();
+  if (renderer_) drawCache_.Clear(renderer_.get());
 }
 
 SDL_Rect ScaledRect(Scaling scaling, int outputWidth, int outputHeight) {
@@ -104,7 +100,8 @@ SDL_Point FirstWindowSize(const SDL_Rect& usable) {
 }
 
 void SdlPlatform::Present() {
-  if (!renderer_ || !backBuffer_) return;
+  if (!renderer_ || !HasDrawTarget()) return;
+  drawCache_.FinishClear(renderer_.get());
   ComposeWindow();
   ShowWindow();
 }
@@ -112,6 +109,7 @@ void SdlPlatform::Present() {
 void SdlPlatform::ComposeWindow() {
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderTarget(renderer, nullptr);
+  if (drawStraight_) return;  // the frame is already there
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
@@ -129,8 +127,9 @@ void SdlPlatform::ComposeWindow() {
 
 void SdlPlatform::ShowWindow() {
   SDL_RenderPresent(renderer_.get());
-  SDL_SetRenderTarget(renderer_.get(), backBuffer_.get());
+  SDL_SetRenderTarget(renderer_.get(), DrawTarget());
   drawCache_.OnPresented();
+  ChooseDrawTarget();
   // Once loading has settled, what decoding and parsing freed goes back to the system instead
   // of staying counted against the game for the rest of the run.
   if (framesSinceLoad_ >= 0 && ++framesSinceLoad_ > LoadSettleFrames) {
@@ -209,6 +208,7 @@ void SdlPlatform::DrawBox(int x1, int y1, int x2, int y2, Color color, bool fill
   if (!renderer_) return;
   const SDL_Rect box{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
   if (box.w == 0 || box.h == 0) return;
+  drawCache_.FinishClear(renderer_.get());
   ApplyDrawColor(color);
   drawCache_.OnChanged(box);
   if (filled) {
@@ -228,7 +228,7 @@ void SdlPlatform::DrawText(int x, int y, std::string_view text, Color color, Col
   std::array<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers;
   const std::size_t count =
       font_.Layers(renderer_.get(), x, y, text, color, edgeColor, TextureStyle(true), layers);
-  drawCache_.DrawLayers(renderer_.get(), backBuffer_.get(), BackBufferWidth, BackBufferHeight,
+  drawCache_.DrawLayers(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
                         std::span(layers).first(count));
 }
 
@@ -293,10 +293,11 @@ int SdlPlatform::DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint*
   const DrawStyle style = TextureStyle(transparent);
   SDL_Rect whole{};
   if (angle == 0.0 && !mirror && WholePixels(target, &whole)) {
-    drawCache_.DrawPicture(renderer_.get(), backBuffer_.get(), BackBufferWidth, BackBufferHeight,
+    drawCache_.DrawPicture(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
                            SdlDrawCache::Draw{cell->texture, cell->source, whole, style});
     return 0;
   }
+  drawCache_.FinishClear(renderer_.get());
   SDL_SetTextureBlendMode(cell->texture, style.blend);
   SDL_SetTextureAlphaMod(cell->texture, style.alpha);
   SDL_SetTextureColorMod(cell->texture, style.red, style.green, style.blue);
@@ -348,6 +349,8 @@ int SdlPlatform::DrawStretched(int x1, int y1, int x2, int y2, int handle, bool 
                          static_cast<float>(std::abs(y2 - y1))};
   if (x2 > x1 && y2 > y1) return DrawCell(handle, target, nullptr, 0.0, transparent, false);
   // A reversed rectangle mirrors the picture on that axis.
+  if (!renderer_) return -1;
+  drawCache_.FinishClear(renderer_.get());
   const DrawStyle style = TextureStyle(transparent);
   SDL_SetTextureBlendMode(cell->texture, style.blend);
   SDL_SetTextureAlphaMod(cell->texture, style.alpha);
@@ -362,10 +365,11 @@ int SdlPlatform::DrawStretched(int x1, int y1, int x2, int y2, int handle, bool 
 // ---- Screenshots ----
 
 bool SdlPlatform::SaveBackBufferPng(const std::string& path) {
-  if (!renderer_ || !backBuffer_) return false;
+  if (!renderer_ || !HasDrawTarget()) return false;
   SDL_Renderer* renderer = renderer_.get();
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-  SDL_SetRenderTarget(renderer, backBuffer_.get());
+  SDL_SetRenderTarget(renderer, DrawTarget());
+  drawCache_.FinishClear(renderer);
   SdlPtr<SDL_Surface> shot(SDL_CreateRGBSurfaceWithFormat(0, BackBufferWidth, BackBufferHeight, 24,
                                                           SDL_PIXELFORMAT_RGB24));
   bool saved = shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
@@ -377,10 +381,11 @@ bool SdlPlatform::SaveBackBufferPng(const std::string& path) {
 }
 
 std::uint32_t SdlPlatform::ReadBackBufferPixel(int x, int y) {
-  if (!renderer_ || !backBuffer_) return 0;
+  if (!renderer_ || !HasDrawTarget()) return 0;
   SDL_Renderer* renderer = renderer_.get();
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-  SDL_SetRenderTarget(renderer, backBuffer_.get());
+  SDL_SetRenderTarget(renderer, DrawTarget());
+  drawCache_.FinishClear(renderer);
   const SDL_Rect one{x, y, 1, 1};
   Uint32 pixel = 0;
   SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
@@ -389,10 +394,11 @@ std::uint32_t SdlPlatform::ReadBackBufferPixel(int x, int y) {
 }
 
 bool SdlPlatform::ReadBackBuffer(std::vector<std::uint32_t>* argb) {
-  if (!renderer_ || !backBuffer_ || argb == nullptr) return false;
+  if (!renderer_ || !HasDrawTarget() || argb == nullptr) return false;
   SDL_Renderer* renderer = renderer_.get();
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-  SDL_SetRenderTarget(renderer, backBuffer_.get());
+  SDL_SetRenderTarget(renderer, DrawTarget());
+  drawCache_.FinishClear(renderer);
   argb->assign(static_cast<std::size_t>(BackBufferWidth) * BackBufferHeight, 0);
   const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(),
                                          BackBufferWidth * 4) == 0;

@@ -74,10 +74,20 @@ void SdlDrawCache::Reset() {
   seenBefore_.clear();
 }
 
-void SdlDrawCache::OnCleared() {
+void SdlDrawCache::Clear(SDL_Renderer* renderer) {
   base_ = Base{true, nullptr, SDL_Point{0, 0}};
   changed_.clear();
   changedEverywhere_ = false;
+  clearPending_ = true;
+  if (!enabled_) FinishClear(renderer);
+}
+
+void SdlDrawCache::FinishClear(SDL_Renderer* renderer) {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
 }
 
 void SdlDrawCache::OnChanged(const SDL_Rect& area) {
@@ -144,6 +154,7 @@ void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, 
                       target.w <= backBufferWidth - target.x &&
                       target.h <= backBufferHeight - target.y;
   if (!enabled_ || !inside) {
+    FinishClear(renderer);
     Copy(renderer, draw.picture, draw.source, target, draw.style);
     OnChanged(target);
     return;
@@ -164,10 +175,16 @@ void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, 
       return;
     }
   }
-  Copy(renderer, actual.picture, actual.source, target, actual.style);
   const bool coversAll = target.x == 0 && target.y == 0 && target.w == backBufferWidth &&
                          target.h == backBufferHeight && actual.source.w == target.w &&
                          actual.source.h == target.h;
+  // A plain copy over everything leaves nothing of the clear.
+  if (coversAll && actual.style.blend == SDL_BLENDMODE_NONE) {
+    clearPending_ = false;
+  } else {
+    FinishClear(renderer);
+  }
+  Copy(renderer, actual.picture, actual.source, target, actual.style);
   if (coversAll && SameStyle(actual.style, PlainCopy)) {
     // The back buffer now holds exactly this picture's pixels.
     base_ = Base{true, actual.picture, SDL_Point{actual.source.x, actual.source.y}};
@@ -198,6 +215,7 @@ void SdlDrawCache::DrawLayers(SDL_Renderer* renderer, SDL_Texture* backBuffer, i
       return;
     }
   }
+  FinishClear(renderer);
   for (const Draw& layer : layers) {
     Copy(renderer, layer.picture, layer.source, layer.target, layer.style);
     OnChanged(layer.target);
@@ -206,8 +224,15 @@ void SdlDrawCache::DrawLayers(SDL_Renderer* renderer, SDL_Texture* backBuffer, i
 
 void SdlDrawCache::DrawComposite(SDL_Renderer* renderer, SDL_Texture* composite,
                                  const SDL_Rect& area, int backBufferWidth, int backBufferHeight) {
+  const bool coversAll =
+      area.x == 0 && area.y == 0 && area.w == backBufferWidth && area.h == backBufferHeight;
+  if (coversAll) {
+    clearPending_ = false;  // the composite holds what the clear would have left underneath
+  } else {
+    FinishClear(renderer);
+  }
   Copy(renderer, composite, SDL_Rect{0, 0, area.w, area.h}, area, PlainCopy);
-  if (area.x == 0 && area.y == 0 && area.w == backBufferWidth && area.h == backBufferHeight) {
+  if (coversAll) {
     // A full-screen composite (a dimmed backdrop) is the base the next draws are composed over.
     base_ = Base{true, composite, SDL_Point{0, 0}};
     changed_.clear();

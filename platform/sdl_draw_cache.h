@@ -53,8 +53,12 @@ class SdlDrawCache {
 
   // Frees every copy and forgets the back buffer's content (pictures deleted, device reset).
   void Reset();
-  // The back buffer was cleared to opaque black.
-  void OnCleared();
+  // The back buffer is to be cleared to opaque black. With the cache enabled the clear waits
+  // for the next draw, and a first draw that covers the whole back buffer opaquely (a backdrop)
+  // makes it unneeded: a frame's worth of memory written for nothing.
+  void Clear(SDL_Renderer* renderer);
+  // Does the clear still waiting, before a draw the cache does not make.
+  void FinishClear(SDL_Renderer* renderer);
   // Part of the back buffer changed (a box, a turned or mirrored picture, ...).
   void OnChanged(const SDL_Rect& area);
   void OnChangedEverywhere();
@@ -119,6 +123,7 @@ class SdlDrawCache {
                                     const Key& key) const;
 
   bool enabled_ = true;
+  bool clearPending_ = false;
   std::uint32_t targetFormat_ = SDL_PIXELFORMAT_ARGB8888;
   Base base_;
   std::vector<SDL_Rect> changed_;

@@ -61,17 +61,16 @@ void Fill(SDL_Renderer* renderer, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 
 }  // namespace
 
 bool SdlPlatform::DrawErrorScreen(std::string_view title, std::string_view text) {
-  if (!renderer_ || !backBuffer_ || font_.File().empty()) return false;
+  if (!renderer_ || !HasDrawTarget() || font_.File().empty()) return false;
   SdlPtr<TTF_Font> titleFont(TTF_OpenFont(font_.File().c_str(), TitleSize));
   SdlPtr<TTF_Font> textFont(TTF_OpenFont(font_.File().c_str(), TextSize));
   if (!titleFont || !textFont) return false;
   const std::vector<std::string> lines = Lines(text);
 
   SDL_Renderer* renderer = renderer_.get();
-  SDL_SetRenderTarget(renderer, backBuffer_.get());
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
+  SDL_SetRenderTarget(renderer, DrawTarget());
+  drawCache_.Clear(renderer);
+  drawCache_.FinishClear(renderer);
 
   const int titleHeight = TTF_FontLineSkip(titleFont.get());
   const int lineHeight = TTF_FontLineSkip(textFont.get());

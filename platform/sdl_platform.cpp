@@ -184,10 +184,12 @@ int SdlPlatform::Start() {
   started_ = true;
   closed_ = false;
   focusLost_ = false;
+  ChooseDrawTarget();
   SetDrawTargetBackBuffer();
   ClearDrawTarget();
   Log(std::string("started: video driver ") + SDL_GetCurrentVideoDriver() +
       (softwareRenderer_ ? ", software drawing" : ", hardware drawing") +
+      (drawStraight_ ? " into the window's pixels" : "") +
       (windowed_ ? ", window" : ", full screen"));
   return 0;
 }
@@ -313,6 +315,30 @@ bool SdlPlatform::CreateBackBuffer() {
   // Full screen scales the picture; smooth scaling looks better than doubled pixels.
   SDL_SetTextureScaleMode(backBuffer_.get(), SDL_ScaleModeLinear);
   return true;
+}
+
+// Decided after each present for the next frame, so that a frame is drawn where it is shown.
+void SdlPlatform::ChooseDrawTarget() {
+  if (!renderer_ || !window_) return;
+#ifdef __EMSCRIPTEN__
+  const bool straight = false;  // the page's canvas is not a window surface
+#else
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
+  const bool straight = drawCache_.Enabled() && width == BackBufferWidth &&
+                        height == BackBufferHeight && BackBufferFormat() == SDL_PIXELFORMAT_RGB888;
+#endif
+  if (straight == drawStraight_ && (straight || backBuffer_)) return;
+  if (straight) {
+    backBuffer_.reset();
+    drawStraight_ = true;
+  } else {
+    drawStraight_ = false;
+    if (!backBuffer_ && !CreateBackBuffer()) drawStraight_ = true;  // better than nothing
+  }
+  drawCache_.OnChangedEverywhere();
+  SDL_SetRenderTarget(renderer_.get(), DrawTarget());
 }
 
 void SdlPlatform::ChooseFont() {
@@ -457,7 +483,9 @@ void SdlPlatform::RestoreGraphics() {
   drawCache_.Reset();
   images_.DeleteAll();
   font_.ClearCache();
+  drawStraight_ = false;
   if (!CreateBackBuffer()) return;
+  ChooseDrawTarget();
   SetDrawTargetBackBuffer();
   ClearDrawTarget();
   if (restoreCallback_ != nullptr) restoreCallback_();

@@ -156,6 +156,10 @@ class SdlPlatform : public Platform {
   }
   // The window's own size in pixels (0 x 0 before Start).
   SDL_Point WindowPixelSize();
+  SDL_Window* Window() const { return window_.get(); }
+  // Whether frames are drawn straight into the window's pixels (software drawing in a window
+  // of the back buffer's size) rather than into the back buffer and scaled at present.
+  bool DrawsIntoWindowPixels() const { return drawStraight_; }
   // One pixel of the back buffer as 0xRRGGBB (0 when there is no back buffer).
   std::uint32_t ReadBackBufferPixel(int x, int y);
   // The whole back buffer as 0xAARRGGBB, row by row; false on failure.
@@ -196,6 +200,10 @@ class SdlPlatform : public Platform {
   SDL_Point ChooseFirstWindowSize(int display);
   Uint32 BackBufferFormat();
   bool CreateBackBuffer();
+  void ChooseDrawTarget();
+  // Where the frame is drawn: the back buffer, or null for the window's own pixels.
+  SDL_Texture* DrawTarget() const { return drawStraight_ ? nullptr : backBuffer_.get(); }
+  bool HasDrawTarget() const { return drawStraight_ || backBuffer_ != nullptr; }
   void RestoreGraphics();
   void ChooseFont();
   DrawStyle TextureStyle(bool transparent) const;
@@ -242,6 +250,9 @@ class SdlPlatform : public Platform {
   WindowWatch windowWatch_;  // a window destroyed from outside closes the game
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> backBuffer_;
+  // Software drawing into a window of exactly the back buffer's size goes straight into the
+  // window's pixels: nothing to copy at present, and no back buffer.
+  bool drawStraight_ = false;
   SdlImages images_;
   SdlDrawCache drawCache_;
   // Frames shown since the last picture, sound or music was loaded; -1 once the memory that

@@ -507,6 +507,42 @@ TEST_F(SdlPlatformTest, EdgedStringsAreRasterisedOnceAndDrawnFromTheCache) {
   EXPECT_EQ(platform->TextRasterizations(), before + 4);
 }
 
+// A window of the back buffer's size gets the frame drawn straight into its pixels; any
+// other size gets it through the back buffer, scaled. Resizing switches at the next present,
+// and either way the frame reads the same and reaches the window.
+TEST_F(SdlPlatformTest, FramesGoStraightIntoAWindowOfTheirSizeAndScaledIntoAnyOther) {
+  struct Case {
+    int width;
+    int height;
+    bool straight;
+  };
+  const Case cases[] = {{1024, 768, true}, {1600, 1200, false}, {1024, 768, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+    SDL_SetWindowSize(platform->Window(), c.width, c.height);
+    platform->Present();  // the next frame's target is chosen here
+    EXPECT_EQ(platform->DrawsIntoWindowPixels(), c.straight);
+    platform->ClearDrawTarget();
+    platform->SetBlendMode(BlendMode::None, 0);
+    platform->DrawBox(100, 100, 200, 200, platform->GetColor(255, 0, 0), true);
+    EXPECT_EQ(Pixel(150, 150), 0xFF0000u);
+    EXPECT_EQ(Pixel(50, 50), 0x000000u);
+    platform->Present();
+    SDL_Surface* window = SDL_GetWindowSurface(platform->Window());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->w, c.width);
+    const double scale = static_cast<double>(c.width) / 1024;
+    const int x = static_cast<int>(150 * scale);
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    const auto* row = static_cast<const unsigned char*>(window->pixels) + x * window->pitch;
+    SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + x * 4), window->format, &r, &g, &b);
+    EXPECT_EQ(r, 255);
+    EXPECT_EQ(g, 0);
+  }
+}
+
 TEST(SdlFontTest, WithoutAFontNothingIsDrawnAndTheSizeIsUnknown) {
   UseHeadlessDrivers();
   ASSERT_EQ(TTF_Init(), 0);
