@@ -200,5 +200,6 @@ int main(int argc, char** argv) {
   }
   ReportShots(platform);
   if (owned) Platform::Uninstall();  // the recorder goes before the platform it forwards to
-  return result;
+  // 255 for -1 on every system: Windows would report -1 as the exit code 0xFFFFFFFF.
+  return result == -1 ? 255 : result;
 }
