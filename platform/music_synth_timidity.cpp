@@ -6,8 +6,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/music_synth.h"
 
@@ -17,6 +21,46 @@ namespace {
 // Mixer volume 128 stands for FluidSynth's gain 1.2 on Linux; Gain reports the same scale.
 constexpr float kFullGain = 1.2f;
 constexpr int kFullMixerVolume = 128;
+
+std::uint32_t ChunkLength(const unsigned char* header) {
+  return std::uint32_t{header[4]} << 24 | std::uint32_t{header[5]} << 16 |
+         std::uint32_t{header[6]} << 8 | std::uint32_t{header[7]};
+}
+
+// Timidity refuses a file with a track that stops without its end-of-track event, which the
+// game's reader accepts (the chunk's end ends the track, as other players take it). Such
+// tracks get the event added before the file is handed to SDL_mixer. The reader checked every
+// event, so the last one of a track that ends properly is the end-of-track's FF 2F 00.
+std::vector<unsigned char> WithTrackEnds(const std::vector<unsigned char>& file) {
+  constexpr std::array<unsigned char, 3> kEndOfTrack{0xFF, 0x2F, 0x00};
+  if (file.size() < 8) return file;
+  std::size_t at = 8 + std::size_t{ChunkLength(file.data())};
+  if (at > file.size()) return file;
+  std::vector<unsigned char> out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at));
+  while (file.size() - at >= 8) {
+    const unsigned char* header = file.data() + at;
+    const std::uint32_t length = ChunkLength(header);
+    if (length > file.size() - at - 8) break;
+    const unsigned char* body = header + 8;
+    const bool open =
+        std::memcmp(header, "MTrk", 4) == 0 &&
+        (length < kEndOfTrack.size() ||
+         !std::equal(kEndOfTrack.begin(), kEndOfTrack.end(), body + length - kEndOfTrack.size()));
+    const auto newLength =
+        static_cast<std::uint32_t>(open ? length + 1 + kEndOfTrack.size() : length);
+    out.insert(out.end(), header, header + 4);
+    for (const int shift : {24, 16, 8, 0})
+      out.push_back(static_cast<unsigned char>(newLength >> shift));
+    out.insert(out.end(), body, body + length);
+    if (open) {
+      out.push_back(0);  // at once after the track's last event
+      out.insert(out.end(), kEndOfTrack.begin(), kEndOfTrack.end());
+    }
+    at += 8 + std::size_t{length};
+  }
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at), file.end());
+  return out;
+}
 
 }  // namespace
 
@@ -38,7 +82,7 @@ void MusicSynth::Detach() {
 bool MusicSynth::Prepare(const MidiSong* song, const std::vector<unsigned char>& file) {
   if (soundFont_.empty()) return true;  // no patches: the piece plays silently
   Piece piece;
-  piece.file = file;
+  piece.file = WithTrackEnds(file);
   SDL_RWops* stream = SDL_RWFromConstMem(piece.file.data(), static_cast<int>(piece.file.size()));
   if (stream == nullptr) return false;
   piece.music.reset(Mix_LoadMUSType_RW(stream, MUS_MID, SDL_TRUE));
