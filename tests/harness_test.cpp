@@ -322,7 +322,7 @@ TEST_F(HarnessProgramTest, RunsTheGameForSomeFramesAndExitsZero) {
                  trace.string()}),
             0)
       << Stderr();
-  SDL_Surface* picture = IMG_Load(shot.c_str());
+  SDL_Surface* picture = IMG_Load(TestFiles::Utf8(shot).c_str());
   ASSERT_NE(picture, nullptr) << IMG_GetError();
   EXPECT_EQ(picture->w, 1024);
   EXPECT_EQ(picture->h, 768);

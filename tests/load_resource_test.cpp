@@ -316,9 +316,10 @@ TEST_F(LoadingSdlTest, ProjectResourcesLoadWithTheListedPercentages) {
 
 TEST_F(LoadingSdlTest, PictureScrambledByTheToolLoads) {
   const std::filesystem::path source = std::filesystem::path(LUMIVESK_SOURCE_DIR) / "Resource";
-  std::filesystem::copy(
-      source, "Resource",
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  // In place of the scratch folder's empty one: onto a folder that exists, the Windows C++
+  // library copies no folder.
+  std::filesystem::remove_all("Resource");
+  std::filesystem::copy(source, "Resource", std::filesystem::copy_options::recursive);
   TestSupport::ProgramRun scramble;
   scramble.arguments = {LUMIVESK_SCRAMBLE, "Resource/image/card.png", "Resource/image/card.img"};
   ASSERT_EQ(TestSupport::RunProgram(scramble), 0);

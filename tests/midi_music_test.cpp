@@ -21,6 +21,18 @@ using RcFixtures::Bytes;
 
 constexpr int kRate = 44100;
 
+// The synthesizer renders the music itself with FluidSynth on Linux. On Windows the music is
+// SDL_mixer's Timidity, rendered in SDL_mixer's own output (under Wine the Linux soundfont
+// would be found through drive Z: all the same).
+#ifdef _WIN32
+constexpr bool kRendersThroughFluidSynth = false;
+#else
+constexpr bool kRendersThroughFluidSynth = true;
+#endif
+constexpr const char* kTimidityNote =
+    "FluidSynth's rendering; Windows plays music through SDL_mixer's Timidity "
+    "(sdl_audio_win32_test.cpp)";
+
 // A file of one track holding body (its end-of-track added), with the given division.
 Bytes MidiFile(const Bytes& body, std::uint16_t division = 96, bool endOfTrack = true) {
   Bytes track = body;
@@ -179,6 +191,7 @@ TEST(MidiSong, PresetsAreTheInstrumentsTheSongSelects) {
 // Prepared songs' instruments, read before they play, sound from the first buffer; so do
 // the instruments of a song that never was prepared, read when it selects them.
 TEST(MusicSynth, PreparedAndUnpreparedInstrumentsSound) {
+  if (!kRendersThroughFluidSynth) GTEST_SKIP() << kTimidityNote;
   const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   if (!std::filesystem::exists(font)) GTEST_SKIP() << "no General MIDI soundfont installed";
   Platform::MusicSynth synth(kRate, font);
@@ -200,6 +213,7 @@ TEST(MusicSynth, PreparedAndUnpreparedInstrumentsSound) {
 }
 
 TEST(MusicSynth, EverySongThatLoadsRendersInBoundedTime) {
+  if (!kRendersThroughFluidSynth) GTEST_SKIP() << kTimidityNote;
   const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   if (!std::filesystem::exists(font)) GTEST_SKIP() << "no General MIDI soundfont installed";
   Platform::MusicSynth synth(kRate, font);

@@ -1,8 +1,9 @@
 // The Windows file operations: UTF-8 paths through the wide functions (a folder with a
 // Japanese name), raw bytes both ways, whole-file replacement that leaves no temporary file,
-// a read-only file left as it was, and the folder queries.
+// a read-only file left as it was, the folder queries, and the clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/os.h"
 #include "platform/os_folders.h"
 #include "platform/regular_file.h"
+#include "platform/sdl_platform.h"
 #include "platform/win32_text.h"
 
 namespace {
@@ -152,6 +154,13 @@ TEST(Win32UserFolder, IsTheGamesFolderInApplicationData) {
   ASSERT_GT(folder.size(), ending.size());
   EXPECT_EQ(folder.substr(folder.size() - ending.size()), ending);
   EXPECT_EQ(folder.find('\\'), std::string::npos) << folder;
+}
+
+// The game's clock counts from the machine's start, as the system's tick count does.
+TEST(Win32Clock, CountsFromTheMachinesStartAsTheTickCount) {
+  Platform::SdlPlatform platform;
+  const auto expected = static_cast<std::int64_t>(GetTickCount64() & 0x7FFFFFFF);
+  EXPECT_NEAR(static_cast<double>(platform.GetMilliseconds()), static_cast<double>(expected), 50.0);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -115,9 +114,15 @@ inline Bytes MakePng(int width, int height) {
   return SaveWith(width, height,
                   [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); });
 }
+// JPEGs are stored rather than encoded: not every SDL_image writes them (the Windows one reads
+// JPEG through stb_image and writes none). tests/fixtures/gradient-WxH.jpg are MakeSurface's
+// picture saved by SDL_image with libjpeg at quality 90, in the sizes the tests use.
 inline Bytes MakeJpeg(int width, int height) {
-  return SaveWith(width, height,
-                  [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 0, 90); });
+  const std::string name = std::string(LUMIVESK_SOURCE_DIR) + "/tests/fixtures/gradient-" +
+                           std::to_string(width) + "x" + std::to_string(height) + ".jpg";
+  std::ifstream in(name, std::ios::binary);
+  if (!in) throw std::runtime_error("no stored JPEG " + name);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A GIF with a 128-colour grey palette whose LZW stream holds only literal codes (a clear

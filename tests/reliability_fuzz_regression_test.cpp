@@ -6,8 +6,6 @@
 // Also checks that the pictures the fix must still accept load.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +24,7 @@
 #include "platform/sdl_audio.h"
 #include "platform/sdl_platform.h"
 #include "tests/scratch_folder.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -58,9 +57,9 @@ std::vector<fs::path> KeptInputs(const std::string& target) {
 class ReliabilityPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    TestSupport::SetEnvironment("SDL_VIDEODRIVER", "offscreen", true);
+    TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy", true);
+    TestSupport::SetEnvironment("SDL_FRAMEBUFFER_ACCELERATION", "0", true);
     scratch = TestFiles::MakeScratchFolder("lumivesk-regress-");
     fs::create_directories(scratch / "Resource" / "image");
     previous = fs::current_path();
@@ -140,7 +139,7 @@ TEST_F(ReliabilityPictureTest, WellFormedPicturesStillLoad) {
 class ReliabilitySoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy", true);
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
     ASSERT_EQ(audio.Open(), 0);
     scratch = TestFiles::MakeScratchFolder("lumivesk-sound-");

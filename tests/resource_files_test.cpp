@@ -4,10 +4,12 @@
 // named each other.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -27,6 +29,7 @@
 #include "platform/sdl_audio.h"
 #include "platform/sound_checks.h"
 #include "rc_fixtures.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -128,6 +131,7 @@ TEST_F(ResourceFilesTest, PictureFilesOverTheLimitAreRefusedInBothForms) {
   }
 }
 
+#ifndef _WIN32  // named pipes and devices in the file system are POSIX things
 // Runs load while a helper stands ready to open the pipe's writing end: that succeeds only
 // while a reader holds the pipe open, which a loader that opens without blocking never does for
 // longer than a check. The helper waits half a second before it tries, so a loader that returns
@@ -157,6 +161,7 @@ bool BlocksOnPipe(const std::string& pipe, const std::function<void()>& load) {
   helper.join();
   return blocked;
 }
+#endif
 
 TEST_F(ResourceFilesTest, PipesAndOtherNonFilesAreRefusedWithoutBlocking) {
   struct Case {
@@ -180,17 +185,21 @@ TEST_F(ResourceFilesTest, PipesAndOtherNonFilesAreRefusedWithoutBlocking) {
        [] { return Platform::Get().LoadMusic("Resource/sound/hana.mid"); }},
   };
   for (const Case& c : cases) {
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo(c.path, 0600), 0) << c.name;
     int result = 0;
     EXPECT_FALSE(BlocksOnPipe(c.path, [&] { result = c.load(); })) << c.name;
     EXPECT_EQ(result, -1) << c.name << " from a named pipe";
     std::filesystem::remove(c.path);
+#endif
     std::filesystem::create_directory(c.path);
     EXPECT_EQ(c.load(), -1) << c.name << " from a directory";
     std::filesystem::remove(c.path);
+#ifndef _WIN32
     std::filesystem::create_symlink("/dev/zero", c.path);
     EXPECT_EQ(c.load(), -1) << c.name << " from a device";
     std::filesystem::remove(c.path);
+#endif
   }
 }
 
@@ -250,7 +259,7 @@ TEST(WaveChunkWalk, StopsAtTheDataChunkWhateverFollows) {
 
 TEST(WaveChunkWalk, WaveWithALongTailLoadsAndPlays) {
   RcFixtures::ScratchDirectory scratch;
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   Platform::SdlAudio audio;
   ASSERT_EQ(audio.Open(), 0);
   RcFixtures::WriteFile("tail.wav", Append(RcFixtures::MakeWav(100), Bytes(1024 * 1024, 0)));
@@ -264,7 +273,7 @@ TEST(WaveChunkWalk, WaveWithALongTailLoadsAndPlays) {
 // A sound effect stored as MIDI holds a music handle; it must not name a loaded sound.
 TEST(SdlAudioHandles, SoundAndMusicHandlesNeverNameEachOther) {
   RcFixtures::ScratchDirectory scratch;
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   Platform::SdlAudio audio;
   ASSERT_EQ(audio.Open(), 0);
   RcFixtures::WriteFile("click.wav", RcFixtures::MakeWav(100));

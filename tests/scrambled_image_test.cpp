@@ -206,9 +206,18 @@ TEST_F(ScrambledToolTest, WritesTheFormatForEveryAcceptedPicture) {
 }
 
 // Names no shell would pass on unquoted reach the tool as they are, each as one argument.
+// Windows allows no quotes, backslashes or stars in a file name; the quoting of those in a
+// command line has its own test (run_program_test.cpp).
 TEST_F(ScrambledToolTest, NamesWithSpacesQuotesAndBackslashesReachTheTool) {
   const Bytes picture = RcFixtures::MakePng(8, 8);
-  for (const std::string name : {"in put.png", "it's \"here\".png", "a\\b\\.png", "$HOME;*.png"}) {
+#ifdef _WIN32
+  const std::vector<std::string> names{"in put.png", "it's (here) & [there].png",
+                                       "%PATH%;^$HOME.png"};
+#else
+  const std::vector<std::string> names{"in put.png", "it's \"here\".png", "a\\b\\.png",
+                                       "$HOME;*.png"};
+#endif
+  for (const std::string& name : names) {
     RcFixtures::WriteFile(name, picture);
     TestSupport::ProgramRun run;
     run.arguments = {LUMIVESK_SCRAMBLE, name, name + " out.img"};

@@ -27,6 +27,13 @@ inline std::filesystem::path MakeScratchFolder(const std::string& prefix) {
 
 // A scratch folder that is removed with everything in it when this goes out of scope, even
 // where a test took its own permissions away.
+// A path as UTF-8 text, the form SDL's file functions take on every system (path::string()
+// is in the ANSI code page on Windows, and c_str() in UTF-16 there).
+inline std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
 class ScratchFolder {
  public:
   explicit ScratchFolder(const std::string& prefix = "lumivesk-test-")

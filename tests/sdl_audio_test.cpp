@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rc_fixtures.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(SdlAudioVolume, MusicLevelsFollowTheAttenuationFormula) {
 class SdlAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy");
     ASSERT_EQ(audio.Open(), 0);
   }
   void TearDown() override {
@@ -158,9 +159,8 @@ TEST_F(SdlAudioTest, CloseFreesEverythingAndRefusesLaterCalls) {
 }
 
 TEST(SdlAudioFallback, NoUsableDriverFallsBackToTheDummy) {
-  const char* before = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = before != nullptr ? before : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const auto saved = TestSupport::GetEnvironment("SDL_AUDIODRIVER");
+  TestSupport::SetEnvironment("SDL_AUDIODRIVER", "no-such-driver");
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
   {
     SdlAudio audio;
@@ -173,11 +173,7 @@ TEST(SdlAudioFallback, NoUsableDriverFallsBackToTheDummy) {
     EXPECT_EQ(audio.PlaySound(sound, 1, true), 0);
   }
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  if (saved.empty()) {
-    unsetenv("SDL_AUDIODRIVER");
-  } else {
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  }
+  TestSupport::RestoreEnvironment("SDL_AUDIODRIVER", saved);
 }
 
 }  // namespace

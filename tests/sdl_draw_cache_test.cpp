@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -19,6 +18,7 @@
 
 #include "platform/sdl_platform.h"
 #include "tests/scratch_folder.h"
+#include "tests/support/environment.h"
 
 namespace fs = std::filesystem;
 using Platform::BlendMode;
@@ -39,7 +39,7 @@ void SavePicture(const fs::path& path, int w, int h,
                                                  y * surface->pitch);
     for (int x = 0; x < w; ++x) row[x] = argb(x, y);
   }
-  ASSERT_EQ(IMG_SavePNG(surface.get(), path.c_str()), 0) << IMG_GetError();
+  ASSERT_EQ(IMG_SavePNG(surface.get(), TestFiles::Utf8(path).c_str()), 0) << IMG_GetError();
 }
 
 std::uint32_t Argb(int a, int r, int g, int b) {
@@ -173,9 +173,9 @@ const std::vector<FrameCase>& FrameCases() {
 class SdlDrawCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    TestSupport::SetEnvironment("SDL_VIDEODRIVER", "offscreen", true);
+    TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy", true);
+    TestSupport::SetEnvironment("SDL_FRAMEBUFFER_ACCELERATION", "0", true);
     platform = std::make_unique<SdlPlatform>();
     platform->SetHardwareDrawing(false);
     ASSERT_EQ(platform->Start(), 0);

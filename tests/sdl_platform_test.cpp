@@ -7,8 +7,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "platform/sdl_images.h"
 #include "platform/sdl_input.h"
 #include "tests/scratch_folder.h"
+#include "tests/support/environment.h"
 
 namespace fs = std::filesystem;
 using Platform::BlendMode;
@@ -36,9 +38,9 @@ constexpr std::uint32_t Magenta = 0xFFFF00FF;
 constexpr std::uint32_t Green = 0xFF00FF00;
 
 void UseHeadlessDrivers() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  TestSupport::SetEnvironment("SDL_VIDEODRIVER", "offscreen", true);
+  TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy", true);
+  TestSupport::SetEnvironment("SDL_FRAMEBUFFER_ACCELERATION", "0", true);
 }
 
 std::vector<unsigned char> ReadBytes(const fs::path& path) {
@@ -93,7 +95,7 @@ class SdlPlatformTest : public ::testing::Test {
 
   std::string SavePng(const std::string& name, const Platform::SdlPtr<SDL_Surface>& surface) {
     const fs::path path = dir / name;
-    EXPECT_EQ(IMG_SavePNG(surface.get(), path.c_str()), 0) << IMG_GetError();
+    EXPECT_EQ(IMG_SavePNG(surface.get(), TestFiles::Utf8(path).c_str()), 0) << IMG_GetError();
     return path.string();
   }
 
@@ -222,9 +224,11 @@ TEST(SdlImagesPeek, ReadsTheDeclaredSizeOfEachFormat) {
   const TestFiles::ScratchFolder folder("lumivesk-peek-");
   const fs::path& dir = folder.Path();
   auto surface = MakeSurface(37, 21, [](int x, int) { return x % 2 ? Green : Magenta; });
-  ASSERT_EQ(IMG_SavePNG(surface.get(), (dir / "p.png").c_str()), 0);
-  ASSERT_EQ(SDL_SaveBMP(surface.get(), (dir / "p.bmp").c_str()), 0);
-  ASSERT_EQ(IMG_SaveJPG(surface.get(), (dir / "p.jpg").c_str(), 90), 0);
+  ASSERT_EQ(IMG_SavePNG(surface.get(), TestFiles::Utf8(dir / "p.png").c_str()), 0);
+  ASSERT_EQ(SDL_SaveBMP(surface.get(), TestFiles::Utf8(dir / "p.bmp").c_str()), 0);
+  // A stored JPEG: the Windows SDL_image writes none.
+  fs::copy_file(fs::path(LUMIVESK_SOURCE_DIR) / "tests" / "fixtures" / "gradient-37x21.jpg",
+                dir / "p.jpg");
   const std::vector<unsigned char> gif = {
       'G',  'I',  'F', '8', '7', 'a', 37, 0, 21,   0, 0x80, 0, 0, 0,  0, 0,  255, 255, 255,
       0x21, 0xF9, 4,   1,   0,   0,   0,  0, 0x2C, 0, 0,    0, 0, 37, 0, 21, 0,   0};
@@ -677,7 +681,8 @@ TEST(SdlInputTest, ControllerStickDpadAndButtons) {
 TEST_F(SdlPlatformTest, ControllerMappingsAreAddedFromAFileBesideTheData) {
   const std::string mapping =
       "03000000de2800000512000011010000,Lumivesk Test Pad,a:b0,b:b1,start:b7,"
-      "leftx:a0,lefty:a1,platform:Linux,\n";
+      "leftx:a0,lefty:a1,platform:" +
+      std::string(SDL_GetPlatform()) + ",\n";  // SDL skips lines for other systems
   const fs::path file = dir / "gamecontrollerdb.txt";
   WriteBytes(file, std::vector<unsigned char>(mapping.begin(), mapping.end()));
   EXPECT_EQ(platform->AddControllerMappings(file.string()), 1);
@@ -692,9 +697,11 @@ TEST_F(SdlPlatformTest, ControllerMappingsAreAddedFromAFileBesideTheData) {
   const fs::path empty = dir / "empty.txt";
   WriteBytes(empty, {});
   EXPECT_EQ(platform->AddControllerMappings(empty.string()), 0);
+#ifndef _WIN32  // Windows has no named pipes in its file system
   const fs::path fifo = dir / "fifo.txt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(platform->AddControllerMappings(fifo.string()), -1);
+#endif
   EXPECT_EQ(platform->AddControllerMappings(dir.string()), -1);
 }
 
@@ -918,6 +925,10 @@ TEST(SdlPlatformSystem, HeadlessErrorBoxGoesToStandardError) {
 // The clock counts from the machine's start, as /proc/uptime does, not from SDL's start, so
 // that the first frame of a run already closes a whole second of the frames-per-second count.
 TEST(SdlPlatformSystem, ClockCountsFromTheMachinesStart) {
+#ifdef _WIN32
+  // Under Wine /proc/uptime is the Linux host's, not Windows' own clock.
+  GTEST_SKIP() << "the Windows clock is checked against the tick count in os_win32_test.cpp";
+#endif
   SdlPlatform platform;
   std::ifstream uptimeFile("/proc/uptime");
   double uptime = 0;

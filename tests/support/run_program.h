@@ -9,7 +9,10 @@
 namespace TestSupport {
 
 struct ProgramRun {
-  std::vector<std::string> arguments;      // the program's path first, then its arguments
+  // The program's path first (used as it is: no search along PATH; a relative one is taken from
+  // the working folder), then its arguments, in UTF-8. On Windows they are quoted into one
+  // command line that the program's C runtime and CommandLineToArgvW split back into these.
+  std::vector<std::string> arguments;
   std::filesystem::path workingDirectory;  // empty: this process's current folder
   // Files that take the program's standard output and error (a relative name is taken from
   // this process's current folder); empty: the program writes to ours. The same file for
@@ -19,8 +22,8 @@ struct ProgramRun {
   std::vector<std::string> environment;  // NAME=VALUE entries set on top of ours
 };
 
-// The program's exit status, or -1 when it could not be started or did not exit by itself
-// (a signal ended it).
+// The program's exit status, or -1 when it could not be started or did not exit by itself (a
+// signal ended it; on Windows an exception it did not handle, an exit code from 0xC0000000 up).
 int RunProgram(const ProgramRun& run);
 
 // The words of an option list kept as one text in a table of cases ("--lang en").
