@@ -52,6 +52,7 @@ MusicSynth::MusicSynth(int sampleRate, std::string soundFont)
 
 MusicSynth::~MusicSynth() {
   if (starter_.joinable()) starter_.join();
+  if (pinner_.joinable()) pinner_.join();
   std::lock_guard lock(mutex_);
   if (synth_ != nullptr) delete_fluid_synth(synth_);
   if (settings_ != nullptr) delete_fluid_settings(settings_);
@@ -79,7 +80,6 @@ void MusicSynth::Start() {
     delete_fluid_synth(synth);
     synth = nullptr;
   }
-  std::vector<MidiPreset> wanted;
   {
     std::lock_guard lock(mutex_);
     settings_ = settings;
@@ -87,17 +87,35 @@ void MusicSynth::Start() {
     fontId_ = synth != nullptr ? fontId : -1;
     if (synth_ != nullptr) fluid_synth_set_gain(synth_, gain_);
     restart_ = true;
-    wanted = wanted_;  // songs prepared while starting; later ones pin their own
+    pinning_ = synth_ != nullptr;  // songs prepared while starting
   }
-  Pin(wanted);
+  if (synth != nullptr) PinWanted();
   ready_ = true;
+}
+
+// Reads the samples of every instrument the prepared songs want and no one has read yet,
+// until there are none left: on the starting thread, or on a thread of its own for songs
+// prepared later, so that no loading frame waits for the disk.
+void MusicSynth::PinWanted() {
+  for (;;) {
+    std::vector<MidiPreset> presets;
+    {
+      std::lock_guard lock(mutex_);
+      if (pinned_ == wanted_.size()) {
+        pinning_ = false;
+        return;
+      }
+      presets.assign(wanted_.begin() + static_cast<std::ptrdiff_t>(pinned_), wanted_.end());
+      pinned_ = wanted_.size();
+    }
+    Pin(presets);
+  }
 }
 
 // Reads the instruments' samples now. An instrument the soundfont lacks is left to the
 // synthesizer's own fallback (the bank's first kit, or the same program in bank 0), which is
-// pinned instead.
+// pinned instead. The synthesizer takes its own lock.
 void MusicSynth::Pin(const std::vector<MidiPreset>& presets) const {
-  if (synth_ == nullptr) return;
   for (const MidiPreset& preset : presets) {
     if (fluid_synth_pin_preset(synth_, fontId_, preset.bank, preset.program) == FLUID_OK) continue;
     const MidiPreset fallback =
@@ -128,20 +146,19 @@ void MusicSynth::Detach() {
 
 // The song's events are all this synthesizer needs, and its instruments' samples in memory.
 bool MusicSynth::Prepare(const MidiSong* song, const std::vector<unsigned char>& /*file*/) {
-  std::vector<MidiPreset> added;
-  bool ready = false;
-  {
-    std::lock_guard lock(mutex_);
-    for (const MidiPreset& preset : PresetsOf(*song)) {
-      if (std::find(wanted_.begin(), wanted_.end(), preset) != wanted_.end()) continue;
+  std::lock_guard lock(mutex_);
+  for (const MidiPreset& preset : PresetsOf(*song)) {
+    if (std::find(wanted_.begin(), wanted_.end(), preset) == wanted_.end()) {
       wanted_.push_back(preset);
-      added.push_back(preset);
     }
-    ready = synth_ != nullptr;
   }
-  // Outside the lock: reading samples must not hold up the audio thread, and the synthesizer
-  // takes its own lock.
-  if (ready) Pin(added);
+  // Before the synthesizer is ready its starting thread reads them; while a reading thread
+  // runs it takes the new ones too.
+  if (synth_ != nullptr && !pinning_ && pinned_ < wanted_.size()) {
+    if (pinner_.joinable()) pinner_.join();  // finished: it cleared pinning_ before leaving
+    pinning_ = true;
+    pinner_ = std::thread([this] { PinWanted(); });
+  }
   return true;
 }
 void MusicSynth::Forget(const MidiSong* /*song*/) {}

@@ -98,6 +98,7 @@ class MusicSynth {
 #else
   static void Hook(void* self, unsigned char* stream, int bytes);
   void Start();
+  void PinWanted();
   void Pin(const std::vector<MidiPreset>& presets) const;
   void Send(const MidiEvent& event);
   void RenderFrames(std::int16_t* out, int frames, int channels);
@@ -113,6 +114,9 @@ class MusicSynth {
   // Instruments the prepared songs use: their samples are read when the song is prepared (or
   // the synthesizer is ready), never while it plays.
   std::vector<MidiPreset> wanted_;
+  std::size_t pinned_ = 0;  // wanted_[0, pinned_) are read or being read
+  bool pinning_ = false;    // a thread is reading them
+  std::thread pinner_;
   const MidiSong* song_ = nullptr;
   bool loop_ = false;
   bool playing_ = false;
