@@ -65,6 +65,7 @@ set(LUMIVESK_PLATFORM_SDL_SOURCES
   platform/sdl_draw.cpp
   platform/sdl_error_screen.cpp
   platform/sdl_draw_cache.cpp
+  platform/sdl_fill.cpp
   platform/sdl_font.cpp
   platform/sdl_images.cpp
   platform/sdl_input.cpp

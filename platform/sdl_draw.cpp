@@ -12,6 +12,7 @@
 
 #include "platform/os.h"
 #include "platform/regular_file.h"
+#include "platform/sdl_fill.h"
 #include "platform/sdl_platform.h"
 
 namespace Platform {
@@ -212,10 +213,31 @@ void SdlPlatform::DrawBox(int x1, int y1, int x2, int y2, Color color, bool fill
   ApplyDrawColor(color);
   drawCache_.OnChanged(box);
   if (filled) {
+    if (FillBoxInWindowPixels(box)) return;
     SDL_RenderFillRect(renderer_.get(), &box);
   } else {
     SDL_RenderDrawRect(renderer_.get(), &box);
   }
+}
+
+// A blended box drawn straight into the window's pixels, with SDL's own results but several
+// pixels at a time (a fade covers the whole frame every frame it lasts).
+bool SdlPlatform::FillBoxInWindowPixels(const SDL_Rect& box) {
+  if (!drawStraight_) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 r = 0;
+  Uint8 g = 0;
+  Uint8 b = 0;
+  Uint8 a = 0;
+  SDL_GetRenderDrawBlendMode(renderer_.get(), &mode);
+  SDL_GetRenderDrawColor(renderer_.get(), &r, &g, &b, &a);
+  if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+  SDL_Surface* pixels = SDL_GetWindowSurface(window_.get());
+  if (pixels == nullptr || pixels->w != BackBufferWidth || pixels->h != BackBufferHeight) {
+    return false;
+  }
+  SDL_RenderFlush(renderer_.get());  // what was drawn before lies under the box
+  return BlendFillBox(pixels, box, mode, r, g, b, a);
 }
 
 // A plain string with the default font; an edged font type draws a black edge.
