@@ -315,8 +315,9 @@ int SdlPlatform::DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint*
   const DrawStyle style = TextureStyle(transparent);
   SDL_Rect whole{};
   if (angle == 0.0 && !mirror && WholePixels(target, &whole)) {
-    drawCache_.DrawPicture(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
-                           SdlDrawCache::Draw{cell->texture, cell->source, whole, style});
+    drawCache_.DrawPicture(
+        renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
+        SdlDrawCache::Draw{cell->texture, cell->source, whole, style, cell->sharpAlpha});
     return 0;
   }
   drawCache_.FinishClear(renderer_.get());

@@ -12,6 +12,7 @@ constexpr DrawStyle PlainCopy{SDL_BLENDMODE_NONE, 255, 255, 255, 255};
 // Pre-scaled copies are made up to this scale and this many pictures.
 constexpr int MaxPrescale = 4;
 constexpr std::size_t MaxPrescaled = 8;
+constexpr long long MaxPrescaledSheetPixels = 512 * 512;
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -165,7 +166,7 @@ void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, 
       target.h == draw.source.h * scale) {
     if (SDL_Texture* copy = FindPrescaled(renderer, backBuffer, draw, scale)) {
       actual.picture = copy;
-      actual.source = SDL_Rect{0, 0, target.w, target.h};
+      actual.source = SDL_Rect{draw.source.x * scale, draw.source.y * scale, target.w, target.h};
     }
   }
   if (!IsFastDraw(actual)) {
@@ -247,8 +248,12 @@ SDL_Texture* SdlDrawCache::FindPrescaled(SDL_Renderer* renderer, SDL_Texture* ba
                                          const Draw& draw, int scale) {
   int width = 0;
   int height = 0;
-  if (SDL_QueryTexture(draw.picture, nullptr, nullptr, &width, &height) != 0 ||
-      !SameRect(draw.source, SDL_Rect{0, 0, width, height})) {
+  if (SDL_QueryTexture(draw.picture, nullptr, nullptr, &width, &height) != 0) return nullptr;
+  // A cell of a sheet (a glyph of the font) is drawn from a copy of the whole sheet, when that
+  // stays small: scaling by a whole factor maps each cell onto its own block of the copy.
+  const bool whole = SameRect(draw.source, SDL_Rect{0, 0, width, height});
+  if (!whole && (!draw.sharpAlpha || static_cast<long long>(width) * height * scale * scale >
+                                         MaxPrescaledSheetPixels)) {
     return nullptr;
   }
   // A plain copy ignores the picture's alpha, so its copy can drop it and take the back
@@ -262,8 +267,8 @@ SDL_Texture* SdlDrawCache::FindPrescaled(SDL_Renderer* renderer, SDL_Texture* ba
   }
   if (prescaled_.size() >= MaxPrescaled) return nullptr;
   const SDL_Rect scaled{0, 0, width * scale, height * scale};
-  SdlPtr<SDL_Texture> copy =
-      CopyInto(renderer, backBuffer, SDL_PIXELFORMAT_ARGB8888, draw.picture, draw.source, scaled);
+  SdlPtr<SDL_Texture> copy = CopyInto(renderer, backBuffer, SDL_PIXELFORMAT_ARGB8888, draw.picture,
+                                      SDL_Rect{0, 0, width, height}, scaled);
   // Scaled as it always is, then converted: the same colours as drawing the picture itself.
   if (copy && opaque && targetFormat_ != SDL_PIXELFORMAT_ARGB8888) {
     copy = CopyInto(renderer, backBuffer, targetFormat_, copy.get(), scaled, scaled);

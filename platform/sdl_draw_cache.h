@@ -18,8 +18,9 @@ namespace Platform {
 // brightness or scaled through its generic per-pixel blitter, several times slower than a plain
 // copy. Two kinds of copies made once and then drawn instead, each holding exactly the pixels
 // the renderer itself produced:
-// - a pre-scaled copy of a whole picture drawn at an integer scale (scaled with the renderer's
-//   own nearest-neighbour stretch), drawn unscaled;
+// - a pre-scaled copy of a whole picture drawn at an integer scale, or of the small sheet a
+//   cell drawn so comes from (scaled with the renderer's own nearest-neighbour stretch), drawn
+//   unscaled;
 // - a composite: the result of a slow draw over what the back buffer held underneath (black
 //   after a clear, or a full-screen opaque picture), drawn as a plain copy while that part of the
 //   back buffer still holds the same. The cache follows what the back buffer holds: a clear or
@@ -34,6 +35,10 @@ class SdlDrawCache {
     SDL_Rect source{};
     SDL_Rect target{};
     DrawStyle style;
+    // The picture's pixels are each fully opaque or fully transparent: blended unscaled from
+    // a pre-scaled copy they give what the scaled blend gives (SDL's two blenders round
+    // partly transparent pixels differently).
+    bool sharpAlpha = false;
   };
 
   static constexpr std::size_t MaxComposites = 128;

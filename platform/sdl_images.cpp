@@ -40,6 +40,20 @@ void KeyOutColor(SDL_Surface* surface, Uint32 transparentRgb) {
   }
 }
 
+// Whether every pixel of an ARGB8888 surface is fully opaque or fully transparent.
+bool HasSharpAlpha(const SDL_Surface* surface) {
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(surface->pixels) +
+                                        static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      const Uint32 alpha = row[x] >> 24;
+      if (alpha != 0 && alpha != 0xFF) return false;
+    }
+  }
+  return true;
+}
+
 bool GridIsSane(const CellGrid& grid, int* handles) {
   return handles != nullptr && grid.across > 0 && grid.down > 0 && grid.cellWidth > 0 &&
          grid.cellHeight > 0 && grid.totalCells > 0 &&
@@ -70,6 +84,7 @@ int SdlImages::Load(SDL_Renderer* renderer, const unsigned char* data, std::size
   SdlPtr<SDL_Surface> pixels(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!pixels) return -1;
   KeyOutColor(pixels.get(), transparentRgb & 0x00FFFFFFu);
+  const bool sharpAlpha = HasSharpAlpha(pixels.get());
   SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer, pixels.get()));
   if (!texture) return -1;
 
@@ -77,7 +92,7 @@ int SdlImages::Load(SDL_Renderer* renderer, const unsigned char* data, std::size
     const SDL_Rect source{(i % grid.across) * grid.cellWidth, (i / grid.across) * grid.cellHeight,
                           grid.cellWidth, grid.cellHeight};
     handles[i] = static_cast<int>(handleBase_ + static_cast<std::int64_t>(cells_.size()));
-    cells_.push_back(Cell{texture.get(), source});
+    cells_.push_back(Cell{texture.get(), source, sharpAlpha});
   }
   textures_.push_back(std::move(texture));
   return 0;

@@ -27,6 +27,7 @@ class SdlImages {
   struct Cell {
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
+    bool sharpAlpha = false;  // every pixel of the picture fully opaque or fully transparent
   };
 
   // Decodes a picture from memory and makes its cells; writes grid.totalCells handles.

@@ -48,8 +48,9 @@ std::uint32_t Argb(int a, int r, int g, int b) {
 
 // The handles a frame draws with.
 struct Pictures {
-  int backdrop = -1;           // 512 x 384, opaque but for a keyed-out corner
-  std::array<int, 4> cells{};  // 64 x 64 cells with every alpha value
+  int backdrop = -1;            // 512 x 384, opaque but for a keyed-out corner
+  std::array<int, 4> cells{};   // 64 x 64 cells with every alpha value
+  std::array<int, 8> glyphs{};  // 8 x 16 cells, each pixel opaque or keyed out (a font sheet)
 };
 
 using FrameDraw = std::function<void(SdlPlatform&, const Pictures&, int frame)>;
@@ -159,6 +160,19 @@ const std::vector<FrameCase>& FrameCases() {
        true, true},
       {"strings over a dimmed 2x backdrop, a help box and its text",
        [](SdlPlatform& p, const Pictures& pics, int) { DrawDimmedMenu(p, pics); }, true, true},
+      {"glyphs of a font sheet at 2x and 4x over the backdrop, and a partly clear cell at 2x",
+       [](SdlPlatform& p, const Pictures& pics, int frame) {
+         SetBlend(p, BlendMode::None, 0);
+         p.DrawRotated(512, 384, 2.0, 0.0, pics.backdrop, false, false);
+         for (int i = 0; i < 8; ++i) {
+           p.DrawRotated(100 + 20 * i, 100, 2.0, 0.0, pics.glyphs[static_cast<std::size_t>(i)],
+                         true, false);
+           p.DrawRotated(100 + 40 * i + frame, 300, 4.0, 0.0,
+                         pics.glyphs[static_cast<std::size_t>((i + frame) % 8)], true, false);
+         }
+         p.DrawRotated(700, 500, 2.0, 0.0, pics.cells[3], true, false);
+       },
+       true, true},
       {"a picture moving every frame is never cached",
        [](SdlPlatform& p, const Pictures& pics, int frame) {
          SetBlend(p, BlendMode::Alpha, 90);
@@ -193,6 +207,10 @@ class SdlDrawCacheTest : public ::testing::Test {
       if (x < 24 && y < 16) return Magenta;
       return Argb(255, x * 7 + y * 3 + seed, x * y + seed, (x ^ y) + 2 * seed);
     });
+    SavePicture(dir / (name + "_glyphs.png"), 64, 16, [seed](int x, int y) {
+      if ((x * 3 + y * 5 + seed) % 7 < 3) return Magenta;
+      return Argb(255, x * 4 + seed, y * 16, x * y);
+    });
     SavePicture(dir / (name + "_cells.png"), 256, 64, [seed](int x, int y) {
       if ((x + y) % 29 == 0) return Magenta;
       return Argb(x * 4 + y * 3 + seed, x + seed, y * 4, x * y + seed);
@@ -206,6 +224,9 @@ class SdlDrawCacheTest : public ::testing::Test {
               0);
     EXPECT_EQ(platform->LoadDividedImage((dir / (name + "_cells.png")).string(), 4, 4, 1, 64, 64,
                                          pics.cells.data()),
+              0);
+    EXPECT_EQ(platform->LoadDividedImage((dir / (name + "_glyphs.png")).string(), 8, 8, 1, 8, 16,
+                                         pics.glyphs.data()),
               0);
     return pics;
   }
@@ -318,6 +339,24 @@ TEST_F(SdlDrawCacheTest, CompositesOverAFreedCompositeGoWithIt) {
   }
   EXPECT_EQ(platform->DrawCache().CompositeCount(), 0u);
   EXPECT_TRUE(SamePixels(RunFrames(menu, pics), Reference(menu, pics)));
+}
+
+// A cell drawn at a whole scale comes from a scaled copy of its whole sheet only when the
+// sheet's pixels are each opaque or clear: SDL blends partly clear pixels differently scaled
+// and unscaled.
+TEST_F(SdlDrawCacheTest, OnlySheetsWithoutPartlyClearPixelsArePrescaledForTheirCells) {
+  const Pictures pics = Load("a");
+  const auto prescaledAfter = [&](int handle) {
+    platform->DeleteAllImages();
+    const Pictures fresh = Load("a");
+    const int cell = handle == pics.glyphs[2] ? fresh.glyphs[2] : fresh.cells[1];
+    RunFrames([cell](SdlPlatform& p, const Pictures&,
+                     int) { p.DrawRotated(300, 300, 2.0, 0.0, cell, true, false); },
+              fresh);
+    return platform->DrawCache().PrescaledCount();
+  };
+  EXPECT_EQ(prescaledAfter(pics.glyphs[2]), 1u);
+  EXPECT_EQ(prescaledAfter(pics.cells[1]), 0u);
 }
 
 // A scene that stops drawing a pre-scaled picture (the title's backdrop once play starts)
