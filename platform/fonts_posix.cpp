@@ -1,5 +1,6 @@
 // Finding the system's Japanese font through fontconfig (Linux and other POSIX systems).
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -48,7 +49,19 @@ std::vector<FontChoice> ListJapanese() {
 
 }  // namespace
 
+// Where distributions install VL Gothic. Looking there first spares fontconfig's start (tens of
+// milliseconds reading its configuration) on the way to the first frame.
+constexpr const char* KnownVlGothicFiles[] = {
+    "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",  // Debian, Ubuntu
+    "/usr/share/fonts/vl-gothic-fonts/VL-Gothic-Regular.ttf",    // Fedora
+    "/usr/share/fonts/TTF/VL-Gothic-Regular.ttf",                // Arch
+};
+
 std::optional<FontChoice> FindSystemJapaneseFont() {
+  for (const char* file : KnownVlGothicFiles) {
+    struct stat info {};
+    if (stat(file, &info) == 0 && S_ISREG(info.st_mode)) return FontChoice{file, "VL Gothic"};
+  }
   if (FcInit() == FcFalse) return std::nullopt;
   for (const char* family : {"VL Gothic", "VL PGothic"}) {
     auto fonts = ListFamily(family);
