@@ -52,6 +52,7 @@ SdlDrawCache::SdlDrawCache() {
   composites_.reserve(MaxComposites);
   seen_.reserve(MaxComposites);
   seenBefore_.reserve(MaxComposites);
+  forgetting_.reserve(MaxComposites + 1);
 }
 
 void SdlDrawCache::SetEnabled(bool enabled) {
@@ -124,7 +125,8 @@ void SdlDrawCache::Forget(const SDL_Texture* picture) {
   // A composite made from or over the picture goes, and so, in turn, does every composite made
   // over that one. The pointers are only compared: nothing is made meanwhile that could take
   // a freed texture's address.
-  std::vector<const SDL_Texture*> gone{picture};
+  std::vector<const SDL_Texture*>& gone = forgetting_;  // reserved: no allocation in a frame
+  gone.assign(1, picture);
   while (!gone.empty()) {
     const SDL_Texture* texture = gone.back();
     gone.pop_back();

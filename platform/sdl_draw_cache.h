@@ -139,6 +139,7 @@ class SdlDrawCache {
   std::vector<Key> seen_;
   std::vector<Key> seenBefore_;
   std::uint64_t frame_ = 0;
+  std::vector<const SDL_Texture*> forgetting_;  // Forget's work list
 };
 
 }  // namespace Platform
