@@ -240,6 +240,22 @@ bool SdlPlatform::FillBoxInWindowPixels(const SDL_Rect& box) {
   return BlendFillBox(pixels, box, mode, r, g, b, a);
 }
 
+// A picture drawn scaled and blended straight into the window's pixels, with SDL's own results
+// but four pixels at a time.
+bool SdlPlatform::BlendPictureInWindowPixels(const SdlDrawCache::Draw& draw) {
+  if (!drawStraight_) return false;
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  if (SDL_GetTextureScaleMode(draw.picture, &mode) != 0 || mode != SDL_ScaleModeNearest) {
+    return false;
+  }
+  SDL_Surface* pixels = SDL_GetWindowSurface(window_.get());
+  if (pixels == nullptr || pixels->w != BackBufferWidth || pixels->h != BackBufferHeight) {
+    return false;
+  }
+  SDL_RenderFlush(renderer_.get());  // what was drawn before lies under the picture
+  return BlendScaledPicture(draw.pixels, draw.source, pixels, draw.target);
+}
+
 // A plain string with the default font; an edged font type draws a black edge.
 void SdlPlatform::DrawString(int x, int y, std::string_view text, Color color) {
   DrawText(x, y, text, color, 0x000000);
@@ -315,9 +331,9 @@ int SdlPlatform::DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint*
   const DrawStyle style = TextureStyle(transparent);
   SDL_Rect whole{};
   if (angle == 0.0 && !mirror && WholePixels(target, &whole)) {
-    drawCache_.DrawPicture(
-        renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
-        SdlDrawCache::Draw{cell->texture, cell->source, whole, style, cell->sharpAlpha});
+    drawCache_.DrawPicture(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
+                           SdlDrawCache::Draw{cell->texture, cell->source, whole, style,
+                                              cell->sharpAlpha, cell->pixels});
     return 0;
   }
   drawCache_.FinishClear(renderer_.get());

@@ -187,6 +187,13 @@ void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, 
   } else {
     FinishClear(renderer);
   }
+  const bool scaled = actual.source.w != target.w || actual.source.h != target.h;
+  if (scaled && actual.pixels != nullptr && actual.picture == draw.picture && scaledBlender_ &&
+      actual.style.blend == SDL_BLENDMODE_BLEND && actual.style.alpha == 255 &&
+      IsWhite(actual.style) && scaledBlender_(actual)) {
+    OnChanged(target);
+    return;
+  }
   Copy(renderer, actual.picture, actual.source, target, actual.style);
   if (coversAll && SameStyle(actual.style, PlainCopy)) {
     // The back buffer now holds exactly this picture's pixels.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -39,7 +40,13 @@ class SdlDrawCache {
     // a pre-scaled copy they give what the scaled blend gives (SDL's two blenders round
     // partly transparent pixels differently).
     bool sharpAlpha = false;
+    // The picture's pixels in memory, when the images keep them (small pictures).
+    const SDL_Surface* pixels = nullptr;
   };
+  // Draws a picture scaled and blended (nothing to modulate) by other means than SDL's
+  // renderer, with the same pixels; false when it cannot.
+  using ScaledBlender = std::function<bool(const Draw& draw)>;
+  void SetScaledBlender(ScaledBlender blender) { scaledBlender_ = std::move(blender); }
 
   static constexpr std::size_t MaxComposites = 128;
   static constexpr std::size_t MaxChangedAreas = 256;
@@ -127,6 +134,7 @@ class SdlDrawCache {
   SdlPtr<SDL_Texture> MakeComposite(SDL_Renderer* renderer, SDL_Texture* backBuffer,
                                     const Key& key) const;
 
+  ScaledBlender scaledBlender_;
   bool enabled_ = true;
   bool clearPending_ = false;
   std::uint32_t targetFormat_ = SDL_PIXELFORMAT_ARGB8888;

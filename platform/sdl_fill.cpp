@@ -73,7 +73,92 @@ void AddRow(std::uint32_t* row, int count, unsigned r, unsigned g, unsigned b) {
   for (; x < count; ++x) row[x] = AddPixel(row[x], r, g, b);
 }
 
+// SDL's scaled blend of one picture pixel over one window pixel: the colour weighed by its
+// alpha, the window's by the rest.
+std::uint32_t BlendPicturePixel(std::uint32_t source, std::uint32_t pixel) {
+  const unsigned alpha = source >> 24;
+  const unsigned rest = 255u - alpha;
+  const unsigned red =
+      Div255((source >> 16 & 0xFFu) * alpha) + Div255((pixel >> 16 & 0xFFu) * rest);
+  const unsigned green =
+      Div255((source >> 8 & 0xFFu) * alpha) + Div255((pixel >> 8 & 0xFFu) * rest);
+  const unsigned blue = Div255((source & 0xFFu) * alpha) + Div255((pixel & 0xFFu) * rest);
+  return red << 16 | green << 8 | blue;
+}
+
+#if defined(__SSE2__)
+// Four picture pixels over four window pixels at once, the same arithmetic.
+__m128i BlendPicturePixels(__m128i source, __m128i pixels) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i full = _mm_set1_epi16(255);
+  const auto div255 = [&](__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  const auto half = [&](__m128i from, __m128i onto) {
+    // Each pixel's alpha in all four of its lanes.
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(from, 0xFF), 0xFF);
+    const __m128i rest = _mm_sub_epi16(full, alpha);
+    return _mm_add_epi16(div255(_mm_mullo_epi16(from, alpha)), div255(_mm_mullo_epi16(onto, rest)));
+  };
+  const __m128i low = half(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(pixels, zero));
+  const __m128i high = half(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(pixels, zero));
+  return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(RgbMask)));
+}
+#endif
+
+bool Inside(const SDL_Rect& rect, int width, int height) {
+  return rect.w > 0 && rect.h > 0 && rect.x >= 0 && rect.y >= 0 && rect.w <= width - rect.x &&
+         rect.h <= height - rect.y;
+}
+
 }  // namespace
+
+bool BlendScaledPicture(const SDL_Surface* picture, const SDL_Rect& source, SDL_Surface* pixels,
+                        const SDL_Rect& target) {
+  if (picture == nullptr || pixels == nullptr ||
+      picture->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      pixels->format->format != SDL_PIXELFORMAT_RGB888 ||
+      (source.w == target.w && source.h == target.h) || !Inside(source, picture->w, picture->h) ||
+      !Inside(target, pixels->w, pixels->h)) {
+    return false;
+  }
+  // SDL's nearest-pixel stepping in 16.16 fixed point, starting half a step in.
+  const int stepX = (source.w << 16) / target.w;
+  const int stepY = (source.h << 16) / target.h;
+  auto* out = static_cast<unsigned char*>(pixels->pixels);
+  const auto* in = static_cast<const unsigned char*>(picture->pixels);
+  std::uint32_t positionY = static_cast<std::uint32_t>(stepY / 2);
+  for (int y = 0; y < target.h; ++y, positionY += static_cast<std::uint32_t>(stepY)) {
+    const auto* sourceRow =
+        reinterpret_cast<const std::uint32_t*>(
+            in + static_cast<std::ptrdiff_t>(source.y + static_cast<int>(positionY >> 16)) *
+                     picture->pitch) +
+        source.x;
+    auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(target.y + y) *
+                                                           pixels->pitch) +
+                target.x;
+    std::uint32_t positionX = static_cast<std::uint32_t>(stepX / 2);
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= target.w; x += 4) {
+      std::uint32_t gathered[4];
+      for (std::uint32_t& one : gathered) {
+        one = sourceRow[positionX >> 16];
+        positionX += static_cast<std::uint32_t>(stepX);
+      }
+      auto* at = reinterpret_cast<__m128i*>(row + x);
+      const __m128i blended = BlendPicturePixels(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(gathered)), _mm_loadu_si128(at));
+      _mm_storeu_si128(at, blended);
+    }
+#endif
+    for (; x < target.w; ++x, positionX += static_cast<std::uint32_t>(stepX)) {
+      row[x] = BlendPicturePixel(sourceRow[positionX >> 16], row[x]);
+    }
+  }
+  return true;
+}
 
 bool BlendFillBox(SDL_Surface* surface, const SDL_Rect& box, SDL_BlendMode mode, Uint8 r, Uint8 g,
                   Uint8 b, Uint8 a) {

@@ -1,6 +1,7 @@
-// Filled boxes blended onto 32-bit XRGB pixels, with exactly the results of SDL's software
-// renderer but several pixels at a time. A full-screen fade is a blended box over the whole
-// frame; SDL blends it one channel of one pixel at a time.
+// Boxes and stretched pictures blended onto 32-bit XRGB pixels, with exactly the results of
+// SDL's software renderer but several pixels at a time. A full-screen fade is a blended box
+// over the whole frame; SDL blends it, and any picture drawn scaled, one channel of one pixel at
+// a time.
 #pragma once
 
 #include <SDL.h>
@@ -12,5 +13,13 @@ namespace Platform {
 // that is not SDL_PIXELFORMAT_RGB888 or a mode other than blending and adding.
 bool BlendFillBox(SDL_Surface* surface, const SDL_Rect& box, SDL_BlendMode mode, Uint8 r, Uint8 g,
                   Uint8 b, Uint8 a);
+
+// Draws the source rectangle of an ARGB8888 picture stretched over the target rectangle of
+// XRGB pixels, blended as SDL's software renderer blends a picture drawn scaled with
+// SDL_BLENDMODE_BLEND and nothing to modulate (nearest pixel, SDL's stepping). False, touching
+// nothing, unless the formats are those two, the sizes differ and both rectangles lie wholly
+// inside their surfaces.
+bool BlendScaledPicture(const SDL_Surface* picture, const SDL_Rect& source, SDL_Surface* pixels,
+                        const SDL_Rect& target);
 
 }  // namespace Platform

@@ -92,9 +92,16 @@ int SdlImages::Load(SDL_Renderer* renderer, const unsigned char* data, std::size
     const SDL_Rect source{(i % grid.across) * grid.cellWidth, (i / grid.across) * grid.cellHeight,
                           grid.cellWidth, grid.cellHeight};
     handles[i] = static_cast<int>(handleBase_ + static_cast<std::int64_t>(cells_.size()));
-    cells_.push_back(Cell{texture.get(), source, sharpAlpha});
+    cells_.push_back(Cell{texture.get(), source, sharpAlpha, nullptr});
   }
   textures_.push_back(std::move(texture));
+  if (pixels->w * pixels->h <= MaxKeptPixels) {
+    for (std::size_t i = cells_.size() - static_cast<std::size_t>(grid.totalCells);
+         i < cells_.size(); ++i) {
+      cells_[i].pixels = pixels.get();
+    }
+    kept_.push_back(std::move(pixels));
+  }
   return 0;
 }
 
@@ -108,6 +115,7 @@ void SdlImages::DeleteAll() {
   handleBase_ += static_cast<std::int64_t>(cells_.size());
   cells_.clear();
   textures_.clear();
+  kept_.clear();
 }
 
 }  // namespace Platform

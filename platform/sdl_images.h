@@ -28,7 +28,12 @@ class SdlImages {
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
     bool sharpAlpha = false;  // every pixel of the picture fully opaque or fully transparent
+    // The picture's ARGB8888 pixels, kept for small pictures (null for large ones): drawn
+    // scaled straight into the window's pixels, they blend faster than through SDL.
+    const SDL_Surface* pixels = nullptr;
   };
+  // Pictures of at most this many pixels keep their pixels in memory beside their texture.
+  static constexpr int MaxKeptPixels = 256 * 256;
 
   // Decodes a picture from memory and makes its cells; writes grid.totalCells handles.
   // 0 on success, -1 on any failure (nothing is kept then): data larger than
@@ -43,6 +48,7 @@ class SdlImages {
 
  private:
   std::vector<SdlPtr<SDL_Texture>> textures_;
+  std::vector<SdlPtr<SDL_Surface>> kept_;
   std::vector<Cell> cells_;
   // Handle of cells_[0]. Raised past every handle given out when all images are deleted, so
   // a stale handle never names a later picture.

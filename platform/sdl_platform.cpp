@@ -92,6 +92,8 @@ SdlPlatform::SdlPlatform()
           static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
   // Composites of a string must not outlive its textures (a new one could take the address).
   font_.SetOnDestroy([this](const SDL_Texture* texture) { drawCache_.Forget(texture); });
+  drawCache_.SetScaledBlender(
+      [this](const SdlDrawCache::Draw& draw) { return BlendPictureInWindowPixels(draw); });
 }
 
 SdlPlatform::~SdlPlatform() { Shutdown(); }

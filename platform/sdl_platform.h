@@ -210,6 +210,7 @@ class SdlPlatform : public Platform {
   void ApplyDrawColor(Color color);
   void DrawText(int x, int y, std::string_view text, Color color, Color edgeColor);
   bool FillBoxInWindowPixels(const SDL_Rect& box);
+  bool BlendPictureInWindowPixels(const SdlDrawCache::Draw& draw);
   int DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint* pivot, double angle,
                bool transparent, bool mirror);
   void HandleKey(const SDL_KeyboardEvent& key);

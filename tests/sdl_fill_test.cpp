@@ -15,10 +15,10 @@ namespace {
 
 using Platform::SdlPtr;
 
-// 256 x 64 pixels in which every channel takes every value.
-SdlPtr<SDL_Surface> Pattern() {
+// 256 pixels across in which every channel takes every value.
+SdlPtr<SDL_Surface> Pattern(int height = 64) {
   SdlPtr<SDL_Surface> surface(
-      SDL_CreateRGBSurfaceWithFormat(0, 256, 64, 32, SDL_PIXELFORMAT_RGB888));
+      SDL_CreateRGBSurfaceWithFormat(0, 256, height, 32, SDL_PIXELFORMAT_RGB888));
   for (int y = 0; y < surface->h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface->pixels) +
                                                  y * surface->pitch);
@@ -74,6 +74,67 @@ TEST(BlendFillBox, MatchesSdlsSoftwareRendererForEveryOpacity) {
       }
     }
   }
+}
+
+// A picture with every alpha value over every colour, drawn stretched the ways the game draws
+// (whole factors, a card narrowing while it turns, a sliver one pixel wide, shrinking).
+TEST(BlendScaledPicture, MatchesSdlsSoftwareRendererForEveryStretch) {
+  SdlPtr<SDL_Surface> picture(
+      SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888));
+  ASSERT_TRUE(picture);
+  for (int y = 0; y < picture->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(picture->pixels) +
+                                                 y * picture->pitch);
+    for (int x = 0; x < picture->w; ++x) {
+      const auto alpha = static_cast<std::uint32_t>((x * 4 + y * 5) & 0xFF);
+      row[x] = alpha << 24 | static_cast<std::uint32_t>((x * 37 + y) & 0xFF) << 16 |
+               static_cast<std::uint32_t>((y * 11) & 0xFF) << 8 |
+               static_cast<std::uint32_t>((x ^ y) * 3 & 0xFF);
+    }
+  }
+  struct Case {
+    SDL_Rect source;
+    SDL_Rect target;
+  };
+  const Case cases[] = {
+      {{0, 0, 64, 48}, {10, 5, 128, 96}},   // 2x
+      {{16, 0, 16, 16}, {3, 7, 64, 64}},    // a cell at 4x
+      {{0, 16, 8, 16}, {100, 0, 64, 128}},  // a glyph at 8x
+      {{0, 0, 64, 48}, {40, 2, 37, 48}},    // narrowing while it turns
+      {{32, 0, 32, 48}, {9, 1, 1, 96}},     // one pixel wide
+      {{0, 0, 64, 48}, {0, 0, 21, 13}},     // shrunk
+      {{5, 3, 31, 29}, {2, 60, 101, 67}},   // no whole factor at all
+  };
+  const SdlPtr<SDL_Surface> pattern = Pattern(160);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.target.w << " x " << c.target.h << " at " << c.target.x
+                                      << ", " << c.target.y);
+    const SdlPtr<SDL_Surface> expected = Copy(pattern);
+    const SdlPtr<SDL_Surface> actual = Copy(pattern);
+    {
+      SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(expected.get()));
+      SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer.get(), picture.get()));
+      ASSERT_TRUE(texture);
+      SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+      SDL_RenderCopy(renderer.get(), texture.get(), &c.source, &c.target);
+      SDL_RenderPresent(renderer.get());
+    }
+    ASSERT_TRUE(Platform::BlendScaledPicture(picture.get(), c.source, actual.get(), c.target));
+    const std::size_t bytes = static_cast<std::size_t>(pattern->pitch) * pattern->h;
+    EXPECT_EQ(std::memcmp(actual->pixels, expected->pixels, bytes), 0);
+  }
+  // Unscaled, or reaching outside either surface: left to SDL.
+  const SdlPtr<SDL_Surface> untouched = Copy(pattern);
+  EXPECT_FALSE(
+      Platform::BlendScaledPicture(picture.get(), {0, 0, 8, 8}, untouched.get(), {0, 0, 8, 8}));
+  EXPECT_FALSE(
+      Platform::BlendScaledPicture(picture.get(), {0, 0, 8, 8}, untouched.get(), {-4, 0, 16, 16}));
+  EXPECT_FALSE(
+      Platform::BlendScaledPicture(picture.get(), {60, 0, 8, 8}, untouched.get(), {0, 0, 16, 16}));
+  EXPECT_EQ(std::memcmp(untouched->pixels, pattern->pixels,
+                        static_cast<std::size_t>(pattern->pitch) * pattern->h),
+            0);
 }
 
 TEST(BlendFillBox, LeavesOtherFormatsAndModesToSdl) {
