@@ -37,6 +37,7 @@ void BlendRow(std::uint32_t* row, int count, unsigned inva, unsigned r, unsigned
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi16(1);
+  const __m128i by257 = _mm_set1_epi16(257);  // (x + 1) * 257 / 65536 is x / 255 here
   const __m128i factor = _mm_set1_epi16(static_cast<short>(inva));
   // Two pixels of 16-bit lanes in memory order: blue, green, red, unused.
   const __m128i colour =
@@ -45,8 +46,7 @@ void BlendRow(std::uint32_t* row, int count, unsigned inva, unsigned r, unsigned
   const __m128i mask = _mm_set1_epi32(static_cast<int>(RgbMask));
   const auto blend = [&](__m128i lanes) {
     const __m128i product = _mm_mullo_epi16(lanes, factor);
-    const __m128i quotient =
-        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, one), _mm_srli_epi16(product, 8)), 8);
+    const __m128i quotient = _mm_mulhi_epu16(_mm_add_epi16(product, one), by257);
     return _mm_add_epi16(quotient, colour);
   };
   for (; x + 4 <= count; x += 4) {
@@ -92,9 +92,9 @@ __m128i BlendPicturePixels(__m128i source, __m128i pixels) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi16(1);
   const __m128i full = _mm_set1_epi16(255);
-  const auto div255 = [&](__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-  };
+  const __m128i by257 = _mm_set1_epi16(257);
+  // x / 255 rounded down, as Div255: (x + 1) * 257 / 65536 for every x up to 255 * 255.
+  const auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, one), by257); };
   const auto half = [&](__m128i from, __m128i onto) {
     // Each pixel's alpha in all four of its lanes.
     const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(from, 0xFF), 0xFF);
