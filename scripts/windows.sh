@@ -330,7 +330,10 @@ run_tests() {
   log "starting Wine ($WINEPREFIX)"
   xvfb-run -a wineboot -i >/dev/null 2>&1 || true
   log "the portable unit tests, built for Windows, under Wine"
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+  # Now and then Wine fails to start a test's child process or stalls its server (seen on
+  # tests that pass on the next try, and on the old tree too); a test that fails is run once
+  # more, and a real fault fails both times.
+  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --repeat until-pass:2
   local linux_tests="${LUMIVESK_LINUX_TESTS:-$root/build/debug}"
   if [ ! -d "$linux_tests" ]; then
     log "no Linux test build in $linux_tests: build it with ./test.sh for the golden cases"
@@ -338,7 +341,8 @@ run_tests() {
   fi
   log "the golden-picture cases with the Windows harness under Wine"
   LUMIVESK_HARNESS="$root/scripts/wine-harness.sh" LUMIVESK_WINDOWS_HARNESS="$build_dir/lumivesk-harness.exe" \
-    ctest --test-dir "$linux_tests" --output-on-failure -j "$jobs" -R 'GoldenMenus|PlayEndToEnd'
+    ctest --test-dir "$linux_tests" --output-on-failure -j "$jobs" --repeat until-pass:2 \
+    -R 'GoldenMenus|PlayEndToEnd'
 }
 
 case "${1:-all}" in
