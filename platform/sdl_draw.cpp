@@ -220,6 +220,18 @@ void SdlPlatform::DrawBox(int x1, int y1, int x2, int y2, Color color, bool fill
   }
 }
 
+// The window's pixels, with everything queued so far drawn into them, for drawing there
+// directly; null unless the frame goes straight into a window of its size.
+SDL_Surface* SdlPlatform::FlushedWindowPixels() {
+  if (!drawStraight_) return nullptr;
+  SDL_Surface* pixels = SDL_GetWindowSurface(window_.get());
+  if (pixels == nullptr || pixels->w != BackBufferWidth || pixels->h != BackBufferHeight) {
+    return nullptr;
+  }
+  SDL_RenderFlush(renderer_.get());  // what was drawn before lies under what comes next
+  return pixels;
+}
+
 // A blended box drawn straight into the window's pixels, with SDL's own results but several
 // pixels at a time (a fade covers the whole frame every frame it lasts).
 bool SdlPlatform::FillBoxInWindowPixels(const SDL_Rect& box) {
@@ -232,12 +244,8 @@ bool SdlPlatform::FillBoxInWindowPixels(const SDL_Rect& box) {
   SDL_GetRenderDrawBlendMode(renderer_.get(), &mode);
   SDL_GetRenderDrawColor(renderer_.get(), &r, &g, &b, &a);
   if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
-  SDL_Surface* pixels = SDL_GetWindowSurface(window_.get());
-  if (pixels == nullptr || pixels->w != BackBufferWidth || pixels->h != BackBufferHeight) {
-    return false;
-  }
-  SDL_RenderFlush(renderer_.get());  // what was drawn before lies under the box
-  return BlendFillBox(pixels, box, mode, r, g, b, a);
+  SDL_Surface* pixels = FlushedWindowPixels();
+  return pixels != nullptr && BlendFillBox(pixels, box, mode, r, g, b, a);
 }
 
 // A picture drawn scaled and blended straight into the window's pixels, with SDL's own results
@@ -248,12 +256,8 @@ bool SdlPlatform::BlendPictureInWindowPixels(const SdlDrawCache::Draw& draw) {
   if (SDL_GetTextureScaleMode(draw.picture, &mode) != 0 || mode != SDL_ScaleModeNearest) {
     return false;
   }
-  SDL_Surface* pixels = SDL_GetWindowSurface(window_.get());
-  if (pixels == nullptr || pixels->w != BackBufferWidth || pixels->h != BackBufferHeight) {
-    return false;
-  }
-  SDL_RenderFlush(renderer_.get());  // what was drawn before lies under the picture
-  return BlendScaledPicture(draw.pixels, draw.source, pixels, draw.target);
+  SDL_Surface* pixels = FlushedWindowPixels();
+  return pixels != nullptr && BlendScaledPicture(draw.pixels, draw.source, pixels, draw.target);
 }
 
 // A plain string with the default font; an edged font type draws a black edge.

@@ -209,6 +209,7 @@ class SdlPlatform : public Platform {
   DrawStyle TextureStyle(bool transparent) const;
   void ApplyDrawColor(Color color);
   void DrawText(int x, int y, std::string_view text, Color color, Color edgeColor);
+  SDL_Surface* FlushedWindowPixels();
   bool FillBoxInWindowPixels(const SDL_Rect& box);
   bool BlendPictureInWindowPixels(const SdlDrawCache::Draw& draw);
   int DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint* pivot, double angle,
