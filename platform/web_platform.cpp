@@ -104,12 +104,15 @@ void WebPlatform::SleepMilliseconds(int ms) {
 }
 
 // Copies the save folder to IndexedDB. The write happens in the background; a failure is
-// reported on the console.
+// reported on the console. Module.savesInFlight counts the copies not yet finished, so the
+// page (and its tests) can tell when a reload would no longer lose them.
 void WebPlatform::SettingsWritten() {
   // clang-format off
   EM_ASM({
     if (typeof FS === 'undefined' || !FS.syncfs) return;
+    Module['savesInFlight'] = (Module['savesInFlight'] || 0) + 1;
     FS.syncfs(false, function (error) {
+      Module['savesInFlight'] -= 1;
       if (error) console.warn('Lumivesk: settings could not be stored: ' + error);
     });
   });

@@ -78,6 +78,11 @@ async function openManual(context) {
                 `${name}: ${difference.differing} pixels differ (largest channel difference ` +
                 `${difference.largest}; ${difference.allowed} allowed)`);
     },
+    // Resolves once every copy of the save folder to IndexedDB has finished.
+    async savesStored() {
+      await page.waitForFunction(() => (window.Module.savesInFlight ?? 0) === 0, null,
+                                 { timeout: 10000 });
+    },
     async readSave() {
       return page.evaluate(() => {
         try { return window.FS.readFile('/save/Game.ini', { encoding: 'utf8' }); } catch { return null; }
@@ -113,6 +118,7 @@ test('title and settings match the desktop pictures; a changed setting survives 
   await game.press(300, 'z');
   await game.runTo(400);
   assert.match(await game.readSave() ?? '', /SeVolume=192/);
+  await game.savesStored();
 
   // Stored in IndexedDB: after a reload the menu shows, at the same frame and untouched, the
   // value chosen before; a fresh start shows the full volume there.
