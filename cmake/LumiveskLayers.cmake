@@ -58,8 +58,10 @@ else()
 endif()
 
 set(LUMIVESK_PLATFORM_SDL_SOURCES
+  platform/frame_recall.cpp
   platform/midi_song.cpp
   platform/picture_checks.cpp
+  platform/pixel_region.cpp
   platform/host_platform.cpp
   platform/sdl_audio.cpp
   platform/sdl_draw.cpp

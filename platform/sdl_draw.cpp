@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -35,6 +36,9 @@ bool WholePixels(const SDL_FRect& target, SDL_Rect* whole) {
   return true;
 }
 
+// A rectangle beyond any frame: what a draw may touch when no better bound is known.
+constexpr SDL_Rect Anywhere{-(1 << 24), -(1 << 24), 1 << 25, 1 << 25};
+
 // Whole pixels surely covering a target that may lie between them (one pixel spare each side,
 // whichever way the renderer rounds).
 SDL_Rect Covering(const SDL_FRect& target) {
@@ -42,7 +46,7 @@ SDL_Rect Covering(const SDL_FRect& target) {
   const float right = target.x + target.w;
   const float bottom = target.y + target.h;
   for (const float value : {target.x, target.y, right, bottom}) {
-    if (!(std::abs(value) < Limit)) return SDL_Rect{-(1 << 24), -(1 << 24), 1 << 25, 1 << 25};
+    if (!(std::abs(value) < Limit)) return Anywhere;
   }
   const int left = static_cast<int>(std::floor(std::min(target.x, right))) - 1;
   const int top = static_cast<int>(std::floor(std::min(target.y, bottom))) - 1;
@@ -78,7 +82,7 @@ void SdlPlatform::SetTransparentColor(int r, int g, int b) {
 }
 
 void SdlPlatform::ClearDrawTarget() {
-  if (renderer_) drawCache_.Clear(renderer_.get());
+  if (renderer_) Submit(StateDraw(FrameDraw::Kind::Clear));
 }
 
 SDL_Rect ScaledRect(Scaling scaling, int outputWidth, int outputHeight) {
@@ -102,12 +106,14 @@ SDL_Point FirstWindowSize(const SDL_Rect& usable) {
 
 void SdlPlatform::Present() {
   if (!renderer_ || !HasDrawTarget()) return;
+  SettleFrame();
   drawCache_.FinishClear(renderer_.get());
   ComposeWindow();
   ShowWindow();
 }
 
 void SdlPlatform::ComposeWindow() {
+  SettleFrame();
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderTarget(renderer, nullptr);
   if (drawStraight_) return;  // the frame is already there
@@ -127,10 +133,17 @@ void SdlPlatform::ComposeWindow() {
 }
 
 void SdlPlatform::ShowWindow() {
-  SDL_RenderPresent(renderer_.get());
+  // A frame the same as the last one is on the screen already.
+  const bool unchanged = recall_.Unchanged();
+  if (exposed_) unshown_.AddEverything();
+  exposed_ = false;
+  if (!unchanged) ShowChangedPixels();
+  unshown_.Clear();
   SDL_SetRenderTarget(renderer_.get(), DrawTarget());
-  drawCache_.OnPresented();
+  if (!unchanged) drawCache_.OnPresented();
+  const bool wasStraight = drawStraight_;
   ChooseDrawTarget();
+  recall_.EndFrame(wasStraight && drawStraight_);
   // Once loading has settled, what decoding and parsing freed goes back to the system instead
   // of staying counted against the game for the rest of the run.
   if (framesSinceLoad_ >= 0 && ++framesSinceLoad_ > LoadSettleFrames) {
@@ -139,7 +152,25 @@ void SdlPlatform::ShowWindow() {
   }
 }
 
+// Shows the frame. Drawn straight into the window's pixels, only the parts that changed since
+// the last frame go to the screen, unless that is most of it.
+void SdlPlatform::ShowChangedPixels() {
+  constexpr long long MostOfTheFrame = 1LL * BackBufferWidth * BackBufferHeight / 2;
+  if (!drawStraight_ || unshown_.Everything() || unshown_.Area() > MostOfTheFrame) {
+    SDL_RenderPresent(renderer_.get());
+    return;
+  }
+  if (unshown_.Empty()) return;
+  SDL_RenderFlush(renderer_.get());
+  const std::span<const SDL_Rect> rects = unshown_.Rects();
+  if (SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size())) !=
+      0) {
+    SDL_RenderPresent(renderer_.get());
+  }
+}
+
 bool SdlPlatform::SaveWindowPng(const std::string& path) {
+  SettleFrame();
   int width = 0;
   int height = 0;
   if (!renderer_ || SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) return false;
@@ -206,18 +237,29 @@ void SdlPlatform::ApplyDrawColor(Color color) {
 }
 
 void SdlPlatform::DrawBox(int x1, int y1, int x2, int y2, Color color, bool filled) {
-  if (!renderer_) return;
-  const SDL_Rect box{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
-  if (box.w == 0 || box.h == 0) return;
+  if (!renderer_ || x1 == x2 || y1 == y2) return;
+  FrameDraw draw = StateDraw(FrameDraw::Kind::Box);
+  draw.x1 = x1;
+  draw.y1 = y1;
+  draw.x2 = x2;
+  draw.y2 = y2;
+  draw.color = color;
+  draw.filled = filled;
+  Submit(draw);
+}
+
+SDL_Rect SdlPlatform::MakeBox(const FrameDraw& draw) {
+  const SDL_Rect box{std::min(draw.x1, draw.x2), std::min(draw.y1, draw.y2),
+                     std::abs(draw.x2 - draw.x1), std::abs(draw.y2 - draw.y1)};
   drawCache_.FinishClear(renderer_.get());
-  ApplyDrawColor(color);
+  ApplyDrawColor(draw.color);
   drawCache_.OnChanged(box);
-  if (filled) {
-    if (FillBoxInWindowPixels(box)) return;
-    SDL_RenderFillRect(renderer_.get(), &box);
+  if (draw.filled) {
+    if (!FillBoxInWindowPixels(box)) SDL_RenderFillRect(renderer_.get(), &box);
   } else {
     SDL_RenderDrawRect(renderer_.get(), &box);
   }
+  return box;
 }
 
 // The window's pixels, with everything queued so far drawn into them, for drawing there
@@ -267,11 +309,156 @@ void SdlPlatform::DrawString(int x, int y, std::string_view text, Color color) {
 
 void SdlPlatform::DrawText(int x, int y, std::string_view text, Color color, Color edgeColor) {
   if (!renderer_) return;
+  FrameDraw draw = StateDraw(FrameDraw::Kind::Text);
+  draw.x1 = x;
+  draw.y1 = y;
+  draw.color = color;
+  draw.edgeColor = edgeColor;
+  draw.fontSize = font_.Size();
+  draw.fontType = font_.Type();
+  Submit(draw, text);
+}
+
+SDL_Rect SdlPlatform::MakeText(const FrameDraw& draw, std::string_view text) {
+  const int size = font_.Size();
+  const int type = font_.Type();
+  const bool sameFont = draw.fontSize == size && draw.fontType == type;
+  if (!sameFont) {
+    font_.SetSize(draw.fontSize);
+    font_.SetType(draw.fontType);
+  }
   std::array<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers;
-  const std::size_t count =
-      font_.Layers(renderer_.get(), x, y, text, color, edgeColor, TextureStyle(true), layers);
+  const std::size_t count = font_.Layers(renderer_.get(), draw.x1, draw.y1, text, draw.color,
+                                         draw.edgeColor, TextureStyle(true), layers);
+  if (!sameFont) {
+    font_.SetSize(size);
+    font_.SetType(type);
+  }
   drawCache_.DrawLayers(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
                         std::span(layers).first(count));
+  SDL_Rect area{};
+  for (const SdlDrawCache::Draw& layer : std::span(layers).first(count)) {
+    SDL_UnionRect(&area, &layer.target, &area);
+  }
+  return area;
+}
+
+// ---- Frames that repeat ----
+
+FrameDraw SdlPlatform::StateDraw(FrameDraw::Kind kind) const {
+  FrameDraw draw;
+  draw.kind = kind;
+  draw.red = brightRed_;
+  draw.green = brightGreen_;
+  draw.blue = brightBlue_;
+  draw.blend = blendMode_;
+  draw.parameter = blendParameter_;
+  return draw;
+}
+
+void SdlPlatform::Submit(const FrameDraw& draw, std::string_view text) {
+  const FrameRecall::Step step = recall_.Add(draw, text);
+  Follow(step);
+  if (!step.hold) Make(draw, text);
+}
+
+void SdlPlatform::Follow(const FrameRecall::Step& step) {
+  if (step.restore) RestoreWindowPixels();
+  for (std::size_t i = step.replayFrom; i < step.replayTo; ++i) {
+    const FrameDraw& held = recall_.Draw(i);
+    Make(held, recall_.Text(held));
+  }
+  if (step.keep && KeepWindowPixels()) recall_.Kept();
+}
+
+void SdlPlatform::SettleFrame() {
+  if (renderer_) Follow(recall_.Settle());
+}
+
+void SdlPlatform::ForgetFrames() {
+  SettleFrame();
+  recall_.Forget();
+}
+
+void SdlPlatform::Make(const FrameDraw& draw, std::string_view text) {
+  // The state the draw was recorded with; a held draw made later may differ from the current.
+  const Uint8 red = brightRed_;
+  const Uint8 green = brightGreen_;
+  const Uint8 blue = brightBlue_;
+  const BlendMode mode = blendMode_;
+  const Uint8 parameter = blendParameter_;
+  brightRed_ = draw.red;
+  brightGreen_ = draw.green;
+  brightBlue_ = draw.blue;
+  blendMode_ = draw.blend;
+  blendParameter_ = draw.parameter;
+  SDL_Rect touched = Anywhere;
+  switch (draw.kind) {
+    case FrameDraw::Kind::Clear:
+      drawCache_.Clear(renderer_.get());
+      break;
+    case FrameDraw::Kind::Box:
+      touched = MakeBox(draw);
+      break;
+    case FrameDraw::Kind::Picture:
+      touched = MakeCell(draw);
+      break;
+    case FrameDraw::Kind::MirroredPicture:
+      touched = MakeMirrored(draw);
+      break;
+    case FrameDraw::Kind::Text:
+      touched = MakeText(draw, text);
+      break;
+  }
+  if (touched.w > 0 && touched.h > 0) {
+    keptDiffers_.Add(touched);
+    unshown_.Add(touched);
+  }
+  brightRed_ = red;
+  brightGreen_ = green;
+  brightBlue_ = blue;
+  blendMode_ = mode;
+  blendParameter_ = parameter;
+}
+
+namespace {
+
+// Copies the region's pixels (four bytes each) between two frames' worth of rows.
+void CopyRegion(const PixelRegion& region, const unsigned char* from, int fromPitch,
+                unsigned char* to, int toPitch) {
+  for (const SDL_Rect& rect : region.Rects()) {
+    const auto bytes = static_cast<std::size_t>(rect.w) * 4;
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+      std::memcpy(to + static_cast<std::ptrdiff_t>(toPitch) * y + rect.x * 4,
+                  from + static_cast<std::ptrdiff_t>(fromPitch) * y + rect.x * 4, bytes);
+    }
+  }
+}
+
+}  // namespace
+
+// Keeps the window's pixels, and the draw cache's view of them, for FrameRecall.
+bool SdlPlatform::KeepWindowPixels() {
+  SDL_Surface* pixels = FlushedWindowPixels();
+  if (pixels == nullptr || keptPixels_ == nullptr || pixels->format->BytesPerPixel != 4) {
+    return false;
+  }
+  // Only where the window's pixels may differ from those kept before.
+  CopyRegion(keptDiffers_, static_cast<const unsigned char*>(pixels->pixels), pixels->pitch,
+             reinterpret_cast<unsigned char*>(keptPixels_.get()), BackBufferWidth * 4);
+  keptDiffers_.Clear();
+  drawCache_.Mark();
+  return true;
+}
+
+void SdlPlatform::RestoreWindowPixels() {
+  SDL_Surface* pixels = FlushedWindowPixels();
+  if (pixels == nullptr || keptPixels_ == nullptr) return;
+  CopyRegion(keptDiffers_, reinterpret_cast<const unsigned char*>(keptPixels_.get()),
+             BackBufferWidth * 4, static_cast<unsigned char*>(pixels->pixels), pixels->pitch);
+  for (const SDL_Rect& rect : keptDiffers_.Rects()) unshown_.Add(rect);
+  keptDiffers_.Clear();
+  drawCache_.RestoreMark();
 }
 
 // ---- Default font ----
@@ -292,6 +479,7 @@ void SdlPlatform::DrawEdgedString(int x, int y, std::string_view text, Color col
 int SdlPlatform::LoadDividedImage(const std::string& path, int totalCells, int across, int down,
                                   int cellWidth, int cellHeight, int* handles) {
   if (!renderer_) return -1;
+  ForgetFrames();
   framesSinceLoad_ = 0;
   std::vector<unsigned char> bytes;
   if (!ReadRegularFile(path, MaxPictureFileBytes, &bytes)) return -1;
@@ -304,17 +492,22 @@ int SdlPlatform::CreateDividedImageFromMemory(const void* data, std::size_t size
                                               int across, int down, int cellWidth, int cellHeight,
                                               int* handles) {
   if (!renderer_) return -1;
+  ForgetFrames();
   return images_.Load(renderer_.get(), static_cast<const unsigned char*>(data), size,
                       CellGrid{totalCells, across, down, cellWidth, cellHeight}, transparentRgb_,
                       handles);
 }
 
 void SdlPlatform::DeleteAllImages() {
+  ForgetFrames();
   drawCache_.Reset();
   images_.DeleteAll();
 }
 
-void SdlPlatform::SetDrawCacheEnabled(bool enabled) { drawCache_.SetEnabled(enabled); }
+void SdlPlatform::SetDrawCacheEnabled(bool enabled) {
+  ForgetFrames();
+  drawCache_.SetEnabled(enabled);
+}
 
 void SdlPlatform::SetGraphicsRestoreCallback(GraphicsRestoreCallback callback) {
   restoreCallback_ = callback;
@@ -330,15 +523,40 @@ int SdlPlatform::GetImageSize(int handle, int* width, int* height) {
 
 int SdlPlatform::DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint* pivot,
                           double angle, bool transparent, bool mirror) {
-  const SdlImages::Cell* cell = images_.Find(handle);
-  if (cell == nullptr || !renderer_) return -1;
-  const DrawStyle style = TextureStyle(transparent);
+  if (images_.Find(handle) == nullptr || !renderer_) return -1;
+  FrameDraw draw = StateDraw(FrameDraw::Kind::Picture);
+  draw.handle = handle;
+  draw.left = target.x;
+  draw.top = target.y;
+  draw.width = target.w;
+  draw.height = target.h;
+  draw.pivoted = pivot != nullptr;
+  if (pivot != nullptr) {
+    draw.pivotX = pivot->x;
+    draw.pivotY = pivot->y;
+  }
+  draw.angle = angle;
+  draw.transparent = transparent;
+  draw.mirror = mirror;
+  Submit(draw);
+  return 0;
+}
+
+SDL_Rect SdlPlatform::MakeCell(const FrameDraw& draw) {
+  const SdlImages::Cell* cell = images_.Find(draw.handle);
+  if (cell == nullptr) return SDL_Rect{};
+  const SDL_FRect target{draw.left, draw.top, draw.width, draw.height};
+  const SDL_FPoint pivotPoint{draw.pivotX, draw.pivotY};
+  const SDL_FPoint* pivot = draw.pivoted ? &pivotPoint : nullptr;
+  const double angle = draw.angle;
+  const bool mirror = draw.mirror;
+  const DrawStyle style = TextureStyle(draw.transparent);
   SDL_Rect whole{};
   if (angle == 0.0 && !mirror && WholePixels(target, &whole)) {
     drawCache_.DrawPicture(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
                            SdlDrawCache::Draw{cell->texture, cell->source, whole, style,
                                               cell->sharpAlpha, cell->pixels});
-    return 0;
+    return whole;
   }
   drawCache_.FinishClear(renderer_.get());
   SDL_SetTextureBlendMode(cell->texture, style.blend);
@@ -348,17 +566,17 @@ int SdlPlatform::DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint*
   if (angle == 0.0 && !mirror) {
     SDL_RenderCopyF(renderer_.get(), cell->texture, &cell->source, &target);
     drawCache_.OnChanged(Covering(target));
-  } else {
-    SDL_RenderCopyExF(renderer_.get(), cell->texture, &cell->source, &target,
-                      angle * 180.0 / std::numbers::pi, pivot,
-                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-    if (angle == 0.0) {
-      drawCache_.OnChanged(Covering(target));
-    } else {
-      drawCache_.OnChangedEverywhere();
-    }
+    return Covering(target);
   }
-  return 0;
+  SDL_RenderCopyExF(renderer_.get(), cell->texture, &cell->source, &target,
+                    angle * 180.0 / std::numbers::pi, pivot,
+                    mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  if (angle == 0.0) {
+    drawCache_.OnChanged(Covering(target));
+    return Covering(target);
+  }
+  drawCache_.OnChangedEverywhere();
+  return Anywhere;
 }
 
 int SdlPlatform::DrawRotated(int x, int y, double scale, double angle, int handle, bool transparent,
@@ -393,8 +611,29 @@ int SdlPlatform::DrawStretched(int x1, int y1, int x2, int y2, int handle, bool 
   if (x2 > x1 && y2 > y1) return DrawCell(handle, target, nullptr, 0.0, transparent, false);
   // A reversed rectangle mirrors the picture on that axis.
   if (!renderer_) return -1;
+  FrameDraw draw = StateDraw(FrameDraw::Kind::MirroredPicture);
+  draw.handle = handle;
+  draw.x1 = x1;
+  draw.y1 = y1;
+  draw.x2 = x2;
+  draw.y2 = y2;
+  draw.transparent = transparent;
+  Submit(draw);
+  return 0;
+}
+
+SDL_Rect SdlPlatform::MakeMirrored(const FrameDraw& draw) {
+  const SdlImages::Cell* cell = images_.Find(draw.handle);
+  if (cell == nullptr) return SDL_Rect{};
+  const int x1 = draw.x1;
+  const int y1 = draw.y1;
+  const int x2 = draw.x2;
+  const int y2 = draw.y2;
+  const SDL_FRect target{static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
+                         static_cast<float>(std::abs(x2 - x1)),
+                         static_cast<float>(std::abs(y2 - y1))};
   drawCache_.FinishClear(renderer_.get());
-  const DrawStyle style = TextureStyle(transparent);
+  const DrawStyle style = TextureStyle(draw.transparent);
   SDL_SetTextureBlendMode(cell->texture, style.blend);
   SDL_SetTextureAlphaMod(cell->texture, style.alpha);
   SDL_SetTextureColorMod(cell->texture, style.red, style.green, style.blue);
@@ -402,13 +641,14 @@ int SdlPlatform::DrawStretched(int x1, int y1, int x2, int y2, int handle, bool 
   SDL_RenderCopyExF(renderer_.get(), cell->texture, &cell->source, &target, 0.0, nullptr,
                     static_cast<SDL_RendererFlip>(flip));
   drawCache_.OnChanged(Covering(target));
-  return 0;
+  return Covering(target);
 }
 
 // ---- Screenshots ----
 
 bool SdlPlatform::SaveBackBufferPng(const std::string& path) {
   if (!renderer_ || !HasDrawTarget()) return false;
+  SettleFrame();
   SDL_Renderer* renderer = renderer_.get();
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   SDL_SetRenderTarget(renderer, DrawTarget());
@@ -425,6 +665,7 @@ bool SdlPlatform::SaveBackBufferPng(const std::string& path) {
 
 std::uint32_t SdlPlatform::ReadBackBufferPixel(int x, int y) {
   if (!renderer_ || !HasDrawTarget()) return 0;
+  SettleFrame();
   SDL_Renderer* renderer = renderer_.get();
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   SDL_SetRenderTarget(renderer, DrawTarget());
@@ -438,6 +679,7 @@ std::uint32_t SdlPlatform::ReadBackBufferPixel(int x, int y) {
 
 bool SdlPlatform::ReadBackBuffer(std::vector<std::uint32_t>* argb) {
   if (!renderer_ || !HasDrawTarget() || argb == nullptr) return false;
+  SettleFrame();
   SDL_Renderer* renderer = renderer_.get();
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   SDL_SetRenderTarget(renderer, DrawTarget());

@@ -11,7 +11,6 @@ namespace {
 constexpr DrawStyle PlainCopy{SDL_BLENDMODE_NONE, 255, 255, 255, 255};
 // Pre-scaled copies are made up to this scale and this many pictures.
 constexpr int MaxPrescale = 4;
-constexpr std::size_t MaxPrescaled = 8;
 constexpr long long MaxPrescaledSheetPixels = 512 * 512;
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -53,6 +52,7 @@ SdlDrawCache::SdlDrawCache() {
   seen_.reserve(MaxComposites);
   seenBefore_.reserve(MaxComposites);
   forgetting_.reserve(MaxComposites + 1);
+  mark_.changed.reserve(MaxChangedAreas);
 }
 
 void SdlDrawCache::SetEnabled(bool enabled) {
@@ -67,6 +67,7 @@ void SdlDrawCache::SetTargetFormat(std::uint32_t format) {
 }
 
 void SdlDrawCache::Reset() {
+  marked_ = false;
   base_ = Base{};
   changed_.clear();
   changedEverywhere_ = true;
@@ -146,6 +147,44 @@ void SdlDrawCache::Forget(const SDL_Texture* picture) {
     if (base_.picture == texture) {
       base_ = Base{};
       changedEverywhere_ = true;
+    }
+    if (marked_ && mark_.base.picture == texture) {
+      mark_.base = Base{};
+      mark_.changedEverywhere = true;
+    }
+  }
+}
+
+void SdlDrawCache::Mark() {
+  mark_.base = base_;
+  mark_.changed.assign(changed_.begin(), changed_.end());
+  mark_.changedEverywhere = changedEverywhere_;
+  mark_.clearPending = clearPending_;
+  mark_.prescaledUsedCount = 0;
+  for (const Prescaled& entry : prescaled_) {
+    if (entry.lastUsed == frame_ && mark_.prescaledUsedCount < MaxPrescaled) {
+      mark_.prescaledUsed[mark_.prescaledUsedCount++] = entry.copy.get();
+    }
+  }
+  marked_ = true;
+}
+
+void SdlDrawCache::RestoreMark() {
+  if (!marked_) {
+    base_ = Base{};
+    changed_.clear();
+    changedEverywhere_ = true;
+    clearPending_ = false;
+    return;
+  }
+  base_ = mark_.base;
+  changed_.assign(mark_.changed.begin(), mark_.changed.end());
+  changedEverywhere_ = mark_.changedEverywhere;
+  clearPending_ = mark_.clearPending;
+  const auto used = std::span(mark_.prescaledUsed).first(mark_.prescaledUsedCount);
+  for (Prescaled& entry : prescaled_) {
+    if (std::find(used.begin(), used.end(), entry.copy.get()) != used.end()) {
+      entry.lastUsed = frame_;
     }
   }
 }

@@ -49,6 +49,7 @@ class SdlDrawCache {
   void SetScaledBlender(ScaledBlender blender) { scaledBlender_ = std::move(blender); }
 
   static constexpr std::size_t MaxComposites = 128;
+  static constexpr std::size_t MaxPrescaled = 8;
   static constexpr std::size_t MaxChangedAreas = 256;
   // A pre-scaled copy not drawn for this many frames is freed: a full-screen picture scaled to
   // the back buffer is as large as the back buffer itself, and the scene that drew it has
@@ -88,6 +89,11 @@ class SdlDrawCache {
                   int backBufferHeight, std::span<const Draw> layers);
   // Forgets every copy made from or over the picture, which is about to be destroyed.
   void Forget(const SDL_Texture* picture);
+  // The cache's view of the back buffer, kept with the back buffer's pixels part-way through a
+  // frame and put back with them, so that later draws still find their copies. Putting it
+  // back also counts the pre-scaled copies drawn before the mark as drawn this frame.
+  void Mark();
+  void RestoreMark();
 
   std::size_t PrescaledCount() const { return prescaled_.size(); }
   std::size_t CompositeCount() const { return composites_.size(); }
@@ -119,6 +125,14 @@ class SdlDrawCache {
     std::uint64_t lastUsed = 0;
     SdlPtr<SDL_Texture> pixels;
   };
+  struct View {
+    Base base;
+    std::vector<SDL_Rect> changed;
+    bool changedEverywhere = true;
+    bool clearPending = false;
+    std::array<const SDL_Texture*, MaxPrescaled> prescaledUsed{};
+    std::size_t prescaledUsedCount = 0;
+  };
 
   SDL_Texture* FindPrescaled(SDL_Renderer* renderer, SDL_Texture* backBuffer, const Draw& draw,
                              int scale);
@@ -148,6 +162,8 @@ class SdlDrawCache {
   std::vector<Key> seenBefore_;
   std::uint64_t frame_ = 0;
   std::vector<const SDL_Texture*> forgetting_;  // Forget's work list
+  View mark_;
+  bool marked_ = false;
 };
 
 }  // namespace Platform

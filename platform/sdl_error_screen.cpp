@@ -68,6 +68,9 @@ bool SdlPlatform::DrawErrorScreen(std::string_view title, std::string_view text)
   const std::vector<std::string> lines = Lines(text);
 
   SDL_Renderer* renderer = renderer_.get();
+  recall_.Forget();
+  keptDiffers_.AddEverything();
+  unshown_.AddEverything();
   SDL_SetRenderTarget(renderer, DrawTarget());
   drawCache_.Clear(renderer);
   drawCache_.FinishClear(renderer);

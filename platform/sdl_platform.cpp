@@ -332,9 +332,18 @@ void SdlPlatform::ChooseDrawTarget() {
                         height == BackBufferHeight && BackBufferFormat() == SDL_PIXELFORMAT_RGB888;
 #endif
   if (straight == drawStraight_ && (straight || backBuffer_)) return;
+  recall_.Forget();
+  keptDiffers_.AddEverything();
+  unshown_.AddEverything();
   if (straight) {
     backBuffer_.reset();
     drawStraight_ = true;
+    // Room for the pixels kept part-way through a frame; the system provides the pages only
+    // once they are written.
+    if (!keptPixels_) {
+      keptPixels_.reset(static_cast<std::uint32_t*>(
+          std::malloc(sizeof(std::uint32_t) * BackBufferWidth * BackBufferHeight)));
+    }
   } else {
     drawStraight_ = false;
     if (!backBuffer_ && !CreateBackBuffer()) drawStraight_ = true;  // better than nothing
@@ -411,6 +420,15 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost_ = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusLost_ = false;
+      // Uncovered: shown again even when the next frame is unchanged. Resized: the window's
+      // pixels may be new.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        ForgetFrames();
+        keptDiffers_.AddEverything();
+        exposed_ = true;
+      }
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -482,6 +500,9 @@ unsigned SdlPlatform::TakeRequests() { return std::exchange(requests_, 0u); }
 void SdlPlatform::RestoreGraphics() {
   if (!renderer_) return;
   Log("drawing device reset: restoring graphics");
+  recall_.Forget();
+  keptDiffers_.AddEverything();
+  unshown_.AddEverything();
   drawCache_.Reset();
   images_.DeleteAll();
   font_.ClearCache();

@@ -8,12 +8,15 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/frame_recall.h"
+#include "platform/pixel_region.h"
 #include "platform/platform.h"
 #include "platform/sdl_draw_cache.h"
 #include "platform/sdl_font.h"
@@ -209,6 +212,25 @@ class SdlPlatform : public Platform {
   DrawStyle TextureStyle(bool transparent) const;
   void ApplyDrawColor(Color color);
   void DrawText(int x, int y, std::string_view text, Color color, Color edgeColor);
+  // Frames that repeat the last one (see FrameRecall): every draw goes through Submit, which
+  // makes it, holds it, or first makes what was held.
+  FrameDraw StateDraw(FrameDraw::Kind kind) const;
+  void Submit(const FrameDraw& draw, std::string_view text = {});
+  void Follow(const FrameRecall::Step& step);
+  // Makes what is held, so that the pixels are this frame's so far (before they are read).
+  void SettleFrame();
+  // Settles the frame and forgets the last one (pictures or the window changed).
+  void ForgetFrames();
+  // Makes one draw with the drawing state it was recorded with. The Make* parts return the
+  // pixels they may have touched.
+  void Make(const FrameDraw& draw, std::string_view text);
+  SDL_Rect MakeBox(const FrameDraw& draw);
+  SDL_Rect MakeCell(const FrameDraw& draw);
+  SDL_Rect MakeMirrored(const FrameDraw& draw);
+  SDL_Rect MakeText(const FrameDraw& draw, std::string_view text);
+  void ShowChangedPixels();
+  bool KeepWindowPixels();
+  void RestoreWindowPixels();
   SDL_Surface* FlushedWindowPixels();
   bool FillBoxInWindowPixels(const SDL_Rect& box);
   bool BlendPictureInWindowPixels(const SdlDrawCache::Draw& draw);
@@ -256,6 +278,18 @@ class SdlPlatform : public Platform {
   // Software drawing into a window of exactly the back buffer's size goes straight into the
   // window's pixels: nothing to copy at present, and no back buffer.
   bool drawStraight_ = false;
+  FrameRecall recall_;
+  // The window's pixels as they stood part-way through a frame (FrameRecall's kept pixels),
+  // row after row; allocated at start, filled only when first kept.
+  struct FreeDeleter {
+    void operator()(void* block) const { std::free(block); }
+  };
+  std::unique_ptr<std::uint32_t[], FreeDeleter> keptPixels_;
+  bool exposed_ = false;  // the window must be shown again even if the frame is unchanged
+  // Where the window's pixels may differ from the kept ones, and where they changed since they
+  // were last shown.
+  PixelRegion keptDiffers_{BackBufferWidth, BackBufferHeight};
+  PixelRegion unshown_{BackBufferWidth, BackBufferHeight};
   SdlImages images_;
   SdlDrawCache drawCache_;
   // Frames shown since the last picture, sound or music was loaded; -1 once the memory that

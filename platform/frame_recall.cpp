@@ -1,0 +1,146 @@
+// Which draws of a frame the window's pixels still hold from the last frame, and which must be
+// made again.
+#include "platform/frame_recall.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Platform {
+
+FrameRecall::FrameRecall() {
+  // Reserved once: recording a frame never allocates.
+  for (Frame* frame : {&current_, &previous_, &kept_}) {
+    frame->draws.reserve(MaxDraws);
+    frame->text.reserve(MaxTextBytes);
+  }
+}
+
+bool FrameRecall::Same(const FrameDraw& a, const Frame& ofA, const FrameDraw& b, const Frame& ofB) {
+  return a.kind == b.kind && a.red == b.red && a.green == b.green && a.blue == b.blue &&
+         a.blend == b.blend && a.parameter == b.parameter && a.fontSize == b.fontSize &&
+         a.fontType == b.fontType && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+         a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+         a.pivotX == b.pivotX && a.pivotY == b.pivotY && a.pivoted == b.pivoted &&
+         a.angle == b.angle && a.handle == b.handle && a.transparent == b.transparent &&
+         a.mirror == b.mirror && a.filled == b.filled && a.color == b.color &&
+         a.edgeColor == b.edgeColor && ofA.TextOf(a) == ofB.TextOf(b);
+}
+
+bool FrameRecall::BeginsWithKept(const Frame& frame) const {
+  if (frame.draws.size() < kept_.draws.size()) return false;
+  for (std::size_t i = 0; i < kept_.draws.size(); ++i) {
+    if (!Same(frame.draws[i], frame, kept_.draws[i], kept_)) return false;
+  }
+  return true;
+}
+
+FrameRecall::Step FrameRecall::Add(FrameDraw draw, std::string_view text) {
+  if (unrecorded_ || current_.draws.size() >= MaxDraws ||
+      text.size() > MaxTextBytes - current_.text.size()) {
+    // Too much to remember: what is held is drawn, and this frame is drawn as it comes.
+    const Step step = Settle();
+    unrecorded_ = true;
+    unchanged_ = false;
+    return step;
+  }
+  draw.textStart = static_cast<std::uint32_t>(current_.text.size());
+  draw.textLength = static_cast<std::uint32_t>(text.size());
+  current_.text.append(text);
+  const std::size_t index = current_.draws.size();
+  current_.draws.push_back(draw);
+  unchanged_ = false;
+  if (divergedAt_ < 0 && (index >= previous_.draws.size() ||
+                          !Same(draw, current_, previous_.draws[index], previous_))) {
+    divergedAt_ = static_cast<std::ptrdiff_t>(index);
+  }
+  if (!holding_) return Step{};
+  if (divergedAt_ < 0) {
+    heldAny_ = true;
+    return Step{.hold = true};
+  }
+  holding_ = false;
+  return CatchUp(index);
+}
+
+FrameRecall::Step FrameRecall::Settle() {
+  if (!holding_) return Step{};
+  holding_ = false;
+  const std::size_t count = current_.draws.size();
+  // The window shows exactly these draws; a frame without any shows the last one again.
+  if (count == previous_.draws.size() || count == 0) {
+    unchanged_ = true;
+    return Step{};
+  }
+  if (divergedAt_ < 0) divergedAt_ = static_cast<std::ptrdiff_t>(count);  // a shorter frame
+  return CatchUp(count);
+}
+
+FrameRecall::Step FrameRecall::CatchUp(std::size_t count) {
+  // A frame longer than the last one, the same as far as that went: the window shows its
+  // draws so far already.
+  if (count == previous_.draws.size()) return Step{};
+  Step step;
+  step.replayTo = count;
+  const std::size_t keptCount = KeptDraws();
+  // The held draws are the last frame's; the kept pixels serve when those began with the kept
+  // pixels' draws and this frame got that far.
+  if (keptCount > 0 && count >= keptCount && previousBeginsWithKept_) {
+    step.restore = true;
+    step.replayFrom = keptCount;
+    // Frames that now keep differing further on are better served by pixels kept there; two
+    // frames in a row differing from the same draw make that likely.
+    step.keep = count > keptCount && static_cast<std::ptrdiff_t>(count) == lastDivergedAt_;
+  } else {
+    step.replayFrom = 0;
+    step.keep = count >= MinDrawsBeforeKept;
+  }
+  if (step.keep) pendingKeep_ = count;
+  return step;
+}
+
+void FrameRecall::Kept() {
+  const auto first = current_.draws.begin();
+  kept_.draws.assign(first, first + static_cast<std::ptrdiff_t>(pendingKeep_));
+  kept_.text.assign(current_.text);
+  keptValid_ = true;
+}
+
+void FrameRecall::EndFrame(bool mayRecall) {
+  if (current_.draws.empty() && !unrecorded_) {
+    // The last frame shown again: it still stands for the next one.
+    if (!mayRecall) {
+      keptValid_ = false;
+      previousRecalls_ = false;
+    }
+    holding_ = previousRecalls_;
+    heldAny_ = false;
+    unchanged_ = false;
+    return;
+  }
+  const bool whole = !unrecorded_;
+  previousBeginsWithKept_ = whole && keptValid_ && BeginsWithKept(current_);
+  std::swap(previous_, current_);
+  current_.Clear();
+  previousRecalls_ = mayRecall && whole && !previous_.draws.empty() &&
+                     previous_.draws.front().kind == FrameDraw::Kind::Clear;
+  if (!mayRecall) keptValid_ = false;
+  holding_ = previousRecalls_;
+  lastDivergedAt_ = divergedAt_;
+  divergedAt_ = -1;
+  heldAny_ = false;
+  unchanged_ = false;
+  unrecorded_ = false;
+}
+
+void FrameRecall::Forget() {
+  keptValid_ = false;
+  previousBeginsWithKept_ = false;
+  previousRecalls_ = false;
+  previous_.Clear();
+  holding_ = false;
+  unchanged_ = false;
+  // What this frame drew so far may no longer mean the same pictures.
+  unrecorded_ = true;
+}
+
+}  // namespace Platform
