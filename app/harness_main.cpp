@@ -73,8 +73,9 @@ const char* PhaseOf(const Framework::SceneBase* scene) {
   return scene != nullptr ? "loading" : "none";
 }
 
-// --frame-log: every frame's end (monotonic clock) and the process's CPU time up to then, kept
-// in memory and written at the end; a scene change is written at once with the resident size,
+// --frame-log: every frame's end (monotonic clock), the process's CPU time up to then and the
+// logic steps run so far (a frame after no new step showed the last picture again), kept in
+// memory and written at the end; a scene change is written at once with the resident size,
 // so that a watching process can sample other processes (the X server) at the same moment.
 class FrameLog {
  public:
@@ -82,6 +83,7 @@ class FrameLog {
     long long endNs;
     long long cpuNs;
     const char* phase;
+    int steps;
   };
 
   explicit FrameLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
@@ -90,8 +92,8 @@ class FrameLog {
   ~FrameLog() {
     if (file_ == nullptr) return;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
-      std::fprintf(file_, "frame %zu %lld %lld %s\n", i, frames_[i].endNs, frames_[i].cpuNs,
-                   frames_[i].phase);
+      std::fprintf(file_, "frame %zu %lld %lld %s %d\n", i, frames_[i].endNs, frames_[i].cpuNs,
+                   frames_[i].phase, frames_[i].steps);
     }
     std::fclose(file_);
   }
@@ -99,9 +101,10 @@ class FrameLog {
   FrameLog& operator=(const FrameLog&) = delete;
   bool Open() const { return file_ != nullptr; }
 
-  void Record(int frame) {
+  void Record(int frame, int steps) {
     const char* phase = PhaseOf(Framework::Application::GetInstance().currentScene.get());
-    frames_.push_back({Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID), phase});
+    frames_.push_back(
+        {Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID), phase, steps});
     if (phase != lastPhase_) {
       std::fprintf(file_, "scene %s %d %lld %ld\n", phase, frame, frames_.back().endNs,
                    Platform::ResidentKilobytes());
@@ -140,7 +143,9 @@ int main(int argc, char** argv) {
   if (!options->frameLogPath.empty()) {
     frameLog = std::make_unique<FrameLog>(options->frameLogPath);
     if (!frameLog->Open()) return Refuse("cannot write the frame log " + options->frameLogPath);
-    harness->SetFrameObserver([log = frameLog.get()](int frame) { log->Record(frame); });
+    harness->SetFrameObserver([log = frameLog.get(), platform = harness.get()](int frame) {
+      log->Record(frame, platform->FrameIndex());
+    });
   }
   harness->SetScript(std::move(script));
   if (options->frames) harness->SetFrameLimit(*options->frames);

@@ -105,6 +105,7 @@ struct Frame {
   long long endNs = 0;
   long long cpuNs = 0;
   int phase = -1;
+  int steps = 0;  // logic steps run so far
 };
 
 struct SceneChange {
@@ -144,7 +145,8 @@ std::vector<Frame> ReadFrames(const std::string& path) {
     std::string phase;
     int index = 0;
     Frame frame;
-    if (words >> kind >> index >> frame.endNs >> frame.cpuNs >> phase && kind == "frame") {
+    if (words >> kind >> index >> frame.endNs >> frame.cpuNs >> phase >> frame.steps &&
+        kind == "frame") {
       frame.phase = PhaseIndex(phase);
       frames.push_back(frame);
     }
@@ -159,6 +161,11 @@ WindowFigures Compute(const std::vector<Frame>& frames, const std::vector<SceneC
   std::array<double, PhaseCount> serverCpu{};
   std::array<double, PhaseCount> wallMs{};
   std::array<std::vector<double>, PhaseCount> intervals;
+  // A frame after no new logic step shows the last picture again (the loop waiting for the next
+  // step); costs and intervals are counted per new picture, the frames the player sees.
+  const auto newPicture = [&frames](std::size_t i) {
+    return i == 0 || frames[i].steps > frames[i - 1].steps;
+  };
   // Each stretch of frames between two scene changes belongs to one phase.
   for (std::size_t c = 0; c < changes.size(); ++c) {
     const int phase = changes[c].phase;
@@ -168,16 +175,20 @@ WindowFigures Compute(const std::vector<Frame>& frames, const std::vector<SceneC
     const Frame& before = frames[static_cast<std::size_t>(first - 1)];
     const Frame& last = frames[static_cast<std::size_t>(end - 1)];
     WindowPhase& out = figures.phases[static_cast<std::size_t>(phase)];
-    out.frames += end - first;
+    for (int i = first; i < end; ++i) out.frames += newPicture(static_cast<std::size_t>(i)) ? 1 : 0;
     gameCpu[phase] += static_cast<double>(last.cpuNs - before.cpuNs) / NsPerMs;
     wallMs[phase] += static_cast<double>(last.endNs - before.endNs) / NsPerMs;
     const double serverEnd = c + 1 < changes.size() ? changes[c + 1].serverCpuMs : serverCpuAtEnd;
     serverCpu[phase] += serverEnd - changes[c].serverCpuMs;
     out.rssMb = c + 1 < changes.size() ? changes[c + 1].rssMb : out.rssMb;
-    for (int i = first + (phase == 0 ? 0 : SettleFrames); i < end; ++i) {
-      const auto& frame = frames[static_cast<std::size_t>(i)];
-      const auto& previous = frames[static_cast<std::size_t>(i - 1)];
-      intervals[phase].push_back(static_cast<double>(frame.endNs - previous.endNs) / NsPerMs);
+    long long lastPictureNs = -1;
+    for (int i = first + (phase == 0 ? 0 : SettleFrames) - 1; i < end; ++i) {
+      if (!newPicture(static_cast<std::size_t>(i))) continue;
+      const long long endNs = frames[static_cast<std::size_t>(i)].endNs;
+      if (lastPictureNs >= 0) {
+        intervals[phase].push_back(static_cast<double>(endNs - lastPictureNs) / NsPerMs);
+      }
+      lastPictureNs = endNs;
     }
   }
   for (int i = 0; i < PhaseCount; ++i) {
@@ -192,6 +203,8 @@ WindowFigures Compute(const std::vector<Frame>& frames, const std::vector<SceneC
   }
   if (!frames.empty())
     figures.firstFrameMs = static_cast<double>(frames[0].endNs - startNs) / NsPerMs;
+  // The longest the loading screen kept the loop from coming round (a stall), whether or not
+  // a new step was due.
   for (std::size_t i = 0; i < frames.size(); ++i) {
     if (frames[i].phase == PhaseIndex("title")) {
       figures.titleMs = static_cast<double>(frames[i].endNs - startNs) / NsPerMs;
