@@ -1,7 +1,9 @@
 // Tests of the SDL platform's draw cache on the offscreen driver with the software renderer:
 // frames drawn through pre-scaled copies and composites match, pixel for pixel (alpha
-// included), the same frames drawn straight through SDL; deleting the pictures or losing the
-// drawing device drops every cached copy, so none outlives the pictures it was made from.
+// included), the same frames drawn straight through SDL; frames that repeat the last one in
+// part or whole, drawn only from where they differ, match drawing every frame whole; deleting
+// the pictures or losing the drawing device drops every cached copy, so none outlives the
+// pictures it was made from.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -190,14 +192,22 @@ class SdlDrawCacheTest : public ::testing::Test {
     TestSupport::SetEnvironment("SDL_VIDEODRIVER", "offscreen", true);
     TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy", true);
     TestSupport::SetEnvironment("SDL_FRAMEBUFFER_ACCELERATION", "0", true);
+    StartPlatform(/*windowOfFrameSize=*/false);
+    SavePictures("a", 0);
+    SavePictures("b", 101);
+  }
+  // windowOfFrameSize: a window of exactly the frame's size, which frames are drawn straight into.
+  void StartPlatform(bool windowOfFrameSize) {
+    if (platform) platform->Shutdown();
     platform = std::make_unique<SdlPlatform>();
     platform->SetHardwareDrawing(false);
+    if (windowOfFrameSize) {
+      platform->SetFirstWindowSize(SdlPlatform::BackBufferWidth, SdlPlatform::BackBufferHeight);
+    }
     ASSERT_EQ(platform->Start(), 0);
     ASSERT_TRUE(platform->UsesSoftwareRenderer());
     platform->SetDrawTargetBackBuffer();
     platform->SetTransparentColor(255, 0, 255);
-    SavePictures("a", 0);
-    SavePictures("b", 101);
   }
   void TearDown() override { platform->Shutdown(); }
 
@@ -382,6 +392,57 @@ TEST_F(SdlDrawCacheTest, APrescaledCopyNotDrawnForAWhileIsFreed) {
   const std::vector<std::uint32_t> cached = RunFrames(scaledScene, pics);
   EXPECT_EQ(platform->DrawCache().PrescaledCount(), 1u);
   EXPECT_TRUE(SamePixels(cached, Reference(scaledScene, pics)));
+}
+
+// A menu's life in frames: it settles, its band pulses, a cursor moves now and then, a string
+// changes, and it fades to black. Drawn into the window's pixels, frames that repeat the last
+// one are drawn only from where they differ, or not at all; every frame must still match the
+// same frame drawn whole without the cache.
+TEST_F(SdlDrawCacheTest, FramesDrawnFromWhereTheyDifferMatchFramesDrawnWhole) {
+  StartPlatform(/*windowOfFrameSize=*/true);
+  const Pictures pics = Load("a");
+  const auto frameAt = [&pics](SdlPlatform& p, int frame) {
+    p.ClearDrawTarget();
+    SetBlend(p, BlendMode::None, 0);
+    p.DrawRotated(512, 384, 2.0, 0.0, pics.backdrop, false, false);
+    SetBlend(p, BlendMode::Alpha, 64 + 8 * (frame / 2));  // changes every other frame
+    p.DrawBox(0, 200, 1024, 248, p.GetColor(255, 255, 255), true);
+    SetBlend(p, BlendMode::None, 0);
+    const int cursor = (frame / 5) % 3;
+    p.DrawRotated(200 + 100 * cursor, 500, 1.0, 0.0, pics.cells[1], true, false);
+    p.SetFontType(1);
+    p.DrawEdgedString(100, 216, frame < 9 ? "SE VOLUME" : "BGM VOLUME", p.GetColor(255, 255, 0),
+                      p.GetColor(255, 0, 0));
+    p.DrawString(600, 700, "still", p.GetColor(200, 200, 200));
+    if (frame >= 12) {
+      SetBlend(p, BlendMode::Alpha, 40 * (frame - 11));
+      p.DrawBox(0, 0, 1024, 768, p.GetColor(0, 0, 0), true);
+    }
+  };
+  constexpr int Frames = 18;
+  const auto run = [&](bool cached) {
+    platform->SetDrawCacheEnabled(cached);
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (int frame = 0; frame < Frames; ++frame) {
+      // Each frame twice at the start: the second repeats the first wholly.
+      for (int again = 0; again < (frame < 3 ? 2 : 1); ++again) {
+        frameAt(*platform, frame);
+        frames.emplace_back();
+        EXPECT_TRUE(platform->ReadBackBuffer(&frames.back()));
+        platform->Present();
+      }
+      if (cached) {
+        EXPECT_TRUE(platform->DrawsIntoWindowPixels());
+      }
+    }
+    return frames;
+  };
+  const std::vector<std::vector<std::uint32_t>> expected = run(false);
+  const std::vector<std::vector<std::uint32_t>> drawn = run(true);
+  ASSERT_EQ(drawn.size(), expected.size());
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_TRUE(SamePixels(drawn[i], expected[i])) << "frame " << i;
+  }
 }
 
 // After the pictures go (deleted, or lost with the drawing device), new pictures drawn the
