@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numbers>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/os.h"
@@ -135,9 +136,13 @@ void SdlPlatform::ComposeWindow() {
 void SdlPlatform::ShowWindow() {
   // A frame the same as the last one is on the screen already.
   const bool unchanged = recall_.Unchanged();
-  if (exposed_) unshown_.AddEverything();
-  exposed_ = false;
-  if (!unchanged) ShowChangedPixels();
+  const bool exposed = std::exchange(exposed_, false);
+  if (exposed) unshown_.AddEverything();
+  if (unchanged && !exposed) {
+    WaitForRefresh();
+  } else {
+    ShowChangedPixels();
+  }
   unshown_.Clear();
   SDL_SetRenderTarget(renderer_.get(), DrawTarget());
   if (!unchanged) drawCache_.OnPresented();
@@ -158,14 +163,46 @@ void SdlPlatform::ShowChangedPixels() {
   constexpr long long MostOfTheFrame = 1LL * BackBufferWidth * BackBufferHeight / 2;
   if (!drawStraight_ || unshown_.Everything() || unshown_.Area() > MostOfTheFrame) {
     SDL_RenderPresent(renderer_.get());
+    WaitForRefresh();
     return;
   }
-  if (unshown_.Empty()) return;
-  SDL_RenderFlush(renderer_.get());
-  const std::span<const SDL_Rect> rects = unshown_.Rects();
-  if (SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size())) !=
-      0) {
-    SDL_RenderPresent(renderer_.get());
+  if (!unshown_.Empty()) {
+    SDL_RenderFlush(renderer_.get());
+    const std::span<const SDL_Rect> rects = unshown_.Rects();
+    if (SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size())) !=
+        0) {
+      SDL_RenderPresent(renderer_.get());
+      WaitForRefresh();
+      return;
+    }
+  }
+  WaitForRefresh();
+}
+
+// With vertical sync asked for on the software renderer, every frame shown (whole, only its
+// changed parts, or nothing when it repeats the last one) waits for the display's next refresh
+// on one timeline: one refresh interval after the last frame shown. SDL's own imitation counts
+// whole milliseconds (16 at 60 Hz), which against the game's 60 steps a second showed some
+// steps' pictures twice as long as others; the interval here is the display's own.
+void SdlPlatform::WaitForRefresh() {
+  if (!vsync_ || !pacesPresents_) return;
+  SDL_DisplayMode mode{};
+  const int rate = SDL_GetWindowDisplayMode(window_.get(), &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : 60;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 interval = frequency / static_cast<Uint64>(rate);
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (lastShown_ != 0 && now - lastShown_ < interval) {
+    const Uint64 remaining = interval - (now - lastShown_);
+    SDL_Delay(static_cast<Uint32>((remaining * 1000 + frequency - 1) / frequency));
+    now = SDL_GetPerformanceCounter();
+  }
+  const Uint64 elapsed = now - lastShown_;
+  if (lastShown_ == 0 || elapsed > frequency) {
+    lastShown_ = now;  // a second or more ago: the timeline starts again
+  } else {
+    lastShown_ += elapsed / interval * interval;
   }
 }
 

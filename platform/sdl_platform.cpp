@@ -126,7 +126,7 @@ void SdlPlatform::SetHardwareDrawing(bool hardware) {
 
 void SdlPlatform::SetVSyncWait(bool wait) {
   vsync_ = wait;
-  if (renderer_) SDL_RenderSetVSync(renderer_.get(), wait ? 1 : 0);
+  if (renderer_) SDL_RenderSetVSync(renderer_.get(), wait && !pacesPresents_ ? 1 : 0);
 }
 
 // The back buffer is always 1024 x 768 x 32; the requested mode is accepted and not used.
@@ -269,15 +269,19 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   }
   // Making the renderer may have given the window a new system window.
   windowWatch_.Watch(window_.get());
-  // The software renderer leaves vertical sync to the window's framebuffer, which without
-  // OpenGL never waits; asked again once the renderer exists, SDL paces its presents to the
-  // display's refresh rate instead of letting the loop present as fast as it can.
-  if (vsync_) SDL_RenderSetVSync(renderer_.get(), 1);
   SDL_RendererInfo info{};
   const bool named = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr;
   if (named) Log(std::string("renderer: ") + info.name);
   // Only SDL's software renderer has the slow blending paths the draw cache spares.
-  drawCache_.SetEnabled(named && std::strcmp(info.name, "software") == 0);
+  const bool sdlSoftware = named && std::strcmp(info.name, "software") == 0;
+  drawCache_.SetEnabled(sdlSoftware);
+  // The software renderer leaves vertical sync to the window's framebuffer, which without
+  // OpenGL never waits, so that the loop would present as fast as it can. SDL can imitate it
+  // by waiting after each SDL_RenderPresent; but frames here are also shown without it (only
+  // what changed, or nothing when a frame repeats), so the platform does that waiting itself,
+  // on one timeline for every frame shown (WaitForRefresh).
+  pacesPresents_ = sdlSoftware;
+  SDL_RenderSetVSync(renderer_.get(), vsync_ && !pacesPresents_ ? 1 : 0);
   return true;
 }
 

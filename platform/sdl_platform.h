@@ -229,6 +229,7 @@ class SdlPlatform : public Platform {
   SDL_Rect MakeMirrored(const FrameDraw& draw);
   SDL_Rect MakeText(const FrameDraw& draw, std::string_view text);
   void ShowChangedPixels();
+  void WaitForRefresh();
   bool KeepWindowPixels();
   void RestoreWindowPixels();
   SDL_Surface* FlushedWindowPixels();
@@ -285,7 +286,9 @@ class SdlPlatform : public Platform {
     void operator()(void* block) const { std::free(block); }
   };
   std::unique_ptr<std::uint32_t[], FreeDeleter> keptPixels_;
-  bool exposed_ = false;  // the window must be shown again even if the frame is unchanged
+  bool exposed_ = false;        // the window must be shown again even if the frame is unchanged
+  bool pacesPresents_ = false;  // vertical sync imitated here rather than by SDL
+  Uint64 lastShown_ = 0;        // when the last frame was shown (performance counter)
   // Where the window's pixels may differ from the kept ones, and where they changed since they
   // were last shown.
   PixelRegion keptDiffers_{BackBufferWidth, BackBufferHeight};

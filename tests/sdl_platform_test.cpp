@@ -547,6 +547,32 @@ TEST_F(SdlPlatformTest, FramesGoStraightIntoAWindowOfTheirSizeAndScaledIntoAnyOt
   }
 }
 
+// With vertical sync asked for, every frame shown waits for the display's next refresh, also
+// when only part of it changed or it repeats the last one wholly (neither goes through
+// SDL_RenderPresent): otherwise the main loop, which relies on presenting to wait, would come
+// round several times a refresh and show a frame rate of 180. A lower bound only: a busy
+// machine can only make it slower.
+TEST_F(SdlPlatformTest, WithVerticalSyncEveryFrameShownWaitsForTheNextRefresh) {
+  SDL_SetWindowSize(platform->Window(), 1024, 768);
+  platform->Present();
+  ASSERT_TRUE(platform->DrawsIntoWindowPixels());
+  platform->SetVSyncWait(true);
+  constexpr int Frames = 13;
+  const Uint64 start = SDL_GetTicks64();
+  for (int frame = 0; frame < Frames; ++frame) {
+    platform->ClearDrawTarget();
+    platform->SetBlendMode(BlendMode::None, 0);
+    platform->DrawBox(0, 0, 1024, 768, platform->GetColor(0, 0, 80), true);
+    // The first frames change a small box, the later ones repeat the frame before wholly.
+    const int x = frame < 6 ? 100 + 10 * frame : 160;
+    platform->DrawBox(x, 100, x + 20, 120, platform->GetColor(255, 255, 0), true);
+    platform->Present();
+  }
+  const Uint64 elapsed = SDL_GetTicks64() - start;
+  EXPECT_GE(elapsed, Uint64{(Frames - 2) * 16}) << "frames shown without waiting";
+  platform->SetVSyncWait(false);
+}
+
 TEST(SdlFontTest, WithoutAFontNothingIsDrawnAndTheSizeIsUnknown) {
   UseHeadlessDrivers();
   ASSERT_EQ(TTF_Init(), 0);
