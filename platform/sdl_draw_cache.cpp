@@ -343,8 +343,13 @@ SdlPtr<SDL_Texture> SdlDrawCache::CopyInto(SDL_Renderer* renderer, SDL_Texture* 
 
 bool SdlDrawCache::Untouched(const SDL_Rect& area) const {
   if (changedEverywhere_) return false;
+  // Asked for every draw against every change of the frame so far: the overlap test is written
+  // out here rather than called through SDL's dispatch table each time. Areas are never empty.
+  const int right = area.x + area.w;
+  const int bottom = area.y + area.h;
   return std::none_of(changed_.begin(), changed_.end(), [&](const SDL_Rect& changed) {
-    return SDL_HasIntersection(&changed, &area);
+    return changed.x < right && area.x < changed.x + changed.w && changed.y < bottom &&
+           area.y < changed.y + changed.h;
   });
 }
 
