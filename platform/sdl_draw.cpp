@@ -83,7 +83,9 @@ void SdlPlatform::SetTransparentColor(int r, int g, int b) {
 }
 
 void SdlPlatform::ClearDrawTarget() {
-  if (renderer_) Submit(StateDraw(FrameDraw::Kind::Clear));
+  // A clear is the same whatever the drawing state: recorded without it, so that a frame left
+  // with another blend mode than the one before still repeats it.
+  if (renderer_) Submit(FrameDraw{});
 }
 
 SDL_Rect ScaledRect(Scaling scaling, int outputWidth, int outputHeight) {
@@ -395,8 +397,60 @@ FrameDraw SdlPlatform::StateDraw(FrameDraw::Kind kind) const {
 
 void SdlPlatform::Submit(const FrameDraw& draw, std::string_view text) {
   const FrameRecall::Step step = recall_.Add(draw, text);
+  const bool onlyRestore = step.restore && step.replayFrom == step.replayTo && !step.keep;
+  if (!step.hold && onlyRestore && FadeKeptPixels(draw)) return;
   Follow(step);
   if (!step.hold) Make(draw, text);
+}
+
+// A fade's frame: the kept pixels put back and a box blended over the whole frame, in one pass
+// from the kept pixels into the window's. False, having done nothing to the pixels, for any
+// other draw.
+bool SdlPlatform::FadeKeptPixels(const FrameDraw& draw) {
+  const bool blended = draw.blend == BlendMode::Alpha || draw.blend == BlendMode::Additive;
+  const bool wholeFrame = std::min(draw.x1, draw.x2) <= 0 && std::min(draw.y1, draw.y2) <= 0 &&
+                          std::max(draw.x1, draw.x2) >= BackBufferWidth &&
+                          std::max(draw.y1, draw.y2) >= BackBufferHeight;
+  if (draw.kind != FrameDraw::Kind::Box || !draw.filled || !blended || !wholeFrame ||
+      keptPixels_ == nullptr) {
+    return false;
+  }
+  SDL_Surface* pixels = FlushedWindowPixels();
+  if (pixels == nullptr) return false;
+  drawCache_.RestoreMark();
+  if (drawCache_.ClearPending()) return false;  // the kept pixels are to be cleared first
+  const Uint8 red = brightRed_;
+  const Uint8 green = brightGreen_;
+  const Uint8 blue = brightBlue_;
+  const BlendMode mode = blendMode_;
+  const Uint8 parameter = blendParameter_;
+  brightRed_ = draw.red;
+  brightGreen_ = draw.green;
+  brightBlue_ = draw.blue;
+  blendMode_ = draw.blend;
+  blendParameter_ = draw.parameter;
+  ApplyDrawColor(draw.color);
+  brightRed_ = red;
+  brightGreen_ = green;
+  brightBlue_ = blue;
+  blendMode_ = mode;
+  blendParameter_ = parameter;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  Uint8 r = 0;
+  Uint8 g = 0;
+  Uint8 b = 0;
+  Uint8 a = 0;
+  SDL_GetRenderDrawBlendMode(renderer_.get(), &blend);
+  SDL_GetRenderDrawColor(renderer_.get(), &r, &g, &b, &a);
+  const SDL_Rect box{0, 0, BackBufferWidth, BackBufferHeight};
+  if (!BlendFillBoxFrom(reinterpret_cast<const unsigned char*>(keptPixels_.get()),
+                        BackBufferWidth * 4, pixels, box, blend, r, g, b, a)) {
+    return false;
+  }
+  drawCache_.OnChanged(box);
+  keptDiffers_.AddEverything();
+  unshown_.AddEverything();
+  return true;
 }
 
 void SdlPlatform::Follow(const FrameRecall::Step& step) {

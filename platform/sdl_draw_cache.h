@@ -94,6 +94,8 @@ class SdlDrawCache {
   // back also counts the pre-scaled copies drawn before the mark as drawn this frame.
   void Mark();
   void RestoreMark();
+  // A clear is waiting for the next draw (Clear).
+  bool ClearPending() const { return clearPending_; }
 
   std::size_t PrescaledCount() const { return prescaled_.size(); }
   std::size_t CompositeCount() const { return composites_.size(); }

@@ -32,7 +32,10 @@ std::uint32_t AddPixel(std::uint32_t pixel, unsigned r, unsigned g, unsigned b) 
   return red << 16 | green << 8 | blue;
 }
 
-void BlendRow(std::uint32_t* row, int count, unsigned inva, unsigned r, unsigned g, unsigned b) {
+// Blends a row of count pixels read from `from` into `row` (the same row for a box drawn in
+// place).
+void BlendRow(const std::uint32_t* from, std::uint32_t* row, int count, unsigned inva, unsigned r,
+              unsigned g, unsigned b) {
   int x = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -50,27 +53,29 @@ void BlendRow(std::uint32_t* row, int count, unsigned inva, unsigned r, unsigned
     return _mm_add_epi16(quotient, colour);
   };
   for (; x + 4 <= count; x += 4) {
-    auto* at = reinterpret_cast<__m128i*>(row + x);
-    const __m128i pixels = _mm_loadu_si128(at);
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
     const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
     const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
-    _mm_storeu_si128(at, _mm_and_si128(_mm_packus_epi16(low, high), mask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                     _mm_and_si128(_mm_packus_epi16(low, high), mask));
   }
 #endif
-  for (; x < count; ++x) row[x] = BlendPixel(row[x], inva, r, g, b);
+  for (; x < count; ++x) row[x] = BlendPixel(from[x], inva, r, g, b);
 }
 
-void AddRow(std::uint32_t* row, int count, unsigned r, unsigned g, unsigned b) {
+void AddRow(const std::uint32_t* from, std::uint32_t* row, int count, unsigned r, unsigned g,
+            unsigned b) {
   int x = 0;
 #if defined(__SSE2__)
   const __m128i colour = _mm_set1_epi32(static_cast<int>(r << 16 | g << 8 | b));
   const __m128i mask = _mm_set1_epi32(static_cast<int>(RgbMask));
   for (; x + 4 <= count; x += 4) {
-    auto* at = reinterpret_cast<__m128i*>(row + x);
-    _mm_storeu_si128(at, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(at), colour), mask));
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                     _mm_and_si128(_mm_adds_epu8(pixels, colour), mask));
   }
 #endif
-  for (; x < count; ++x) row[x] = AddPixel(row[x], r, g, b);
+  for (; x < count; ++x) row[x] = AddPixel(from[x], r, g, b);
 }
 
 // SDL's scaled blend of one picture pixel over one window pixel: the colour weighed by its
@@ -162,7 +167,14 @@ bool BlendScaledPicture(const SDL_Surface* picture, const SDL_Rect& source, SDL_
 
 bool BlendFillBox(SDL_Surface* surface, const SDL_Rect& box, SDL_BlendMode mode, Uint8 r, Uint8 g,
                   Uint8 b, Uint8 a) {
-  if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
+  if (surface == nullptr) return false;
+  return BlendFillBoxFrom(static_cast<const unsigned char*>(surface->pixels), surface->pitch,
+                          surface, box, mode, r, g, b, a);
+}
+
+bool BlendFillBoxFrom(const unsigned char* from, int fromPitch, SDL_Surface* surface,
+                      const SDL_Rect& box, SDL_BlendMode mode, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  if (surface == nullptr || from == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
       (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD)) {
     return false;
   }
@@ -179,10 +191,13 @@ bool BlendFillBox(SDL_Surface* surface, const SDL_Rect& box, SDL_BlendMode mode,
     auto* row =
         reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch) +
         area.x;
+    const auto* source =
+        reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y) * fromPitch) +
+        area.x;
     if (mode == SDL_BLENDMODE_BLEND) {
-      BlendRow(row, area.w, inva, red, green, blue);
+      BlendRow(source, row, area.w, inva, red, green, blue);
     } else {
-      AddRow(row, area.w, red, green, blue);
+      AddRow(source, row, area.w, red, green, blue);
     }
   }
   return true;

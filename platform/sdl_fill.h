@@ -13,6 +13,11 @@ namespace Platform {
 // that is not SDL_PIXELFORMAT_RGB888 or a mode other than blending and adding.
 bool BlendFillBox(SDL_Surface* surface, const SDL_Rect& box, SDL_BlendMode mode, Uint8 r, Uint8 g,
                   Uint8 b, Uint8 a);
+// The same, each blended pixel read from other pixels of the surface's size and format (rows
+// fromPitch bytes apart) rather than from the surface itself: what was kept of a frame, faded,
+// in one pass.
+bool BlendFillBoxFrom(const unsigned char* from, int fromPitch, SDL_Surface* surface,
+                      const SDL_Rect& box, SDL_BlendMode mode, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
 
 // Draws the source rectangle of an ARGB8888 picture stretched over the target rectangle of
 // XRGB pixels, blended as SDL's software renderer blends a picture drawn scaled with

@@ -229,6 +229,7 @@ class SdlPlatform : public Platform {
   SDL_Rect MakeMirrored(const FrameDraw& draw);
   SDL_Rect MakeText(const FrameDraw& draw, std::string_view text);
   void ShowChangedPixels();
+  bool FadeKeptPixels(const FrameDraw& draw);
   void WaitForRefresh();
   bool KeepWindowPixels();
   void RestoreWindowPixels();

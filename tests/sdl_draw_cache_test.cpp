@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -405,7 +406,7 @@ TEST_F(SdlDrawCacheTest, FramesDrawnFromWhereTheyDifferMatchFramesDrawnWhole) {
     p.ClearDrawTarget();
     SetBlend(p, BlendMode::None, 0);
     p.DrawRotated(512, 384, 2.0, 0.0, pics.backdrop, false, false);
-    SetBlend(p, BlendMode::Alpha, 64 + 8 * (frame / 2));  // changes every other frame
+    SetBlend(p, BlendMode::Alpha, 64 + 8 * (std::min(frame, 11) / 2));  // every other frame
     p.DrawBox(0, 200, 1024, 248, p.GetColor(255, 255, 255), true);
     SetBlend(p, BlendMode::None, 0);
     const int cursor = (frame / 5) % 3;
