@@ -384,6 +384,21 @@ SDL_Rect SdlPlatform::MakeText(const FrameDraw& draw, std::string_view text) {
 
 // ---- Frames that repeat ----
 
+SdlPlatform::DrawState SdlPlatform::StateOf(const FrameDraw& draw) {
+  return DrawState{draw.red, draw.green, draw.blue, draw.blend, draw.parameter};
+}
+
+// Puts the given drawing state in place and returns the one it replaced.
+SdlPlatform::DrawState SdlPlatform::SwapDrawState(const DrawState& state) {
+  const DrawState replaced{brightRed_, brightGreen_, brightBlue_, blendMode_, blendParameter_};
+  brightRed_ = state.red;
+  brightGreen_ = state.green;
+  brightBlue_ = state.blue;
+  blendMode_ = state.mode;
+  blendParameter_ = state.parameter;
+  return replaced;
+}
+
 FrameDraw SdlPlatform::StateDraw(FrameDraw::Kind kind) const {
   FrameDraw draw;
   draw.kind = kind;
@@ -419,22 +434,9 @@ bool SdlPlatform::FadeKeptPixels(const FrameDraw& draw) {
   if (pixels == nullptr) return false;
   drawCache_.RestoreMark();
   if (drawCache_.ClearPending()) return false;  // the kept pixels are to be cleared first
-  const Uint8 red = brightRed_;
-  const Uint8 green = brightGreen_;
-  const Uint8 blue = brightBlue_;
-  const BlendMode mode = blendMode_;
-  const Uint8 parameter = blendParameter_;
-  brightRed_ = draw.red;
-  brightGreen_ = draw.green;
-  brightBlue_ = draw.blue;
-  blendMode_ = draw.blend;
-  blendParameter_ = draw.parameter;
+  const DrawState current = SwapDrawState(StateOf(draw));
   ApplyDrawColor(draw.color);
-  brightRed_ = red;
-  brightGreen_ = green;
-  brightBlue_ = blue;
-  blendMode_ = mode;
-  blendParameter_ = parameter;
+  SwapDrawState(current);
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   Uint8 r = 0;
   Uint8 g = 0;
@@ -473,16 +475,7 @@ void SdlPlatform::ForgetFrames() {
 
 void SdlPlatform::Make(const FrameDraw& draw, std::string_view text) {
   // The state the draw was recorded with; a held draw made later may differ from the current.
-  const Uint8 red = brightRed_;
-  const Uint8 green = brightGreen_;
-  const Uint8 blue = brightBlue_;
-  const BlendMode mode = blendMode_;
-  const Uint8 parameter = blendParameter_;
-  brightRed_ = draw.red;
-  brightGreen_ = draw.green;
-  brightBlue_ = draw.blue;
-  blendMode_ = draw.blend;
-  blendParameter_ = draw.parameter;
+  const DrawState current = SwapDrawState(StateOf(draw));
   SDL_Rect touched = Anywhere;
   switch (draw.kind) {
     case FrameDraw::Kind::Clear:
@@ -505,11 +498,7 @@ void SdlPlatform::Make(const FrameDraw& draw, std::string_view text) {
     keptDiffers_.Add(touched);
     unshown_.Add(touched);
   }
-  brightRed_ = red;
-  brightGreen_ = green;
-  brightBlue_ = blue;
-  blendMode_ = mode;
-  blendParameter_ = parameter;
+  SwapDrawState(current);
 }
 
 namespace {

@@ -215,6 +215,16 @@ class SdlPlatform : public Platform {
   // Frames that repeat the last one (see FrameRecall): every draw goes through Submit, which
   // makes it, holds it, or first makes what was held.
   FrameDraw StateDraw(FrameDraw::Kind kind) const;
+  // Brightness, blend mode and parameter: the drawing state a draw is made with.
+  struct DrawState {
+    Uint8 red;
+    Uint8 green;
+    Uint8 blue;
+    BlendMode mode;
+    Uint8 parameter;
+  };
+  static DrawState StateOf(const FrameDraw& draw);
+  DrawState SwapDrawState(const DrawState& state);
   void Submit(const FrameDraw& draw, std::string_view text = {});
   void Follow(const FrameRecall::Step& step);
   // Makes what is held, so that the pixels are this frame's so far (before they are read).
