@@ -37,6 +37,19 @@ bool WholePixels(const SDL_FRect& target, SDL_Rect* whole) {
   return true;
 }
 
+// The rectangle between two corners, whichever way round they are given.
+SDL_FRect RectBetween(int x1, int y1, int x2, int y2) {
+  return SDL_FRect{static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
+                   static_cast<float>(std::abs(x2 - x1)), static_cast<float>(std::abs(y2 - y1))};
+}
+
+// How a picture's texture is to be drawn: blend mode, opacity and brightness.
+void ApplyStyle(SDL_Texture* texture, const DrawStyle& style) {
+  SDL_SetTextureBlendMode(texture, style.blend);
+  SDL_SetTextureAlphaMod(texture, style.alpha);
+  SDL_SetTextureColorMod(texture, style.red, style.green, style.blue);
+}
+
 // A rectangle beyond any frame: what a draw may touch when no better bound is known.
 constexpr SDL_Rect Anywhere{-(1 << 24), -(1 << 24), 1 << 25, 1 << 25};
 
@@ -639,9 +652,7 @@ SDL_Rect SdlPlatform::MakeCell(const FrameDraw& draw) {
     return whole;
   }
   drawCache_.FinishClear(renderer_.get());
-  SDL_SetTextureBlendMode(cell->texture, style.blend);
-  SDL_SetTextureAlphaMod(cell->texture, style.alpha);
-  SDL_SetTextureColorMod(cell->texture, style.red, style.green, style.blue);
+  ApplyStyle(cell->texture, style);
   // The plain copy keeps the software renderer off its rotating path when nothing turns.
   if (angle == 0.0 && !mirror) {
     SDL_RenderCopyF(renderer_.get(), cell->texture, &cell->source, &target);
@@ -685,9 +696,7 @@ int SdlPlatform::DrawStretched(int x1, int y1, int x2, int y2, int handle, bool 
   const SdlImages::Cell* cell = images_.Find(handle);
   if (cell == nullptr) return -1;
   if (x1 == x2 || y1 == y2) return 0;  // a rectangle without area shows nothing
-  const SDL_FRect target{static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
-                         static_cast<float>(std::abs(x2 - x1)),
-                         static_cast<float>(std::abs(y2 - y1))};
+  const SDL_FRect target = RectBetween(x1, y1, x2, y2);
   if (x2 > x1 && y2 > y1) return DrawCell(handle, target, nullptr, 0.0, transparent, false);
   // A reversed rectangle mirrors the picture on that axis.
   if (!renderer_) return -1;
@@ -705,19 +714,11 @@ int SdlPlatform::DrawStretched(int x1, int y1, int x2, int y2, int handle, bool 
 SDL_Rect SdlPlatform::MakeMirrored(const FrameDraw& draw) {
   const SdlImages::Cell* cell = images_.Find(draw.handle);
   if (cell == nullptr) return SDL_Rect{};
-  const int x1 = draw.x1;
-  const int y1 = draw.y1;
-  const int x2 = draw.x2;
-  const int y2 = draw.y2;
-  const SDL_FRect target{static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
-                         static_cast<float>(std::abs(x2 - x1)),
-                         static_cast<float>(std::abs(y2 - y1))};
+  const SDL_FRect target = RectBetween(draw.x1, draw.y1, draw.x2, draw.y2);
   drawCache_.FinishClear(renderer_.get());
-  const DrawStyle style = TextureStyle(draw.transparent);
-  SDL_SetTextureBlendMode(cell->texture, style.blend);
-  SDL_SetTextureAlphaMod(cell->texture, style.alpha);
-  SDL_SetTextureColorMod(cell->texture, style.red, style.green, style.blue);
-  const int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
+  ApplyStyle(cell->texture, TextureStyle(draw.transparent));
+  const int flip =
+      (draw.x2 < draw.x1 ? SDL_FLIP_HORIZONTAL : 0) | (draw.y2 < draw.y1 ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(renderer_.get(), cell->texture, &cell->source, &target, 0.0, nullptr,
                     static_cast<SDL_RendererFlip>(flip));
   drawCache_.OnChanged(Covering(target));
