@@ -74,7 +74,8 @@ const char* PhaseOf(const Framework::SceneBase* scene) {
 }
 
 // --frame-log: every frame's end (monotonic clock), the process's CPU time up to then and the
-// logic steps run so far (a frame after no new step showed the last picture again), kept in
+// logic steps run so far (a frame after no new step showed the last picture again) and the
+// time spent asleep so far (pacing and the display's refresh), kept in
 // memory and written at the end; a scene change is written at once with the resident size,
 // so that a watching process can sample other processes (the X server) at the same moment.
 class FrameLog {
@@ -84,6 +85,7 @@ class FrameLog {
     long long cpuNs;
     const char* phase;
     int steps;
+    long long waitedNs;
   };
 
   explicit FrameLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
@@ -92,8 +94,8 @@ class FrameLog {
   ~FrameLog() {
     if (file_ == nullptr) return;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
-      std::fprintf(file_, "frame %zu %lld %lld %s %d\n", i, frames_[i].endNs, frames_[i].cpuNs,
-                   frames_[i].phase, frames_[i].steps);
+      std::fprintf(file_, "frame %zu %lld %lld %s %d %lld\n", i, frames_[i].endNs, frames_[i].cpuNs,
+                   frames_[i].phase, frames_[i].steps, frames_[i].waitedNs);
     }
     std::fclose(file_);
   }
@@ -101,10 +103,10 @@ class FrameLog {
   FrameLog& operator=(const FrameLog&) = delete;
   bool Open() const { return file_ != nullptr; }
 
-  void Record(int frame, int steps) {
+  void Record(int frame, int steps, double secondsWaited) {
     const char* phase = PhaseOf(Framework::Application::GetInstance().currentScene.get());
-    frames_.push_back(
-        {Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID), phase, steps});
+    frames_.push_back({Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID), phase,
+                       steps, static_cast<long long>(secondsWaited * 1e9)});
     if (phase != lastPhase_) {
       std::fprintf(file_, "scene %s %d %lld %ld\n", phase, frame, frames_.back().endNs,
                    Platform::ResidentKilobytes());
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
     frameLog = std::make_unique<FrameLog>(options->frameLogPath);
     if (!frameLog->Open()) return Refuse("cannot write the frame log " + options->frameLogPath);
     harness->SetFrameObserver([log = frameLog.get(), platform = harness.get()](int frame) {
-      log->Record(frame, platform->FrameIndex());
+      log->Record(frame, platform->FrameIndex(), platform->SecondsWaited());
     });
   }
   harness->SetScript(std::move(script));

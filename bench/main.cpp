@@ -109,6 +109,7 @@ int WindowFigures(const std::string& sourceDir, const std::string& workDir, bool
   Figure("window_first_frame_ms", window->firstFrameMs, "ms");
   Figure("window_title_ms", window->titleMs, "ms");
   Figure("window_worst_loading_frame_ms", window->worstLoadingMs, "ms");
+  Figure("window_longest_loading_pass_ms", window->longestLoadingPassMs, "ms");
   Figure("window_peak_rss_mb", window->peakRssMb, "MiB");
   Target("window_cpu_ms_per_frame_* <= 1.0 (every scene)", cpuMet);
   Target("window_worst_loading_frame_ms <= 16.7",

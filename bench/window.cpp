@@ -105,7 +105,8 @@ struct Frame {
   long long endNs = 0;
   long long cpuNs = 0;
   int phase = -1;
-  int steps = 0;  // logic steps run so far
+  int steps = 0;           // logic steps run so far
+  long long waitedNs = 0;  // time asleep so far (pacing, the display's refresh)
 };
 
 struct SceneChange {
@@ -145,7 +146,8 @@ std::vector<Frame> ReadFrames(const std::string& path) {
     std::string phase;
     int index = 0;
     Frame frame;
-    if (words >> kind >> index >> frame.endNs >> frame.cpuNs >> phase >> frame.steps &&
+    if (words >> kind >> index >> frame.endNs >> frame.cpuNs >> phase >> frame.steps >>
+            frame.waitedNs &&
         kind == "frame") {
       frame.phase = PhaseIndex(phase);
       frames.push_back(frame);
@@ -203,17 +205,22 @@ WindowFigures Compute(const std::vector<Frame>& frames, const std::vector<SceneC
   }
   if (!frames.empty())
     figures.firstFrameMs = static_cast<double>(frames[0].endNs - startNs) / NsPerMs;
-  // The longest the loading screen kept the loop from coming round (a stall), whether or not
-  // a new step was due.
+  // The loading screen's longest frame: the most time one pass of the loop took over its own
+  // work, without the time it slept for the next step or the display's refresh (a frame that
+  // took longer than a refresh interval left the last picture up for two). Also the longest
+  // time between two passes, sleep included: a refresh interval plus waking up late.
   for (std::size_t i = 0; i < frames.size(); ++i) {
     if (frames[i].phase == PhaseIndex("title")) {
       figures.titleMs = static_cast<double>(frames[i].endNs - startNs) / NsPerMs;
       break;
     }
     if (i > 0 && frames[i].phase == 0) {
+      const long long between = frames[i].endNs - frames[i - 1].endNs;
+      const long long work = between - (frames[i].waitedNs - frames[i - 1].waitedNs);
       figures.worstLoadingMs =
-          std::max(figures.worstLoadingMs,
-                   static_cast<double>(frames[i].endNs - frames[i - 1].endNs) / NsPerMs);
+          std::max(figures.worstLoadingMs, static_cast<double>(work) / NsPerMs);
+      figures.longestLoadingPassMs =
+          std::max(figures.longestLoadingPassMs, static_cast<double>(between) / NsPerMs);
     }
   }
   return figures;

@@ -23,9 +23,10 @@ struct WindowPhase {
 
 struct WindowFigures {
   std::array<WindowPhase, PhaseCount> phases{};
-  double firstFrameMs = 0.0;    // process start to the end of the first frame
-  double titleMs = 0.0;         // process start to the title taking input
-  double worstLoadingMs = 0.0;  // the longest frame interval while loading
+  double firstFrameMs = 0.0;          // process start to the end of the first frame
+  double titleMs = 0.0;               // process start to the title taking input
+  double worstLoadingMs = 0.0;        // the longest frame's own work while loading
+  double longestLoadingPassMs = 0.0;  // the longest pass of the loop while loading, sleep included
   double peakRssMb = 0.0;
 };
 

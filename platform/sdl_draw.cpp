@@ -211,7 +211,9 @@ void SdlPlatform::WaitForRefresh() {
   if (lastShown_ != 0 && now - lastShown_ < interval) {
     const Uint64 remaining = interval - (now - lastShown_);
     SDL_Delay(static_cast<Uint32>((remaining * 1000 + frequency - 1) / frequency));
-    now = SDL_GetPerformanceCounter();
+    const Uint64 woken = SDL_GetPerformanceCounter();
+    waitedTicks_ += woken - now;
+    now = woken;
   }
   const Uint64 elapsed = now - lastShown_;
   if (lastShown_ == 0 || elapsed > frequency) {

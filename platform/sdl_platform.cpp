@@ -632,7 +632,14 @@ std::int32_t SdlPlatform::GetMilliseconds() {
 }
 
 void SdlPlatform::SleepMilliseconds(int ms) {
-  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  if (ms <= 0) return;
+  const Uint64 before = SDL_GetPerformanceCounter();
+  SDL_Delay(static_cast<Uint32>(ms));
+  waitedTicks_ += SDL_GetPerformanceCounter() - before;
+}
+
+double SdlPlatform::SecondsWaited() const {
+  return static_cast<double>(waitedTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 int SdlPlatform::Random(int n) {

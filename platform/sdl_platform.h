@@ -58,6 +58,10 @@ class SdlPlatform : public Platform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
+  // Time spent asleep so far, waiting for the next step or the display's refresh: a frame's own
+  // work is its time less what it waited.
+  double SecondsWaited() const;
+
   // For the game's own start: on Windows the game's files (Resource/, the font, the music
   // patches) lie beside the executable, and a shortcut or a command prompt may start it from
   // any folder, so the working folder becomes the executable's. Elsewhere the game runs from
@@ -300,6 +304,7 @@ class SdlPlatform : public Platform {
   bool exposed_ = false;        // the window must be shown again even if the frame is unchanged
   bool pacesPresents_ = false;  // vertical sync imitated here rather than by SDL
   Uint64 lastShown_ = 0;        // when the last frame was shown (performance counter)
+  Uint64 waitedTicks_ = 0;      // time spent asleep: the loop's pacing and the display's refresh
   // Where the window's pixels may differ from the kept ones, and where they changed since they
   // were last shown.
   PixelRegion keptDiffers_{BackBufferWidth, BackBufferHeight};
