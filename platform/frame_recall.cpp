@@ -13,6 +13,15 @@ FrameRecall::FrameRecall() {
     frame->draws.reserve(MaxDraws);
     frame->text.reserve(MaxTextBytes);
   }
+  only_.reserve(MaxDraws);
+  making_.reserve(MaxDraws);
+}
+
+void FrameRecall::SetMeasure(Measure measure, int width, int height) {
+  measure_ = std::move(measure);
+  width_ = width;
+  height_ = height;
+  region_ = PixelRegion(width, height);
 }
 
 bool FrameRecall::Same(const FrameDraw& a, const Frame& ofA, const FrameDraw& b, const Frame& ofB) {
@@ -47,22 +56,77 @@ FrameRecall::Step FrameRecall::Add(FrameDraw draw, std::string_view text) {
   draw.textLength = static_cast<std::uint32_t>(text.size());
   current_.text.append(text);
   const std::size_t index = current_.draws.size();
+  const bool same =
+      index < previous_.draws.size() && Same(draw, current_, previous_.draws[index], previous_);
+  if (measure_) draw.bounds = same ? previous_.draws[index].bounds : measure_(draw, text);
   current_.draws.push_back(draw);
   unchanged_ = false;
-  if (divergedAt_ < 0 && (index >= previous_.draws.size() ||
-                          !Same(draw, current_, previous_.draws[index], previous_))) {
-    divergedAt_ = static_cast<std::ptrdiff_t>(index);
-  }
-  if (!holding_) return Step{};
-  if (divergedAt_ < 0) {
+  if (divergedAt_ < 0 && !same) divergedAt_ = static_cast<std::ptrdiff_t>(index);
+  if (sparing_ || (holding_ && divergedAt_ < 0)) {
     heldAny_ = true;
     return Step{.hold = true};
   }
+  if (!holding_) return Step{};
   holding_ = false;
+  if (MaySpare(index)) {
+    sparing_ = true;
+    heldAny_ = true;
+    return Step{.hold = true};
+  }
   return CatchUp(index);
 }
 
+bool FrameRecall::MaySpare(std::size_t at) const {
+  const std::size_t keptCount = KeptDraws();
+  if (!measure_ || keptCount == 0 || at < keptCount || !previousBeginsWithKept_) return false;
+  // Pixels are better kept anew there (CatchUp), and a draw over the whole frame leaves
+  // nothing to spare.
+  if (at > keptCount && static_cast<std::ptrdiff_t>(at) == lastDivergedAt_) return false;
+  if (at == previous_.draws.size()) return false;  // a longer frame: the rest is drawn on top
+  if (at >= current_.draws.size()) return true;
+  const SDL_Rect& bounds = current_.draws[at].bounds;
+  return bounds.x > 0 || bounds.y > 0 || bounds.x + bounds.w < width_ ||
+         bounds.y + bounds.h < height_;
+}
+
+FrameRecall::Step FrameRecall::Spare() {
+  sparing_ = false;
+  const std::size_t from = KeptDraws();
+  const std::size_t count = current_.draws.size();
+  const std::size_t before = previous_.draws.size();
+  const auto at = static_cast<std::size_t>(divergedAt_);
+  // Where the frames' draws differ: under this frame's draw and under the last frame's.
+  region_.Clear();
+  making_.assign(count, false);
+  for (std::size_t i = at; i < std::max(count, before); ++i) {
+    if (i < count && i < before && Same(current_.draws[i], current_, previous_.draws[i], previous_))
+      continue;
+    if (i < count) {
+      making_[i] = true;
+      region_.Add(current_.draws[i].bounds);
+    }
+    if (i < before) region_.Add(previous_.draws[i].bounds);
+  }
+  // Every draw from the kept pixels on that touches the region is made again, whole: the region
+  // grows by it, which may bring in draws passed over already.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t i = from; i < count; ++i) {
+      if (making_[i] || !region_.Touches(current_.draws[i].bounds)) continue;
+      making_[i] = true;
+      region_.Add(current_.draws[i].bounds);
+      grew = true;
+    }
+  }
+  only_.clear();
+  for (std::size_t i = from; i < count; ++i) {
+    if (making_[i]) only_.push_back(static_cast<std::uint32_t>(i));
+  }
+  return Step{.restore = true, .replayFrom = count, .replayTo = count, .sparse = true};
+}
+
 FrameRecall::Step FrameRecall::Settle() {
+  if (sparing_) return Spare();
   if (!holding_) return Step{};
   holding_ = false;
   const std::size_t count = current_.draws.size();
@@ -72,6 +136,7 @@ FrameRecall::Step FrameRecall::Settle() {
     return Step{};
   }
   if (divergedAt_ < 0) divergedAt_ = static_cast<std::ptrdiff_t>(count);  // a shorter frame
+  if (MaySpare(count)) return Spare();
   return CatchUp(count);
 }
 
@@ -127,6 +192,7 @@ void FrameRecall::EndFrame(bool mayRecall) {
   holding_ = previousRecalls_;
   lastDivergedAt_ = divergedAt_;
   divergedAt_ = -1;
+  sparing_ = false;
   heldAny_ = false;
   unchanged_ = false;
   unrecorded_ = false;
@@ -138,6 +204,7 @@ void FrameRecall::Forget() {
   previousRecalls_ = false;
   previous_.Clear();
   holding_ = false;
+  sparing_ = false;
   unchanged_ = false;
   // What this frame drew so far may no longer mean the same pictures.
   unrecorded_ = true;

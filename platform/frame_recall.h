@@ -11,17 +11,29 @@
 // The pixels are kept just before the first draw that differed, so the next frame differing
 // from there on starts from them. Decisions only: the platform draws, keeps and puts back.
 //
+// Given a way to measure where a draw may touch the pixels, a frame that differs after the kept
+// pixels is made only where it differs: the draws from there on are held to the end of the
+// frame, then the kept pixels are put back only where the two frames' differing draws lie, and
+// only the draws that touch that region are made, the region growing by each of them until no
+// held draw touches it. A pixel outside it is covered by the same draws in the same order in
+// both frames, so it already shows this frame.
+//
 // Recall is sound only where the window keeps its pixels from one frame to the next (drawing
 // straight into them) and a frame starts with a clear, so that the same draws give the same
 // pixels whatever the window showed before.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/pixel_region.h"
 #include "platform/platform.h"
 
 namespace Platform {
@@ -63,6 +75,9 @@ struct FrameDraw {
   // Text: its bytes in the frame's text store.
   std::uint32_t textStart = 0;
   std::uint32_t textLength = 0;
+  // Where the draw may touch the pixels (kept with the draw when measuring is on; not part of
+  // what makes two draws the same).
+  SDL_Rect bounds{};
 };
 
 class FrameRecall {
@@ -82,9 +97,17 @@ class FrameRecall {
     std::size_t replayTo = 0;
     // Then keep the pixels and call Kept(): they stand before draw replayTo.
     bool keep = false;
+    // Made only where it differs: put back the kept pixels within Region() alone (the pixels
+    // elsewhere stand as they are and still differ from the kept ones), then make the draws
+    // Only() lists instead of replayFrom..replayTo.
+    bool sparse = false;
   };
+  // Where a draw may touch the pixels: a rectangle surely covering every pixel it changes.
+  using Measure = std::function<SDL_Rect(const FrameDraw& draw, std::string_view text)>;
 
   FrameRecall();
+  // Frames of this size are then made only where they differ (see above).
+  void SetMeasure(Measure measure, int width, int height);
 
   // A draw of this frame (text: a text draw's bytes). Unless the step holds it, the platform
   // makes the draw itself once the step is done.
@@ -110,6 +133,9 @@ class FrameRecall {
   std::size_t DrawCount() const { return current_.draws.size(); }
   // How many of the kept pixels' draws (0: none kept).
   std::size_t KeptDraws() const { return keptValid_ ? kept_.draws.size() : 0; }
+  // A sparse step's region and draws (indices into this frame, in order).
+  const PixelRegion& Region() const { return region_; }
+  std::span<const std::uint32_t> Only() const { return only_; }
 
  private:
   struct Frame {
@@ -128,6 +154,11 @@ class FrameRecall {
   bool BeginsWithKept(const Frame& frame) const;
   // The step that makes the pixels stand after the first `count` draws of this frame, all held.
   Step CatchUp(std::size_t count);
+  // Whether a frame first differing from the last at draw `at` can be made only where it
+  // differs, starting from the kept pixels.
+  bool MaySpare(std::size_t at) const;
+  // The step that makes this frame's draws so far only where they differ from the last frame's.
+  Step Spare();
 
   Frame current_;
   Frame previous_;
@@ -140,6 +171,13 @@ class FrameRecall {
   bool unchanged_ = false;
   bool unrecorded_ = false;  // this frame is drawn as it comes (too long, or forgotten)
   std::size_t pendingKeep_ = 0;
+  Measure measure_;
+  bool sparing_ = false;  // held since the first difference, to be made only where it differs
+  int width_ = 0;
+  int height_ = 0;
+  PixelRegion region_{0, 0};
+  std::vector<std::uint32_t> only_;
+  std::vector<bool> making_;  // Spare's work: the draws to make
   // Where this frame and the last one first differed (-1: nowhere yet).
   std::ptrdiff_t divergedAt_ = -1;
   std::ptrdiff_t lastDivergedAt_ = -1;

@@ -52,6 +52,13 @@ void PixelRegion::Add(const SDL_Rect& rect) {
   rects_[best] = Union(rects_[best], cut);
 }
 
+bool PixelRegion::Touches(const SDL_Rect& rect) const {
+  for (const SDL_Rect& mine : Rects()) {
+    if (SDL_HasIntersection(&mine, &rect)) return true;
+  }
+  return false;
+}
+
 std::span<const SDL_Rect> PixelRegion::Rects() const {
   if (everything_) return std::span(&whole_, 1);
   return std::span(rects_).first(count_);

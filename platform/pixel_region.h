@@ -28,6 +28,8 @@ class PixelRegion {
   void Add(const SDL_Rect& rect);
 
   bool Empty() const { return !everything_ && count_ == 0; }
+  // Whether the rectangle shares a pixel with the region.
+  bool Touches(const SDL_Rect& rect) const;
   bool Everything() const { return everything_; }
   // The rectangles (the whole frame when Everything()).
   std::span<const SDL_Rect> Rects() const;

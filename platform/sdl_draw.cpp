@@ -373,7 +373,8 @@ void SdlPlatform::DrawText(int x, int y, std::string_view text, Color color, Col
   Submit(draw, text);
 }
 
-SDL_Rect SdlPlatform::MakeText(const FrameDraw& draw, std::string_view text) {
+std::size_t SdlPlatform::TextLayers(const FrameDraw& draw, std::string_view text,
+                                    std::span<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers) {
   const int size = font_.Size();
   const int type = font_.Type();
   const bool sameFont = draw.fontSize == size && draw.fontType == type;
@@ -381,13 +382,20 @@ SDL_Rect SdlPlatform::MakeText(const FrameDraw& draw, std::string_view text) {
     font_.SetSize(draw.fontSize);
     font_.SetType(draw.fontType);
   }
-  std::array<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers;
+  const DrawState current = SwapDrawState(StateOf(draw));
   const std::size_t count = font_.Layers(renderer_.get(), draw.x1, draw.y1, text, draw.color,
                                          draw.edgeColor, TextureStyle(true), layers);
+  SwapDrawState(current);
   if (!sameFont) {
     font_.SetSize(size);
     font_.SetType(type);
   }
+  return count;
+}
+
+SDL_Rect SdlPlatform::MakeText(const FrameDraw& draw, std::string_view text) {
+  std::array<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers;
+  const std::size_t count = TextLayers(draw, text, layers);
   drawCache_.DrawLayers(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
                         std::span(layers).first(count));
   SDL_Rect area{};
@@ -398,6 +406,37 @@ SDL_Rect SdlPlatform::MakeText(const FrameDraw& draw, std::string_view text) {
 }
 
 // ---- Frames that repeat ----
+
+SDL_Rect SdlPlatform::Measure(const FrameDraw& draw, std::string_view text) {
+  switch (draw.kind) {
+    case FrameDraw::Kind::Clear:
+      return SDL_Rect{0, 0, BackBufferWidth, BackBufferHeight};
+    case FrameDraw::Kind::Box:
+      return SDL_Rect{std::min(draw.x1, draw.x2), std::min(draw.y1, draw.y2),
+                      std::abs(draw.x2 - draw.x1), std::abs(draw.y2 - draw.y1)};
+    case FrameDraw::Kind::Picture: {
+      if (images_.Find(draw.handle) == nullptr) return SDL_Rect{};
+      const SDL_FRect target{draw.left, draw.top, draw.width, draw.height};
+      SDL_Rect whole{};
+      if (draw.angle == 0.0 && !draw.mirror && WholePixels(target, &whole)) return whole;
+      return draw.angle == 0.0 ? Covering(target) : Anywhere;
+    }
+    case FrameDraw::Kind::MirroredPicture:
+      if (images_.Find(draw.handle) == nullptr) return SDL_Rect{};
+      return Covering(RectBetween(draw.x1, draw.y1, draw.x2, draw.y2));
+    case FrameDraw::Kind::Text: {
+      if (!renderer_) return Anywhere;
+      std::array<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers;
+      const std::size_t count = TextLayers(draw, text, layers);
+      SDL_Rect area{};
+      for (const SdlDrawCache::Draw& layer : std::span(layers).first(count)) {
+        SDL_UnionRect(&area, &layer.target, &area);
+      }
+      return area;
+    }
+  }
+  return Anywhere;
+}
 
 SdlPlatform::DrawState SdlPlatform::StateOf(const FrameDraw& draw) {
   return DrawState{draw.red, draw.green, draw.blue, draw.blend, draw.parameter};
@@ -427,7 +466,8 @@ FrameDraw SdlPlatform::StateDraw(FrameDraw::Kind kind) const {
 
 void SdlPlatform::Submit(const FrameDraw& draw, std::string_view text) {
   const FrameRecall::Step step = recall_.Add(draw, text);
-  const bool onlyRestore = step.restore && step.replayFrom == step.replayTo && !step.keep;
+  const bool onlyRestore =
+      step.restore && step.replayFrom == step.replayTo && !step.keep && !step.sparse;
   if (!step.hold && onlyRestore && FadeKeptPixels(draw)) return;
   Follow(step);
   if (!step.hold) Make(draw, text);
@@ -471,6 +511,10 @@ bool SdlPlatform::FadeKeptPixels(const FrameDraw& draw) {
 }
 
 void SdlPlatform::Follow(const FrameRecall::Step& step) {
+  if (step.sparse) {
+    MakeWhereDiffers();
+    return;
+  }
   if (step.restore) RestoreWindowPixels();
   for (std::size_t i = step.replayFrom; i < step.replayTo; ++i) {
     const FrameDraw& held = recall_.Draw(i);
@@ -554,6 +598,35 @@ void SdlPlatform::RestoreWindowPixels() {
   for (const SDL_Rect& rect : keptDiffers_.Rects()) unshown_.Add(rect);
   keptDiffers_.Clear();
   drawCache_.RestoreMark();
+}
+
+// Puts the kept pixels back only where this frame's draws differ from the last one's, and makes
+// only the draws that touch there. Everywhere else the window keeps the last frame's pixels,
+// which still differ from the kept ones where the draws after them touched.
+void SdlPlatform::MakeWhereDiffers() {
+  SDL_Surface* pixels = FlushedWindowPixels();
+  if (pixels == nullptr || keptPixels_ == nullptr) return;
+  const PixelRegion differing = keptDiffers_;
+  drawCache_.RestoreMark();
+  if (drawCache_.ClearPending()) {
+    // The kept pixels wait for a clear of the whole frame: made from them in full instead.
+    RestoreWindowPixels();
+    for (std::size_t i = recall_.KeptDraws(); i < recall_.DrawCount(); ++i) {
+      Make(recall_.Draw(i), recall_.Text(recall_.Draw(i)));
+    }
+    return;
+  }
+  const PixelRegion& region = recall_.Region();
+  CopyRegion(region, reinterpret_cast<const unsigned char*>(keptPixels_.get()), BackBufferWidth * 4,
+             static_cast<unsigned char*>(pixels->pixels), pixels->pitch);
+  for (const SDL_Rect& rect : region.Rects()) unshown_.Add(rect);
+  for (const std::uint32_t index : recall_.Only()) {
+    const FrameDraw& draw = recall_.Draw(index);
+    Make(draw, recall_.Text(draw));
+  }
+  // The draw cache's view went back to the kept pixels; outside the region the window still
+  // holds what was drawn after them.
+  for (const SDL_Rect& rect : differing.Rects()) drawCache_.OnChanged(rect);
 }
 
 // ---- Default font ----

@@ -242,11 +242,18 @@ class SdlPlatform : public Platform {
   SDL_Rect MakeCell(const FrameDraw& draw);
   SDL_Rect MakeMirrored(const FrameDraw& draw);
   SDL_Rect MakeText(const FrameDraw& draw, std::string_view text);
+  // The default font's layers for a text draw, in the font it was recorded with.
+  std::size_t TextLayers(const FrameDraw& draw, std::string_view text,
+                         std::span<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers);
+  // The pixels a draw may touch, without drawing it (what its Make* part would return).
+  SDL_Rect Measure(const FrameDraw& draw, std::string_view text);
   void ShowChangedPixels();
   bool FadeKeptPixels(const FrameDraw& draw);
   void WaitForRefresh();
   bool KeepWindowPixels();
   void RestoreWindowPixels();
+  // A frame made only where it differs from the last (FrameRecall's sparse step).
+  void MakeWhereDiffers();
   SDL_Surface* FlushedWindowPixels();
   bool FillBoxInWindowPixels(const SDL_Rect& box);
   bool BlendPictureInWindowPixels(const SdlDrawCache::Draw& draw);

@@ -7,8 +7,8 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 

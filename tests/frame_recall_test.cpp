@@ -292,4 +292,223 @@ TEST(FrameRecallTest, EveryFrameEndsWithThePixelsOfDrawingItWhole) {
   }
 }
 
+// ---- Frames made only where they differ ----
+
+// A window of GridWidth x GridHeight pixels, each holding the ids of the boxes drawn over it
+// since the last clear, in order: the same draws in the same order give the same pixels.
+constexpr int GridWidth = 16;
+constexpr int GridHeight = 12;
+using Grid = std::vector<std::vector<int>>;
+
+// A box covering x, y to x + w, y + h; its id tells it apart.
+FrameDraw Rect(int id, int x, int y, int w, int h) {
+  FrameDraw draw;
+  draw.kind = FrameDraw::Kind::Box;
+  draw.color = static_cast<Platform::Color>(id);
+  draw.x1 = x;
+  draw.y1 = y;
+  draw.x2 = x + w;
+  draw.y2 = y + h;
+  return draw;
+}
+
+SDL_Rect Bounds(const FrameDraw& draw) {
+  if (draw.kind == FrameDraw::Kind::Clear) return SDL_Rect{0, 0, GridWidth, GridHeight};
+  return SDL_Rect{draw.x1, draw.y1, draw.x2 - draw.x1, draw.y2 - draw.y1};
+}
+
+void Paint(Grid* grid, const FrameDraw& draw) {
+  for (int y = 0; y < GridHeight; ++y) {
+    for (int x = 0; x < GridWidth; ++x) {
+      std::vector<int>& pixel = (*grid)[static_cast<std::size_t>(y * GridWidth + x)];
+      if (draw.kind == FrameDraw::Kind::Clear) {
+        pixel.clear();
+      } else if (x >= draw.x1 && x < draw.x2 && y >= draw.y1 && y < draw.y2) {
+        pixel.push_back(static_cast<int>(draw.color));
+      }
+    }
+  }
+}
+
+Grid Drawn(const std::vector<FrameDraw>& frame) {
+  Grid grid(GridWidth * GridHeight);
+  for (const FrameDraw& draw : frame) Paint(&grid, draw);
+  return grid;
+}
+
+// What the platform does for FrameRecall with measuring on, on the grid's pixels.
+class GridWindow {
+ public:
+  explicit GridWindow(FrameRecall& recall) : recall_(recall) {
+    recall_.SetMeasure([](const FrameDraw& draw, std::string_view) { return Bounds(draw); },
+                       GridWidth, GridHeight);
+  }
+
+  void Draw(const FrameDraw& draw) {
+    const FrameRecall::Step step = recall_.Add(draw);
+    Follow(step);
+    if (!step.hold) Make(draw);
+  }
+  void Settle() { Follow(recall_.Settle()); }
+  void EndFrame(bool mayRecall = true) {
+    Settle();
+    recall_.EndFrame(mayRecall);
+  }
+  void DrawFrame(const std::vector<FrameDraw>& frame) {
+    for (const FrameDraw& draw : frame) Draw(draw);
+    EndFrame();
+  }
+
+  const Grid& Pixels() const { return pixels_; }
+  int made() const { return made_; }
+  int spared() const { return spared_; }
+  void ResetCounts() { made_ = spared_ = 0; }
+
+ private:
+  void Follow(const FrameRecall::Step& step) {
+    if (step.sparse) {
+      ASSERT_TRUE(hasKept_);
+      ++spared_;
+      for (const SDL_Rect& rect : recall_.Region().Rects()) {
+        for (int y = rect.y; y < rect.y + rect.h; ++y) {
+          for (int x = rect.x; x < rect.x + rect.w; ++x) {
+            const auto at = static_cast<std::size_t>(y * GridWidth + x);
+            pixels_[at] = kept_[at];
+          }
+        }
+      }
+      for (const std::uint32_t index : recall_.Only()) Make(recall_.Draw(index));
+      return;
+    }
+    if (step.restore) {
+      ASSERT_TRUE(hasKept_) << "put back pixels that were never kept";
+      pixels_ = kept_;
+    }
+    for (std::size_t i = step.replayFrom; i < step.replayTo; ++i) Make(recall_.Draw(i));
+    if (step.keep) {
+      kept_ = pixels_;
+      hasKept_ = true;
+      recall_.Kept();
+    }
+  }
+  void Make(const FrameDraw& draw) {
+    ++made_;
+    Paint(&pixels_, draw);
+  }
+
+  FrameRecall& recall_;
+  Grid pixels_ = Grid(GridWidth * GridHeight);
+  Grid kept_;
+  bool hasKept_ = false;
+  int made_ = 0;
+  int spared_ = 0;
+};
+
+// A menu: a backdrop, a band that pulses (a new id each frame) on the second row, then a line
+// of text on each row.
+std::vector<FrameDraw> Menu(int pulse) {
+  std::vector<FrameDraw> frame{Clear(), Rect(1, 0, 0, GridWidth, GridHeight),
+                               Rect(1000 + pulse, 0, 2, GridWidth, 2)};
+  for (int row = 0; row < 6; ++row) frame.push_back(Rect(10 + row, 1, row * 2, 6, 2));
+  return frame;
+}
+
+TEST(FrameRecallTest, APulsingBandRedrawsOnlyTheDrawsOverIt) {
+  FrameRecall recall;
+  GridWindow window(recall);
+  for (int pulse = 0; pulse < 6; ++pulse) {
+    window.ResetCounts();
+    window.DrawFrame(Menu(pulse));
+    ASSERT_EQ(window.Pixels(), Drawn(Menu(pulse))) << "pulse " << pulse;
+    if (pulse >= 3) {
+      EXPECT_EQ(window.spared(), 1);
+      EXPECT_EQ(window.made(), 2) << "the band and the one line over it, pulse " << pulse;
+    }
+  }
+}
+
+// A draw that touches the region only once another draw made whole has grown it must be
+// made too, even though it comes before that draw: putting back the region would otherwise
+// take its pixels away.
+TEST(FrameRecallTest, DrawsReachedThroughOthersAreMadeToo) {
+  const auto frame = [](int step) {
+    return std::vector<FrameDraw>{Clear(),
+                                  Rect(1, 14, 10, 2, 2),             // stays, out of the way
+                                  Rect(100 + step % 2, 5, 5, 2, 2),  // changes every frame
+                                  Rect(2, 0, 0, 3, 3),               // touches only draw 4
+                                  Rect(3, 2, 2, 4, 4),  // touches draw 3 and the change
+                                  Rect(4, 10, 0, 2, 2)};
+  };
+  FrameRecall recall;
+  GridWindow window(recall);
+  for (int step = 0; step < 6; ++step) {
+    window.ResetCounts();
+    window.DrawFrame(frame(step));
+    ASSERT_EQ(window.Pixels(), Drawn(frame(step))) << "step " << step;
+    if (step >= 3) {
+      EXPECT_EQ(window.spared(), 1);
+      EXPECT_EQ(window.made(), 3) << "the change and draws 3 and 4, step " << step;
+    }
+  }
+}
+
+// As above, on the grid: random frames changed as the game changes them (a draw moved or
+// replaced, draws added or dropped, a new scene, the last frame shown again), read part-way
+// through at times. Every frame must end with the pixels of drawing it whole, and most frames
+// must have been made only where they differed.
+TEST(FrameRecallTest, FramesMadeOnlyWhereTheyDifferEndWithThePixelsOfDrawingThemWhole) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto chance = [&random](int percent) {
+      return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+    };
+    const auto pick = [&random](int below) {
+      return std::uniform_int_distribution<int>(0, below - 1)(random);
+    };
+    int next = 100;
+    const auto box = [&] {
+      const int x = pick(GridWidth);
+      const int y = pick(GridHeight);
+      return Rect(next++, x, y, 1 + pick(GridWidth - x), 1 + pick(std::min(4, GridHeight - y)));
+    };
+    const auto scene = [&] {
+      std::vector<FrameDraw> frame{Clear()};
+      for (int i = 5 + pick(30); i > 0; --i) frame.push_back(box());
+      return frame;
+    };
+    FrameRecall recall;
+    GridWindow window(recall);
+    std::vector<FrameDraw> frame = scene();
+    int spared = 0;
+    for (int f = 0; f < 600; ++f) {
+      if (chance(60)) frame[1 + pick(static_cast<int>(frame.size()) - 1)] = box();
+      if (chance(20)) frame[1 + pick(static_cast<int>(frame.size()) - 1)] = box();
+      if (chance(8)) frame.push_back(box());
+      if (chance(8) && frame.size() > 3) frame.pop_back();
+      if (chance(3)) frame = scene();
+      std::vector<FrameDraw> drawn = frame;
+      if (chance(3)) drawn.clear();  // the last frame shown again
+      const int readAt = chance(15) && !drawn.empty() ? pick(static_cast<int>(drawn.size())) : -1;
+      window.ResetCounts();
+      for (int i = 0; i < static_cast<int>(drawn.size()); ++i) {
+        window.Draw(drawn[static_cast<std::size_t>(i)]);
+        if (i == readAt) {
+          window.Settle();
+          const std::vector<FrameDraw> sofar(drawn.begin(), drawn.begin() + i + 1);
+          ASSERT_EQ(window.Pixels(), Drawn(sofar)) << "frame " << f << ", read after draw " << i;
+        }
+      }
+      if (chance(2)) {
+        window.Settle();
+        recall.Forget();
+      }
+      window.EndFrame(!chance(2));
+      spared += window.spared();
+      if (!drawn.empty()) ASSERT_EQ(window.Pixels(), Drawn(drawn)) << "frame " << f;
+    }
+    EXPECT_GT(spared, 200) << "frames made only where they differed";
+  }
+}
+
 }  // namespace
