@@ -7,6 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels at a time where the processor has AVX2, chosen as the program runs.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define LUMIVESK_FILL_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace Platform {
 namespace {
@@ -32,11 +37,51 @@ std::uint32_t AddPixel(std::uint32_t pixel, unsigned r, unsigned g, unsigned b) 
   return red << 16 | green << 8 | blue;
 }
 
+#if LUMIVESK_FILL_AVX2
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  return has;
+}
+
+// BlendRow's arithmetic on eight pixels at once; returns how many pixels it blended (a multiple
+// of eight), the rest is left to the narrower loops.
+__attribute__((target("avx2"))) int BlendRowAvx2(const std::uint32_t* from, std::uint32_t* row,
+                                                 int count, unsigned inva, unsigned r, unsigned g,
+                                                 unsigned b) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi16(1);
+  const __m256i by257 = _mm256_set1_epi16(257);
+  const __m256i factor = _mm256_set1_epi16(static_cast<short>(inva));
+  const auto sb = static_cast<short>(b);
+  const auto sg = static_cast<short>(g);
+  const auto sr = static_cast<short>(r);
+  const __m256i colour =
+      _mm256_setr_epi16(sb, sg, sr, 0, sb, sg, sr, 0, sb, sg, sr, 0, sb, sg, sr, 0);
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(RgbMask));
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    // Unpacking and packing stay within each half of the register, so the pixels come back
+    // in their order. (A lambda would not take the function's instruction set.)
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+    __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(pixels, zero), factor);
+    __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(pixels, zero), factor);
+    low = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(low, one), by257), colour);
+    high = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(high, one), by257), colour);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x),
+                        _mm256_and_si256(_mm256_packus_epi16(low, high), mask));
+  }
+  return x;
+}
+#endif
+
 // Blends a row of count pixels read from `from` into `row` (the same row for a box drawn in
 // place).
 void BlendRow(const std::uint32_t* from, std::uint32_t* row, int count, unsigned inva, unsigned r,
               unsigned g, unsigned b) {
   int x = 0;
+#if LUMIVESK_FILL_AVX2
+  if (HasAvx2()) x = BlendRowAvx2(from, row, count, inva, r, g, b);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi16(1);

@@ -1,6 +1,7 @@
 // Boxes blended or added straight into XRGB pixels must give exactly what SDL's software
 // renderer gives for the same box: every opacity, every channel value under the box, boxes
-// partly outside the pixels, and widths that leave pixels after the last group of four.
+// partly outside the pixels, and widths that leave pixels after the last groups of eight and
+// four (the widths blended several pixels at a time, on processors with and without AVX2).
 #include "platform/sdl_fill.h"
 
 #include <SDL.h>
@@ -45,7 +46,7 @@ TEST(BlendFillBox, MatchesSdlsSoftwareRendererForEveryOpacity) {
   };
   const Box boxes[] = {
       {{0, 0, 256, 64}, "the whole surface"},
-      {{3, 5, 101, 7}, "a width that leaves three pixels after the last four"},
+      {{3, 5, 101, 7}, "a width that leaves pixels after the last eight and four"},
       {{-20, 50, 60, 40}, "partly outside"},
   };
   const SDL_Color colours[] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {200, 31, 97, 0}};
