@@ -79,9 +79,13 @@ FrameRecall::Step FrameRecall::Add(FrameDraw draw, std::string_view text) {
 bool FrameRecall::MaySpare(std::size_t at) const {
   const std::size_t keptCount = KeptDraws();
   if (!measure_ || keptCount == 0 || at < keptCount || !previousBeginsWithKept_) return false;
-  // Pixels are better kept anew there (CatchUp), and a draw over the whole frame leaves
-  // nothing to spare.
-  if (at > keptCount && static_cast<std::ptrdiff_t>(at) == lastDivergedAt_) return false;
+  // Pixels are better kept anew there (CatchUp) when the last frame, differing from the same
+  // draw, had to make much of what came before it; and a draw over the whole frame leaves
+  // nothing to spare. Otherwise the pixels stay kept where they are: the earlier they stand,
+  // the more of the changes to come they serve (a card turned anywhere on the board).
+  if (at > keptCount && static_cast<std::ptrdiff_t>(at) == lastDivergedAt_ && !lastSparedCheaply_) {
+    return false;
+  }
   if (at == previous_.draws.size()) return false;  // a longer frame: the rest is drawn on top
   if (at >= current_.draws.size()) return true;
   const SDL_Rect& bounds = current_.draws[at].bounds;
@@ -122,6 +126,9 @@ FrameRecall::Step FrameRecall::Spare() {
   for (std::size_t i = from; i < count; ++i) {
     if (making_[i]) only_.push_back(static_cast<std::uint32_t>(i));
   }
+  const bool madeBefore = !only_.empty() && only_.front() < at;
+  const long long frameArea = static_cast<long long>(width_) * height_;
+  sparedCheaply_ = !madeBefore || region_.Area() * 2 <= frameArea;
   return Step{.restore = true, .replayFrom = count, .replayTo = count, .sparse = true};
 }
 
@@ -192,6 +199,8 @@ void FrameRecall::EndFrame(bool mayRecall) {
   holding_ = previousRecalls_;
   lastDivergedAt_ = divergedAt_;
   divergedAt_ = -1;
+  lastSparedCheaply_ = sparedCheaply_;
+  sparedCheaply_ = false;
   sparing_ = false;
   heldAny_ = false;
   unchanged_ = false;

@@ -173,6 +173,10 @@ class FrameRecall {
   std::size_t pendingKeep_ = 0;
   Measure measure_;
   bool sparing_ = false;  // held since the first difference, to be made only where it differs
+  // This frame, and the last one, were made only where they differed without making much of
+  // what came before their first difference.
+  bool sparedCheaply_ = false;
+  bool lastSparedCheaply_ = false;
   int width_ = 0;
   int height_ = 0;
   PixelRegion region_{0, 0};

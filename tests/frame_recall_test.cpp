@@ -452,6 +452,44 @@ TEST(FrameRecallTest, DrawsReachedThroughOthersAreMadeToo) {
   }
 }
 
+// A board: a backdrop, a row of cells, and a bar over two of them that pulses every frame.
+// A card turning anywhere on the board must not cost a frame drawn whole once the pixels have
+// been kept before the first card that turned: the pixels stay kept there while the bar pulses
+// on its own, since the bar's frames make little before it.
+TEST(FrameRecallTest, PixelsKeptEarlyServeChangesFurtherOn) {
+  const auto board = [](int pulse, int turning, int turn) {
+    std::vector<FrameDraw> frame{Clear(), Rect(1, 0, 0, GridWidth, GridHeight)};
+    for (int cell = 0; cell < 8; ++cell) {
+      frame.push_back(Rect(cell == turning ? 500 + turn : 10 + cell, cell * 2, 4, 2, 2));
+    }
+    frame.push_back(Rect(1000 + pulse, 12, 0, 4, GridHeight));  // over cells 6 and 7
+    return frame;
+  };
+  FrameRecall recall;
+  GridWindow window(recall);
+  int pulse = 0;
+  const auto play = [&](int turning, int frames) {
+    for (int turn = 0; turn < frames; ++turn, ++pulse) {
+      window.ResetCounts();
+      window.DrawFrame(board(pulse, turning, turn));
+      ASSERT_EQ(window.Pixels(), Drawn(board(pulse, turning, turn)));
+    }
+  };
+  play(-1, 4);  // the bar alone
+  play(2, 3);   // a card turns: the pixels are kept before it
+  play(-1, 4);  // the bar alone again
+  for (const int cell : {5, 3, 6}) {
+    for (int turn = 0; turn < 3; ++turn, ++pulse) {
+      SCOPED_TRACE("cell " + std::to_string(cell) + ", turn " + std::to_string(turn));
+      window.ResetCounts();
+      window.DrawFrame(board(pulse, cell, turn));
+      ASSERT_EQ(window.Pixels(), Drawn(board(pulse, cell, turn)));
+      EXPECT_EQ(window.spared(), 1);
+      EXPECT_LE(window.made(), 5) << "the cards that changed, the bar and the cells under it";
+    }
+  }
+}
+
 // As above, on the grid: random frames changed as the game changes them (a draw moved or
 // replaced, draws added or dropped, a new scene, the last frame shown again), read part-way
 // through at times. Every frame must end with the pixels of drawing it whole, and most frames
