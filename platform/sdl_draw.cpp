@@ -356,6 +356,20 @@ bool SdlPlatform::BlendPictureInWindowPixels(const SdlDrawCache::Draw& draw) {
   return pixels != nullptr && BlendScaledPicture(draw.pixels, draw.source, pixels, draw.target);
 }
 
+// A picture whose pixels are each opaque or transparent, drawn at a whole scale straight into
+// the window's pixels: its opaque pixels copied, with SDL's own bytes.
+bool SdlPlatform::CopySharpInWindowPixels(const SdlDrawCache::Draw& draw) {
+  if (!drawStraight_) return false;
+  const bool scaled = draw.source.w != draw.target.w || draw.source.h != draw.target.h;
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  if (scaled &&
+      (SDL_GetTextureScaleMode(draw.picture, &mode) != 0 || mode != SDL_ScaleModeNearest)) {
+    return false;
+  }
+  SDL_Surface* pixels = FlushedWindowPixels();
+  return pixels != nullptr && CopySharpPicture(draw.pixels, draw.source, pixels, draw.target);
+}
+
 // A plain string with the default font; an edged font type draws a black edge.
 void SdlPlatform::DrawString(int x, int y, std::string_view text, Color color) {
   DrawText(x, y, text, color, 0x000000);

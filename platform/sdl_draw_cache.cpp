@@ -203,6 +203,16 @@ void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, 
   }
   Draw actual = draw;
   const int scale = draw.source.w > 0 ? target.w / draw.source.w : 0;
+  // A sharp picture (a card, a glyph of the bitmap font) is copied pixel by pixel where it is
+  // opaque: the same bytes as its pre-scaled copy blended by SDL, without the copy.
+  if (draw.sharpAlpha && draw.pixels != nullptr && sharpCopier_ &&
+      draw.style.blend == SDL_BLENDMODE_BLEND && draw.style.alpha == 255 && IsWhite(draw.style)) {
+    FinishClear(renderer);
+    if (sharpCopier_(draw)) {
+      OnChanged(target);
+      return;
+    }
+  }
   if (scale >= 2 && scale <= MaxPrescale && target.w == draw.source.w * scale &&
       target.h == draw.source.h * scale) {
     if (SDL_Texture* copy = FindPrescaled(renderer, backBuffer, draw, scale)) {

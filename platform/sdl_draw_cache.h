@@ -47,6 +47,10 @@ class SdlDrawCache {
   // renderer, with the same pixels; false when it cannot.
   using ScaledBlender = std::function<bool(const Draw& draw)>;
   void SetScaledBlender(ScaledBlender blender) { scaledBlender_ = std::move(blender); }
+  // Draws a picture whose pixels are each opaque or transparent (sharpAlpha), blended at a
+  // whole scale with nothing to modulate, by other means than SDL's renderer, with the bytes a
+  // pre-scaled copy drawn by the renderer gives; false when it cannot.
+  void SetSharpCopier(ScaledBlender copier) { sharpCopier_ = std::move(copier); }
 
   static constexpr std::size_t MaxComposites = 128;
   static constexpr std::size_t MaxPrescaled = 8;
@@ -151,6 +155,7 @@ class SdlDrawCache {
                                     const Key& key) const;
 
   ScaledBlender scaledBlender_;
+  ScaledBlender sharpCopier_;
   bool enabled_ = true;
   bool clearPending_ = false;
   std::uint32_t targetFormat_ = SDL_PIXELFORMAT_ARGB8888;

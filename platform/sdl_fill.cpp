@@ -210,6 +210,61 @@ bool BlendScaledPicture(const SDL_Surface* picture, const SDL_Rect& source, SDL_
   return true;
 }
 
+bool CopySharpPicture(const SDL_Surface* picture, const SDL_Rect& source, SDL_Surface* pixels,
+                      const SDL_Rect& target) {
+  if (picture == nullptr || pixels == nullptr ||
+      picture->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      pixels->format->format != SDL_PIXELFORMAT_RGB888 || !Inside(source, picture->w, picture->h) ||
+      !Inside(target, pixels->w, pixels->h)) {
+    return false;
+  }
+  int shift = -1;  // the factor as a power of two
+  for (const int candidate : {0, 1, 2}) {
+    if (target.w == source.w << candidate && target.h == source.h << candidate) shift = candidate;
+  }
+  if (shift < 0) return false;
+  const auto* in = static_cast<const unsigned char*>(picture->pixels);
+  const auto sourceRow = [&](int y) {
+    return reinterpret_cast<const std::uint32_t*>(in + static_cast<std::ptrdiff_t>(source.y + y) *
+                                                           picture->pitch) +
+           source.x;
+  };
+  // Partly transparent pixels would be blended, with SDL's own rounding: left to SDL.
+  for (int y = 0; y < source.h; ++y) {
+    const std::uint32_t* row = sourceRow(y);
+    for (int x = 0; x < source.w; ++x) {
+      const std::uint32_t alpha = row[x] >> 24;
+      if (alpha != 0 && alpha != 0xFF) return false;
+    }
+  }
+  auto* out = static_cast<unsigned char*>(pixels->pixels);
+  for (int y = 0; y < target.h; ++y) {
+    const std::uint32_t* from = sourceRow(y >> shift);
+    auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(target.y + y) *
+                                                           pixels->pitch) +
+                target.x;
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= target.w; x += 4) {
+      const __m128i colours = _mm_setr_epi32(
+          static_cast<int>(from[x >> shift]), static_cast<int>(from[(x + 1) >> shift]),
+          static_cast<int>(from[(x + 2) >> shift]), static_cast<int>(from[(x + 3) >> shift]));
+      // All ones where the pixel is opaque: its alpha byte, shifted down with its sign, is -1.
+      const __m128i opaque = _mm_cmpeq_epi32(_mm_srai_epi32(colours, 24), _mm_set1_epi32(-1));
+      auto* at = reinterpret_cast<__m128i*>(row + x);
+      const __m128i under = _mm_loadu_si128(at);
+      _mm_storeu_si128(
+          at, _mm_or_si128(_mm_and_si128(opaque, colours), _mm_andnot_si128(opaque, under)));
+    }
+#endif
+    for (; x < target.w; ++x) {
+      const std::uint32_t colour = from[x >> shift];
+      if ((colour >> 24) == 0xFF) row[x] = colour;
+    }
+  }
+  return true;
+}
+
 bool BlendFillBox(SDL_Surface* surface, const SDL_Rect& box, SDL_BlendMode mode, Uint8 r, Uint8 g,
                   Uint8 b, Uint8 a) {
   if (surface == nullptr) return false;

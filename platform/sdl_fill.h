@@ -27,4 +27,14 @@ bool BlendFillBoxFrom(const unsigned char* from, int fromPitch, SDL_Surface* sur
 bool BlendScaledPicture(const SDL_Surface* picture, const SDL_Rect& source, SDL_Surface* pixels,
                         const SDL_Rect& target);
 
+// Draws the source rectangle of an ARGB8888 picture whose pixels are each fully opaque or fully
+// transparent over the target rectangle of XRGB pixels, scaled by a whole factor of 1, 2 or 4,
+// byte for byte as SDL's software renderer blends a pre-scaled copy of it (nearest pixel): an
+// opaque pixel replaces the window's, alpha byte and all, a transparent one leaves it. False,
+// touching nothing, unless the formats are those two, the target is the source times one of
+// those factors, both rectangles lie wholly inside their surfaces and no pixel under the source
+// rectangle is partly transparent.
+bool CopySharpPicture(const SDL_Surface* picture, const SDL_Rect& source, SDL_Surface* pixels,
+                      const SDL_Rect& target);
+
 }  // namespace Platform

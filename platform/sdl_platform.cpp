@@ -94,6 +94,8 @@ SdlPlatform::SdlPlatform()
   font_.SetOnDestroy([this](const SDL_Texture* texture) { drawCache_.Forget(texture); });
   drawCache_.SetScaledBlender(
       [this](const SdlDrawCache::Draw& draw) { return BlendPictureInWindowPixels(draw); });
+  drawCache_.SetSharpCopier(
+      [this](const SdlDrawCache::Draw& draw) { return CopySharpInWindowPixels(draw); });
   recall_.SetMeasure(
       [this](const FrameDraw& draw, std::string_view text) { return Measure(draw, text); },
       BackBufferWidth, BackBufferHeight);

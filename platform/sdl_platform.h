@@ -257,6 +257,7 @@ class SdlPlatform : public Platform {
   SDL_Surface* FlushedWindowPixels();
   bool FillBoxInWindowPixels(const SDL_Rect& box);
   bool BlendPictureInWindowPixels(const SdlDrawCache::Draw& draw);
+  bool CopySharpInWindowPixels(const SdlDrawCache::Draw& draw);
   int DrawCell(int handle, const SDL_FRect& target, const SDL_FPoint* pivot, double angle,
                bool transparent, bool mirror);
   void HandleKey(const SDL_KeyboardEvent& key);

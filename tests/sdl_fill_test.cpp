@@ -1,7 +1,8 @@
-// Boxes blended or added straight into XRGB pixels must give exactly what SDL's software
-// renderer gives for the same box: every opacity, every channel value under the box, boxes
-// partly outside the pixels, and widths that leave pixels after the last groups of eight and
-// four (the widths blended several pixels at a time, on processors with and without AVX2).
+// Boxes blended or added straight into XRGB pixels, and pictures drawn so, must give exactly
+// what SDL's software renderer gives for the same draw. For boxes: every opacity, every channel
+// value under the box, boxes partly outside the pixels, and widths that leave pixels after the
+// last groups of eight and four (the widths blended several pixels at a time, on processors
+// with and without AVX2).
 #include "platform/sdl_fill.h"
 
 #include <SDL.h>
@@ -133,6 +134,78 @@ TEST(BlendScaledPicture, MatchesSdlsSoftwareRendererForEveryStretch) {
       Platform::BlendScaledPicture(picture.get(), {0, 0, 8, 8}, untouched.get(), {-4, 0, 16, 16}));
   EXPECT_FALSE(
       Platform::BlendScaledPicture(picture.get(), {60, 0, 8, 8}, untouched.get(), {0, 0, 16, 16}));
+  EXPECT_EQ(std::memcmp(untouched->pixels, pattern->pixels,
+                        static_cast<std::size_t>(pattern->pitch) * pattern->h),
+            0);
+}
+
+// A picture whose pixels are each opaque or transparent (a card's outline, a font sheet), drawn
+// at a whole factor: the same bytes as SDL's renderer scaling it into a copy and blending the
+// copy unscaled, as the draw cache did before.
+TEST(CopySharpPicture, GivesTheBytesOfSdlsPrescaledCopyBlended) {
+  SdlPtr<SDL_Surface> picture(
+      SDL_CreateRGBSurfaceWithFormat(0, 40, 24, 32, SDL_PIXELFORMAT_ARGB8888));
+  ASSERT_TRUE(picture);
+  for (int y = 0; y < picture->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(picture->pixels) +
+                                                 y * picture->pitch);
+    for (int x = 0; x < picture->w; ++x) {
+      const std::uint32_t alpha = (x * 7 + y * 3) % 5 == 0 ? 0x00 : 0xFF;
+      row[x] = alpha << 24 | static_cast<std::uint32_t>((x * 37 + y) & 0xFF) << 16 |
+               static_cast<std::uint32_t>((y * 11) & 0xFF) << 8 |
+               static_cast<std::uint32_t>((x ^ y) * 3 & 0xFF);
+    }
+  }
+  struct Case {
+    SDL_Rect source;
+    SDL_Rect target;
+  };
+  const Case cases[] = {
+      {{0, 0, 40, 24}, {3, 5, 40, 24}},     // as it is
+      {{0, 0, 40, 24}, {10, 5, 80, 48}},    // whole, at 2x
+      {{8, 8, 8, 8}, {101, 7, 32, 32}},     // a cell at 4x
+      {{5, 3, 13, 9}, {200, 100, 26, 18}},  // an odd cell at 2x
+  };
+  const SdlPtr<SDL_Surface> pattern = Pattern(160);
+  for (const Case& c : cases) {
+    const int factor = c.target.w / c.source.w;
+    SCOPED_TRACE(::testing::Message()
+                 << "factor " << factor << " at " << c.target.x << ", " << c.target.y);
+    const SdlPtr<SDL_Surface> expected = Copy(pattern);
+    const SdlPtr<SDL_Surface> actual = Copy(pattern);
+    {
+      SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(expected.get()));
+      SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer.get(), picture.get()));
+      SdlPtr<SDL_Texture> scaled(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_TARGET, picture->w * factor,
+                                                   picture->h * factor));
+      ASSERT_TRUE(texture && scaled);
+      SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+      SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+      SDL_SetRenderTarget(renderer.get(), scaled.get());
+      SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+      SDL_SetRenderTarget(renderer.get(), nullptr);
+      SDL_SetTextureBlendMode(scaled.get(), SDL_BLENDMODE_BLEND);
+      const SDL_Rect from{c.source.x * factor, c.source.y * factor, c.target.w, c.target.h};
+      SDL_RenderCopy(renderer.get(), scaled.get(), &from, &c.target);
+      SDL_RenderPresent(renderer.get());
+    }
+    ASSERT_TRUE(Platform::CopySharpPicture(picture.get(), c.source, actual.get(), c.target));
+    const std::size_t bytes = static_cast<std::size_t>(pattern->pitch) * pattern->h;
+    EXPECT_EQ(std::memcmp(actual->pixels, expected->pixels, bytes), 0);
+  }
+  // A partly transparent pixel under the source, another factor, or reaching outside: left to
+  // SDL, nothing touched.
+  const SdlPtr<SDL_Surface> untouched = Copy(pattern);
+  EXPECT_FALSE(
+      Platform::CopySharpPicture(picture.get(), {0, 0, 8, 8}, untouched.get(), {0, 0, 24, 24}));
+  EXPECT_FALSE(
+      Platform::CopySharpPicture(picture.get(), {0, 0, 8, 8}, untouched.get(), {-4, 0, 16, 16}));
+  EXPECT_FALSE(
+      Platform::CopySharpPicture(picture.get(), {36, 0, 8, 8}, untouched.get(), {0, 0, 16, 16}));
+  static_cast<std::uint32_t*>(picture->pixels)[1] = 0x80FFFFFFu;
+  EXPECT_FALSE(
+      Platform::CopySharpPicture(picture.get(), {0, 0, 8, 8}, untouched.get(), {0, 0, 16, 16}));
   EXPECT_EQ(std::memcmp(untouched->pixels, pattern->pixels,
                         static_cast<std::size_t>(pattern->pitch) * pattern->h),
             0);
