@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -413,43 +414,41 @@ std::vector<FrameDraw> Menu(int pulse) {
   return frame;
 }
 
-TEST(FrameRecallTest, APulsingBandRedrawsOnlyTheDrawsOverIt) {
+// Draws six frames, each checked against drawing it whole; once the pixels are kept (from the
+// fourth frame on) each must be made only where it differs, with `made` draws.
+void ExpectMadeWhereTheyDiffer(const std::function<std::vector<FrameDraw>(int)>& frameAt, int made,
+                               const char* what) {
   FrameRecall recall;
   GridWindow window(recall);
-  for (int pulse = 0; pulse < 6; ++pulse) {
+  for (int step = 0; step < 6; ++step) {
     window.ResetCounts();
-    window.DrawFrame(Menu(pulse));
-    ASSERT_EQ(window.Pixels(), Drawn(Menu(pulse))) << "pulse " << pulse;
-    if (pulse >= 3) {
-      EXPECT_EQ(window.spared(), 1);
-      EXPECT_EQ(window.made(), 2) << "the band and the one line over it, pulse " << pulse;
+    window.DrawFrame(frameAt(step));
+    ASSERT_EQ(window.Pixels(), Drawn(frameAt(step))) << "step " << step;
+    if (step >= 3) {
+      EXPECT_EQ(window.spared(), 1) << "step " << step;
+      EXPECT_EQ(window.made(), made) << what << ", step " << step;
     }
   }
+}
+
+TEST(FrameRecallTest, APulsingBandRedrawsOnlyTheDrawsOverIt) {
+  ExpectMadeWhereTheyDiffer(Menu, 2, "the band and the one line over it");
 }
 
 // A draw that touches the region only once another draw made whole has grown it must be
 // made too, even though it comes before that draw: putting back the region would otherwise
 // take its pixels away.
 TEST(FrameRecallTest, DrawsReachedThroughOthersAreMadeToo) {
-  const auto frame = [](int step) {
-    return std::vector<FrameDraw>{Clear(),
-                                  Rect(1, 14, 10, 2, 2),             // stays, out of the way
-                                  Rect(100 + step % 2, 5, 5, 2, 2),  // changes every frame
-                                  Rect(2, 0, 0, 3, 3),               // touches only draw 4
-                                  Rect(3, 2, 2, 4, 4),  // touches draw 3 and the change
-                                  Rect(4, 10, 0, 2, 2)};
-  };
-  FrameRecall recall;
-  GridWindow window(recall);
-  for (int step = 0; step < 6; ++step) {
-    window.ResetCounts();
-    window.DrawFrame(frame(step));
-    ASSERT_EQ(window.Pixels(), Drawn(frame(step))) << "step " << step;
-    if (step >= 3) {
-      EXPECT_EQ(window.spared(), 1);
-      EXPECT_EQ(window.made(), 3) << "the change and draws 3 and 4, step " << step;
-    }
-  }
+  ExpectMadeWhereTheyDiffer(
+      [](int step) {
+        return std::vector<FrameDraw>{Clear(),
+                                      Rect(1, 14, 10, 2, 2),             // stays, out of the way
+                                      Rect(100 + step % 2, 5, 5, 2, 2),  // changes every frame
+                                      Rect(2, 0, 0, 3, 3),               // touches only draw 4
+                                      Rect(3, 2, 2, 4, 4),  // touches draw 3 and the change
+                                      Rect(4, 10, 0, 2, 2)};
+      },
+      3, "the change and draws 3 and 4");
 }
 
 // A board: a backdrop, a row of cells, and a bar over two of them that pulses every frame.
@@ -543,7 +542,9 @@ TEST(FrameRecallTest, FramesMadeOnlyWhereTheyDifferEndWithThePixelsOfDrawingThem
       }
       window.EndFrame(!chance(2));
       spared += window.spared();
-      if (!drawn.empty()) ASSERT_EQ(window.Pixels(), Drawn(drawn)) << "frame " << f;
+      if (!drawn.empty()) {
+        ASSERT_EQ(window.Pixels(), Drawn(drawn)) << "frame " << f;
+      }
     }
     EXPECT_GT(spared, 200) << "frames made only where they differed";
   }

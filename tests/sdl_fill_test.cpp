@@ -34,6 +34,23 @@ SdlPtr<SDL_Surface> Pattern(int height = 64) {
   return surface;
 }
 
+// An ARGB picture of many colours, each pixel's alpha from alphaAt.
+SdlPtr<SDL_Surface> Picture(int width, int height, std::uint32_t (*alphaAt)(int x, int y)) {
+  SdlPtr<SDL_Surface> picture(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!picture) return picture;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(picture->pixels) +
+                                                 y * picture->pitch);
+    for (int x = 0; x < width; ++x) {
+      row[x] = alphaAt(x, y) << 24 | static_cast<std::uint32_t>((x * 37 + y) & 0xFF) << 16 |
+               static_cast<std::uint32_t>((y * 11) & 0xFF) << 8 |
+               static_cast<std::uint32_t>((x ^ y) * 3 & 0xFF);
+    }
+  }
+  return picture;
+}
+
 SdlPtr<SDL_Surface> Copy(const SdlPtr<SDL_Surface>& surface) {
   return SdlPtr<SDL_Surface>(SDL_DuplicateSurface(surface.get()));
 }
@@ -81,19 +98,9 @@ TEST(BlendFillBox, MatchesSdlsSoftwareRendererForEveryOpacity) {
 // A picture with every alpha value over every colour, drawn stretched the ways the game draws
 // (whole factors, a card narrowing while it turns, a sliver one pixel wide, shrinking).
 TEST(BlendScaledPicture, MatchesSdlsSoftwareRendererForEveryStretch) {
-  SdlPtr<SDL_Surface> picture(
-      SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888));
+  const SdlPtr<SDL_Surface> picture = Picture(
+      64, 48, [](int x, int y) { return static_cast<std::uint32_t>((x * 4 + y * 5) & 0xFF); });
   ASSERT_TRUE(picture);
-  for (int y = 0; y < picture->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(picture->pixels) +
-                                                 y * picture->pitch);
-    for (int x = 0; x < picture->w; ++x) {
-      const auto alpha = static_cast<std::uint32_t>((x * 4 + y * 5) & 0xFF);
-      row[x] = alpha << 24 | static_cast<std::uint32_t>((x * 37 + y) & 0xFF) << 16 |
-               static_cast<std::uint32_t>((y * 11) & 0xFF) << 8 |
-               static_cast<std::uint32_t>((x ^ y) * 3 & 0xFF);
-    }
-  }
   struct Case {
     SDL_Rect source;
     SDL_Rect target;
@@ -143,19 +150,9 @@ TEST(BlendScaledPicture, MatchesSdlsSoftwareRendererForEveryStretch) {
 // at a whole factor: the same bytes as SDL's renderer scaling it into a copy and blending the
 // copy unscaled, as the draw cache did before.
 TEST(CopySharpPicture, GivesTheBytesOfSdlsPrescaledCopyBlended) {
-  SdlPtr<SDL_Surface> picture(
-      SDL_CreateRGBSurfaceWithFormat(0, 40, 24, 32, SDL_PIXELFORMAT_ARGB8888));
+  const SdlPtr<SDL_Surface> picture =
+      Picture(40, 24, [](int x, int y) { return (x * 7 + y * 3) % 5 == 0 ? 0x00u : 0xFFu; });
   ASSERT_TRUE(picture);
-  for (int y = 0; y < picture->h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(picture->pixels) +
-                                                 y * picture->pitch);
-    for (int x = 0; x < picture->w; ++x) {
-      const std::uint32_t alpha = (x * 7 + y * 3) % 5 == 0 ? 0x00 : 0xFF;
-      row[x] = alpha << 24 | static_cast<std::uint32_t>((x * 37 + y) & 0xFF) << 16 |
-               static_cast<std::uint32_t>((y * 11) & 0xFF) << 8 |
-               static_cast<std::uint32_t>((x ^ y) * 3 & 0xFF);
-    }
-  }
   struct Case {
     SDL_Rect source;
     SDL_Rect target;
