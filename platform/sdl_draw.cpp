@@ -69,6 +69,19 @@ SDL_Rect Covering(const SDL_FRect& target) {
   return SDL_Rect{left, top, farRight - left, farBottom - top};
 }
 
+// A box draw's rectangle, whichever way round its corners are given.
+SDL_Rect BoxOf(const FrameDraw& draw) {
+  return SDL_Rect{std::min(draw.x1, draw.x2), std::min(draw.y1, draw.y2),
+                  std::abs(draw.x2 - draw.x1), std::abs(draw.y2 - draw.y1)};
+}
+
+// The rectangle a string's layers cover.
+SDL_Rect LayersArea(std::span<const SdlDrawCache::Draw> layers) {
+  SDL_Rect area{};
+  for (const SdlDrawCache::Draw& layer : layers) SDL_UnionRect(&area, &layer.target, &area);
+  return area;
+}
+
 }  // namespace
 
 SDL_Rect LetterboxRect(int outputWidth, int outputHeight) {
@@ -303,8 +316,7 @@ void SdlPlatform::DrawBox(int x1, int y1, int x2, int y2, Color color, bool fill
 }
 
 SDL_Rect SdlPlatform::MakeBox(const FrameDraw& draw) {
-  const SDL_Rect box{std::min(draw.x1, draw.x2), std::min(draw.y1, draw.y2),
-                     std::abs(draw.x2 - draw.x1), std::abs(draw.y2 - draw.y1)};
+  const SDL_Rect box = BoxOf(draw);
   drawCache_.FinishClear(renderer_.get());
   ApplyDrawColor(draw.color);
   drawCache_.OnChanged(box);
@@ -412,11 +424,7 @@ SDL_Rect SdlPlatform::MakeText(const FrameDraw& draw, std::string_view text) {
   const std::size_t count = TextLayers(draw, text, layers);
   drawCache_.DrawLayers(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
                         std::span(layers).first(count));
-  SDL_Rect area{};
-  for (const SdlDrawCache::Draw& layer : std::span(layers).first(count)) {
-    SDL_UnionRect(&area, &layer.target, &area);
-  }
-  return area;
+  return LayersArea(std::span(layers).first(count));
 }
 
 // ---- Frames that repeat ----
@@ -426,8 +434,7 @@ SDL_Rect SdlPlatform::Measure(const FrameDraw& draw, std::string_view text) {
     case FrameDraw::Kind::Clear:
       return SDL_Rect{0, 0, BackBufferWidth, BackBufferHeight};
     case FrameDraw::Kind::Box:
-      return SDL_Rect{std::min(draw.x1, draw.x2), std::min(draw.y1, draw.y2),
-                      std::abs(draw.x2 - draw.x1), std::abs(draw.y2 - draw.y1)};
+      return BoxOf(draw);
     case FrameDraw::Kind::Picture: {
       if (images_.Find(draw.handle) == nullptr) return SDL_Rect{};
       const SDL_FRect target{draw.left, draw.top, draw.width, draw.height};
@@ -441,12 +448,7 @@ SDL_Rect SdlPlatform::Measure(const FrameDraw& draw, std::string_view text) {
     case FrameDraw::Kind::Text: {
       if (!renderer_) return Anywhere;
       std::array<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers;
-      const std::size_t count = TextLayers(draw, text, layers);
-      SDL_Rect area{};
-      for (const SdlDrawCache::Draw& layer : std::span(layers).first(count)) {
-        SDL_UnionRect(&area, &layer.target, &area);
-      }
-      return area;
+      return LayersArea(std::span(layers).first(TextLayers(draw, text, layers)));
     }
   }
   return Anywhere;
@@ -624,10 +626,8 @@ void SdlPlatform::MakeWhereDiffers() {
   drawCache_.RestoreMark();
   if (drawCache_.ClearPending()) {
     // The kept pixels wait for a clear of the whole frame: made from them in full instead.
-    RestoreWindowPixels();
-    for (std::size_t i = recall_.KeptDraws(); i < recall_.DrawCount(); ++i) {
-      Make(recall_.Draw(i), recall_.Text(recall_.Draw(i)));
-    }
+    Follow(FrameRecall::Step{
+        .restore = true, .replayFrom = recall_.KeptDraws(), .replayTo = recall_.DrawCount()});
     return;
   }
   const PixelRegion& region = recall_.Region();
