@@ -88,9 +88,21 @@ bool FrameRecall::MaySpare(std::size_t at) const {
   }
   if (at == previous_.draws.size()) return false;  // a longer frame: the rest is drawn on top
   if (at >= current_.draws.size()) return true;
+  // A fade over the whole frame where the last frame ended with one, over pixels kept aside:
+  // what lies under it is made only where it differs (Spare).
+  if (unfadedValid_ && at + 1 == previous_.draws.size() && FadesWholeFrame(current_.draws[at])) {
+    return true;
+  }
   const SDL_Rect& bounds = current_.draws[at].bounds;
   return bounds.x > 0 || bounds.y > 0 || bounds.x + bounds.w < width_ ||
          bounds.y + bounds.h < height_;
+}
+
+bool FrameRecall::FadesWholeFrame(const FrameDraw& draw) const {
+  const bool blended = draw.blend == BlendMode::Alpha || draw.blend == BlendMode::Additive;
+  return draw.kind == FrameDraw::Kind::Box && draw.filled && blended && width_ > 0 &&
+         std::min(draw.x1, draw.x2) <= 0 && std::min(draw.y1, draw.y2) <= 0 &&
+         std::max(draw.x1, draw.x2) >= width_ && std::max(draw.y1, draw.y2) >= height_;
 }
 
 FrameRecall::Step FrameRecall::Spare() {
@@ -99,23 +111,33 @@ FrameRecall::Step FrameRecall::Spare() {
   const std::size_t count = current_.draws.size();
   const std::size_t before = previous_.draws.size();
   const auto at = static_cast<std::size_t>(divergedAt_);
+  // A closing fade over the whole frame is left out: what lies under it is made here, and the
+  // fade is made over that. The last frame's closing fade is left out too when the pixels under
+  // it are kept aside, which then stand for that frame everywhere the draws are the same.
+  const bool underFade = at < count && FadesWholeFrame(current_.draws[count - 1]);
+  const bool lastUnfaded =
+      underFade && unfadedValid_ && before > at && FadesWholeFrame(previous_.draws[before - 1]);
+  const std::size_t end = underFade ? count - 1 : count;
+  const std::size_t beforeEnd = lastUnfaded ? before - 1 : before;
   // Where the frames' draws differ: under this frame's draw and under the last frame's.
   region_.Clear();
   making_.assign(count, false);
-  for (std::size_t i = at; i < std::max(count, before); ++i) {
-    if (i < count && i < before && Same(current_.draws[i], current_, previous_.draws[i], previous_))
+  for (std::size_t i = at; i < std::max(end, beforeEnd); ++i) {
+    if (i < end && i < beforeEnd &&
+        Same(current_.draws[i], current_, previous_.draws[i], previous_)) {
       continue;
-    if (i < count) {
+    }
+    if (i < end) {
       making_[i] = true;
       region_.Add(current_.draws[i].bounds);
     }
-    if (i < before) region_.Add(previous_.draws[i].bounds);
+    if (i < beforeEnd) region_.Add(previous_.draws[i].bounds);
   }
   // Every draw from the kept pixels on that touches the region is made again, whole: the region
   // grows by it, which may bring in draws passed over already.
   for (bool grew = true; grew;) {
     grew = false;
-    for (std::size_t i = from; i < count; ++i) {
+    for (std::size_t i = from; i < end; ++i) {
       if (making_[i] || !region_.Touches(current_.draws[i].bounds)) continue;
       making_[i] = true;
       region_.Add(current_.draws[i].bounds);
@@ -123,13 +145,22 @@ FrameRecall::Step FrameRecall::Spare() {
     }
   }
   only_.clear();
-  for (std::size_t i = from; i < count; ++i) {
+  for (std::size_t i = from; i < end; ++i) {
     if (making_[i]) only_.push_back(static_cast<std::uint32_t>(i));
   }
   const bool madeBefore = !only_.empty() && only_.front() < at;
   const long long frameArea = static_cast<long long>(width_) * height_;
-  sparedCheaply_ = !madeBefore || region_.Area() * 2 <= frameArea;
-  return Step{.restore = true, .replayFrom = count, .replayTo = count, .sparse = true};
+  // A frame made whole under its fade to keep the pixels there is no sign that the kept pixels
+  // stand too early: the frames after it are made from those under the fade.
+  const bool keepingUnfaded = underFade && !lastUnfaded && before > 0 &&
+                              FadesWholeFrame(previous_.draws[before - 1]);
+  sparedCheaply_ = !madeBefore || keepingUnfaded || region_.Area() * 2 <= frameArea;
+  return Step{.restore = true,
+              .replayFrom = count,
+              .replayTo = count,
+              .sparse = true,
+              .underFade = underFade,
+              .unfadedWhole = underFade && !lastUnfaded};
 }
 
 FrameRecall::Step FrameRecall::Settle() {
@@ -177,19 +208,33 @@ void FrameRecall::Kept() {
   keptValid_ = true;
 }
 
+void FrameRecall::UnfadedKept() {
+  unfadedThisFrame_ = true;
+  unfadedAt_ = current_.draws.empty() ? 0 : current_.draws.size() - 1;
+}
+
 void FrameRecall::EndFrame(bool mayRecall) {
   if (current_.draws.empty() && !unrecorded_) {
     // The last frame shown again: it still stands for the next one.
     if (!mayRecall) {
       keptValid_ = false;
       previousRecalls_ = false;
+      unfadedValid_ = false;
     }
+    unfadedThisFrame_ = false;
     holding_ = previousRecalls_;
     heldAny_ = false;
     unchanged_ = false;
     return;
   }
   const bool whole = !unrecorded_;
+  // The pixels under the fade stand for this frame when kept under its last draw, or when the
+  // frame repeated the last one, whose kept pixels they were.
+  const bool unfadedStands =
+      unfadedThisFrame_ ? !current_.draws.empty() && unfadedAt_ + 1 == current_.draws.size()
+                        : unchanged_ && unfadedValid_;
+  unfadedValid_ = mayRecall && whole && unfadedStands;
+  unfadedThisFrame_ = false;
   previousBeginsWithKept_ = whole && keptValid_ && BeginsWithKept(current_);
   std::swap(previous_, current_);
   current_.Clear();
@@ -209,6 +254,8 @@ void FrameRecall::EndFrame(bool mayRecall) {
 
 void FrameRecall::Forget() {
   keptValid_ = false;
+  unfadedValid_ = false;
+  unfadedThisFrame_ = false;
   previousBeginsWithKept_ = false;
   previousRecalls_ = false;
   previous_.Clear();

@@ -18,6 +18,11 @@
 // held draw touches it. A pixel outside it is covered by the same draws in the same order in
 // both frames, so it already shows this frame.
 //
+// A frame that ends with a fade over the whole frame (a box blended over everything) differs
+// from the last one everywhere, however little changed under the fade. The pixels under the
+// last frame's fade may be kept aside as well: the frame is then made only where it differs
+// under the fade, those pixels are brought up to date there, and the fade is made from them.
+//
 // Recall is sound only where the window keeps its pixels from one frame to the next (drawing
 // straight into them) and a frame starts with a clear, so that the same draws give the same
 // pixels whatever the window showed before.
@@ -101,6 +106,12 @@ class FrameRecall {
     // elsewhere stand as they are and still differ from the kept ones), then make the draws
     // Only() lists instead of replayFrom..replayTo.
     bool sparse = false;
+    // The frame ends with a fade over the whole frame, left out of Only(): once those draws are
+    // made, keep the pixels under the fade (only within Region() when the unfaded pixels held
+    // the last frame's, all of them otherwise) and call UnfadedKept(), then make the fade
+    // (the frame's last draw) from them.
+    bool underFade = false;
+    bool unfadedWhole = false;
   };
   // Where a draw may touch the pixels: a rectangle surely covering every pixel it changes.
   using Measure = std::function<SDL_Rect(const FrameDraw& draw, std::string_view text)>;
@@ -116,6 +127,12 @@ class FrameRecall {
   Step Settle();
   // The pixels were kept as a step asked.
   void Kept();
+  // The pixels under this frame's closing fade were kept as a step asked.
+  void UnfadedKept();
+  // The pixels under the last fade are no longer kept.
+  void ForgetUnfaded() { unfadedValid_ = false; }
+  // Whether the draw is a box blended over the whole frame.
+  bool FadesWholeFrame(const FrameDraw& draw) const;
   // After Settle: every draw of this frame so far repeats the last frame's, which the window
   // shows; a frame that ends so need not be shown again.
   bool Unchanged() const { return unchanged_; }
@@ -185,6 +202,11 @@ class FrameRecall {
   // Where this frame and the last one first differed (-1: nowhere yet).
   std::ptrdiff_t divergedAt_ = -1;
   std::ptrdiff_t lastDivergedAt_ = -1;
+  // The platform holds the pixels under the last frame's closing fade; and this frame's, once
+  // kept, stand under draw unfadedAt_ (a frame that goes on drawing after it ends otherwise).
+  bool unfadedValid_ = false;
+  std::size_t unfadedAt_ = 0;
+  bool unfadedThisFrame_ = false;
 };
 
 }  // namespace Platform

@@ -177,6 +177,16 @@ void SdlPlatform::ShowWindow() {
   const bool wasStraight = drawStraight_;
   ChooseDrawTarget();
   recall_.EndFrame(wasStraight && drawStraight_);
+  // The pixels under a fade go with the first frame drawn otherwise (fades over a changing
+  // frame are over), and once the draw cache holds more of that size.
+  if (unfadedPixels_) {
+    const bool idle = !std::exchange(unfadedUsed_, false) &&
+                      (!unchanged || ++unfadedIdleFrames_ > UnfadedIdleFrames);
+    if (idle || drawCache_.LargeCopiesArea() > MaxLargeCopiesAreaBesideUnfaded) {
+      unfadedPixels_.reset();
+      recall_.ForgetUnfaded();
+    }
+  }
   // Once loading has settled, what decoding and parsing freed goes back to the system instead
   // of staying counted against the game for the rest of the run.
   if (framesSinceLoad_ >= 0 && ++framesSinceLoad_ > LoadSettleFrames) {
@@ -493,18 +503,16 @@ void SdlPlatform::Submit(const FrameDraw& draw, std::string_view text) {
 // from the kept pixels into the window's. False, having done nothing to the pixels, for any
 // other draw.
 bool SdlPlatform::FadeKeptPixels(const FrameDraw& draw) {
-  const bool blended = draw.blend == BlendMode::Alpha || draw.blend == BlendMode::Additive;
-  const bool wholeFrame = std::min(draw.x1, draw.x2) <= 0 && std::min(draw.y1, draw.y2) <= 0 &&
-                          std::max(draw.x1, draw.x2) >= BackBufferWidth &&
-                          std::max(draw.y1, draw.y2) >= BackBufferHeight;
-  if (draw.kind != FrameDraw::Kind::Box || !draw.filled || !blended || !wholeFrame ||
-      keptPixels_ == nullptr) {
-    return false;
-  }
-  SDL_Surface* pixels = FlushedWindowPixels();
-  if (pixels == nullptr) return false;
+  if (keptPixels_ == nullptr || !recall_.FadesWholeFrame(draw)) return false;
   drawCache_.RestoreMark();
   if (drawCache_.ClearPending()) return false;  // the kept pixels are to be cleared first
+  return FadeFrom(keptPixels_.get(), draw);
+}
+
+// The box blended over the whole frame, each pixel from the given frame's worth of pixels.
+bool SdlPlatform::FadeFrom(const std::uint32_t* from, const FrameDraw& draw) {
+  SDL_Surface* pixels = FlushedWindowPixels();
+  if (pixels == nullptr) return false;
   const DrawState current = SwapDrawState(StateOf(draw));
   ApplyDrawColor(draw.color);
   SwapDrawState(current);
@@ -516,8 +524,8 @@ bool SdlPlatform::FadeKeptPixels(const FrameDraw& draw) {
   SDL_GetRenderDrawBlendMode(renderer_.get(), &blend);
   SDL_GetRenderDrawColor(renderer_.get(), &r, &g, &b, &a);
   const SDL_Rect box{0, 0, BackBufferWidth, BackBufferHeight};
-  if (!BlendFillBoxFrom(reinterpret_cast<const unsigned char*>(keptPixels_.get()),
-                        BackBufferWidth * 4, pixels, box, blend, r, g, b, a)) {
+  if (!BlendFillBoxFrom(reinterpret_cast<const unsigned char*>(from), BackBufferWidth * 4, pixels,
+                        box, blend, r, g, b, a)) {
     return false;
   }
   drawCache_.OnChanged(box);
@@ -528,7 +536,7 @@ bool SdlPlatform::FadeKeptPixels(const FrameDraw& draw) {
 
 void SdlPlatform::Follow(const FrameRecall::Step& step) {
   if (step.sparse) {
-    MakeWhereDiffers();
+    MakeWhereDiffers(step);
     return;
   }
   if (step.restore) RestoreWindowPixels();
@@ -619,28 +627,72 @@ void SdlPlatform::RestoreWindowPixels() {
 // Puts the kept pixels back only where this frame's draws differ from the last one's, and makes
 // only the draws that touch there. Everywhere else the window keeps the last frame's pixels,
 // which still differ from the kept ones where the draws after them touched.
-void SdlPlatform::MakeWhereDiffers() {
+void SdlPlatform::MakeWhereDiffers(const FrameRecall::Step& step) {
   SDL_Surface* pixels = FlushedWindowPixels();
   if (pixels == nullptr || keptPixels_ == nullptr) return;
+  const std::size_t end = recall_.DrawCount() - (step.underFade ? 1 : 0);
   const PixelRegion differing = keptDiffers_;
+  const PixelRegion& region = recall_.Region();
   drawCache_.RestoreMark();
+  bool whole = step.unfadedWhole;
   if (drawCache_.ClearPending()) {
     // The kept pixels wait for a clear of the whole frame: made from them in full instead.
-    Follow(FrameRecall::Step{
-        .restore = true, .replayFrom = recall_.KeptDraws(), .replayTo = recall_.DrawCount()});
+    Follow(FrameRecall::Step{.restore = true, .replayFrom = recall_.KeptDraws(), .replayTo = end});
+    whole = true;
+  } else {
+    CopyRegion(region, reinterpret_cast<const unsigned char*>(keptPixels_.get()),
+               BackBufferWidth * 4, static_cast<unsigned char*>(pixels->pixels), pixels->pitch);
+    for (const SDL_Rect& rect : region.Rects()) unshown_.Add(rect);
+    for (const std::uint32_t index : recall_.Only()) {
+      const FrameDraw& draw = recall_.Draw(index);
+      Make(draw, recall_.Text(draw));
+    }
+    // The draw cache's view went back to the kept pixels; outside the region the window still
+    // holds what was drawn after them.
+    for (const SDL_Rect& rect : differing.Rects()) drawCache_.OnChanged(rect);
+  }
+  if (step.underFade) FadeOverUnfaded(recall_.Draw(end), whole ? nullptr : &region);
+}
+
+// The window's pixels stand under the frame's closing fade (within the region, or everywhere
+// when it is null; elsewhere the pixels kept under the last frame's fade stand for them): they
+// are kept aside, and the fade is made from them.
+void SdlPlatform::FadeOverUnfaded(const FrameDraw& fade, const PixelRegion* region) {
+  // An opaque fade hides all there was to keep (the last frame of a fade-out).
+  if (fade.blend == BlendMode::Alpha && fade.parameter == 255) {
+    unfadedPixels_.reset();
+    recall_.ForgetUnfaded();
+    Make(fade, {});
     return;
   }
-  const PixelRegion& region = recall_.Region();
-  CopyRegion(region, reinterpret_cast<const unsigned char*>(keptPixels_.get()), BackBufferWidth * 4,
-             static_cast<unsigned char*>(pixels->pixels), pixels->pitch);
-  for (const SDL_Rect& rect : region.Rects()) unshown_.Add(rect);
-  for (const std::uint32_t index : recall_.Only()) {
-    const FrameDraw& draw = recall_.Draw(index);
-    Make(draw, recall_.Text(draw));
+  SDL_Surface* pixels = FlushedWindowPixels();
+  // Another frame's worth of memory, taken only while the draw cache holds copies of at most
+  // one and a half frames (not while a backdrop and its dimmed copy are both kept, as around a
+  // menu).
+  if (!unfadedPixels_ && drawCache_.LargeCopiesArea() <= MaxLargeCopiesAreaBesideUnfaded) {
+    unfadedPixels_.reset(static_cast<std::uint32_t*>(
+        std::malloc(sizeof(std::uint32_t) * BackBufferWidth * BackBufferHeight)));
   }
-  // The draw cache's view went back to the kept pixels; outside the region the window still
-  // holds what was drawn after them.
-  for (const SDL_Rect& rect : differing.Rects()) drawCache_.OnChanged(rect);
+  if (pixels == nullptr || !unfadedPixels_) {
+    recall_.ForgetUnfaded();
+    Make(fade, {});
+    return;
+  }
+  static const PixelRegion Everything(BackBufferWidth, BackBufferHeight);
+  auto* unfaded = reinterpret_cast<unsigned char*>(unfadedPixels_.get());
+  CopyRegion(region != nullptr ? *region : Everything,
+             static_cast<const unsigned char*>(pixels->pixels), pixels->pitch, unfaded,
+             BackBufferWidth * 4);
+  recall_.UnfadedKept();
+  unfadedUsed_ = true;
+  unfadedIdleFrames_ = 0;
+  if (FadeFrom(unfadedPixels_.get(), fade)) return;
+  CopyRegion(Everything, unfaded, BackBufferWidth * 4, static_cast<unsigned char*>(pixels->pixels),
+             pixels->pitch);
+  keptDiffers_.AddEverything();
+  unshown_.AddEverything();
+  drawCache_.OnChangedEverywhere();
+  Make(fade, {});
 }
 
 // ---- Default font ----

@@ -111,6 +111,22 @@ void SdlDrawCache::OnPresented() {
   DropIdlePrescaled();
 }
 
+long long SdlDrawCache::LargeCopiesArea() const {
+  long long pixels = 0;
+  const auto count = [&pixels](int width, int height) {
+    const long long area = static_cast<long long>(width) * height;
+    if (area >= LargeCopyArea) pixels += area;
+  };
+  for (const Prescaled& entry : prescaled_) {
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(entry.copy.get(), nullptr, nullptr, &width, &height);
+    count(width, height);
+  }
+  for (const Composite& composite : composites_) count(composite.key.area.w, composite.key.area.h);
+  return pixels;
+}
+
 void SdlDrawCache::DropIdlePrescaled() {
   for (auto entry = prescaled_.begin(); entry != prescaled_.end();) {
     if (frame_ - entry->lastUsed <= PrescaledIdleFrames) {

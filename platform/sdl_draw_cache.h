@@ -102,6 +102,10 @@ class SdlDrawCache {
   bool ClearPending() const { return clearPending_; }
 
   std::size_t PrescaledCount() const { return prescaled_.size(); }
+  // Pixels held in copies of at least LargeCopyArea each (pre-scaled backdrops, a dimmed
+  // backdrop's composite).
+  static constexpr long long LargeCopyArea = 256 * 256;
+  long long LargeCopiesArea() const;
   std::size_t CompositeCount() const { return composites_.size(); }
 
  private:

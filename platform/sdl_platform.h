@@ -249,11 +249,13 @@ class SdlPlatform : public Platform {
   SDL_Rect Measure(const FrameDraw& draw, std::string_view text);
   void ShowChangedPixels();
   bool FadeKeptPixels(const FrameDraw& draw);
+  bool FadeFrom(const std::uint32_t* from, const FrameDraw& draw);
   void WaitForRefresh();
   bool KeepWindowPixels();
   void RestoreWindowPixels();
   // A frame made only where it differs from the last (FrameRecall's sparse step).
-  void MakeWhereDiffers();
+  void MakeWhereDiffers(const FrameRecall::Step& step);
+  void FadeOverUnfaded(const FrameDraw& fade, const PixelRegion* region);
   SDL_Surface* FlushedWindowPixels();
   bool FillBoxInWindowPixels(const SDL_Rect& box);
   bool BlendPictureInWindowPixels(const SdlDrawCache::Draw& draw);
@@ -309,6 +311,14 @@ class SdlPlatform : public Platform {
     void operator()(void* block) const { std::free(block); }
   };
   std::unique_ptr<std::uint32_t[], FreeDeleter> keptPixels_;
+  // The window's pixels under the last frame's closing fade, while fades over a changing frame
+  // go on: freed by a frame drawn without them, or after a few frames shown again.
+  std::unique_ptr<std::uint32_t[], FreeDeleter> unfadedPixels_;
+  static constexpr int UnfadedIdleFrames = 8;
+  static constexpr long long MaxLargeCopiesAreaBesideUnfaded =
+      3LL * BackBufferWidth * BackBufferHeight / 2;
+  bool unfadedUsed_ = false;
+  int unfadedIdleFrames_ = 0;
   bool exposed_ = false;        // the window must be shown again even if the frame is unchanged
   bool pacesPresents_ = false;  // vertical sync imitated here rather than by SDL
   Uint64 lastShown_ = 0;        // when the last frame was shown (performance counter)

@@ -313,6 +313,15 @@ FrameDraw Rect(int id, int x, int y, int w, int h) {
   return draw;
 }
 
+// A box blended over the whole grid: a fade, a new id for each step of it.
+FrameDraw Fade(int id) {
+  FrameDraw draw = Rect(id, 0, 0, GridWidth, GridHeight);
+  draw.filled = true;
+  draw.blend = Platform::BlendMode::Alpha;
+  draw.parameter = 128;
+  return draw;
+}
+
 SDL_Rect Bounds(const FrameDraw& draw) {
   if (draw.kind == FrameDraw::Kind::Clear) return SDL_Rect{0, 0, GridWidth, GridHeight};
   return SDL_Rect{draw.x1, draw.y1, draw.x2 - draw.x1, draw.y2 - draw.y1};
@@ -361,6 +370,10 @@ class GridWindow {
   }
 
   const Grid& Pixels() const { return pixels_; }
+  // Whether the pixels under a closing fade are kept aside when the step leaves the choice (the
+  // platform may lack the memory); the platform letting them go.
+  void SetKeepsUnfaded(bool keeps) { keepsUnfaded_ = keeps; }
+  void DropUnfaded() { recall_.ForgetUnfaded(); }
   int made() const { return made_; }
   int spared() const { return spared_; }
   void ResetCounts() { made_ = spared_ = 0; }
@@ -379,6 +392,7 @@ class GridWindow {
         }
       }
       for (const std::uint32_t index : recall_.Only()) Make(recall_.Draw(index));
+      if (step.underFade) MakeFade(step.unfadedWhole);
       return;
     }
     if (step.restore) {
@@ -396,11 +410,40 @@ class GridWindow {
     ++made_;
     Paint(&pixels_, draw);
   }
+  // The frame's closing fade, over the pixels under it: those of the window within the region
+  // (everywhere when whole), those kept under the last fade elsewhere.
+  void MakeFade(bool whole) {
+    const FrameDraw& fade = recall_.Draw(recall_.DrawCount() - 1);
+    if (!whole) {
+      ASSERT_TRUE(hasUnfaded_) << "pixels under a fade used without being kept";
+      for (const SDL_Rect& rect : recall_.Region().Rects()) {
+        for (int y = rect.y; y < rect.y + rect.h; ++y) {
+          for (int x = rect.x; x < rect.x + rect.w; ++x) {
+            const auto at = static_cast<std::size_t>(y * GridWidth + x);
+            unfaded_[at] = pixels_[at];
+          }
+        }
+      }
+    } else if (keepsUnfaded_) {
+      unfaded_ = pixels_;
+    } else {
+      recall_.ForgetUnfaded();
+      Make(fade);
+      return;
+    }
+    hasUnfaded_ = true;
+    recall_.UnfadedKept();
+    pixels_ = unfaded_;
+    Make(fade);
+  }
 
   FrameRecall& recall_;
   Grid pixels_ = Grid(GridWidth * GridHeight);
   Grid kept_;
   bool hasKept_ = false;
+  Grid unfaded_;
+  bool hasUnfaded_ = false;
+  bool keepsUnfaded_ = true;
   int made_ = 0;
   int spared_ = 0;
 };
@@ -489,6 +532,33 @@ TEST(FrameRecallTest, PixelsKeptEarlyServeChangesFurtherOn) {
   }
 }
 
+// The board fading out while a card still falls: once the pixels under the fade are kept, each
+// frame makes only the falling card and what it touches, then the fade from those pixels; and
+// once the card has landed, the fade alone.
+TEST(FrameRecallTest, AFadeOverAChangingFrameIsMadeOnlyWhereItDiffers) {
+  const auto board = [](int step) {
+    std::vector<FrameDraw> frame{Clear(), Rect(1, 0, 0, GridWidth, GridHeight)};
+    for (int cell = 0; cell < 8; ++cell) frame.push_back(Rect(10 + cell, cell * 2, 8, 2, 2));
+    frame.push_back(Rect(2, 0, 0, 4, 2));                   // a panel
+    frame.push_back(Rect(3, 12, std::min(step, 6), 2, 2));  // the falling card, landed at 6
+    frame.push_back(Fade(1000 + step));
+    return frame;
+  };
+  FrameRecall recall;
+  GridWindow window(recall);
+  window.DrawFrame(board(0));
+  for (int step = 1; step < 12; ++step) {
+    window.ResetCounts();
+    window.DrawFrame(board(step));
+    ASSERT_EQ(window.Pixels(), Drawn(board(step))) << "step " << step;
+    if (step >= 3) {
+      EXPECT_EQ(window.spared(), 1) << "step " << step;
+      const int most = step <= 6 ? 4 : 1;  // the card, the backdrop and a cell under it; the fade
+      EXPECT_LE(window.made(), most) << "step " << step;
+    }
+  }
+}
+
 // As above, on the grid: random frames changed as the game changes them (a draw moved or
 // replaced, draws added or dropped, a new scene, the last frame shown again), read part-way
 // through at times. Every frame must end with the pixels of drawing it whole, and most frames
@@ -518,6 +588,7 @@ TEST(FrameRecallTest, FramesMadeOnlyWhereTheyDifferEndWithThePixelsOfDrawingThem
     GridWindow window(recall);
     std::vector<FrameDraw> frame = scene();
     int spared = 0;
+    int fadeFrames = 0;
     for (int f = 0; f < 600; ++f) {
       if (chance(60)) frame[1 + pick(static_cast<int>(frame.size()) - 1)] = box();
       if (chance(20)) frame[1 + pick(static_cast<int>(frame.size()) - 1)] = box();
@@ -525,6 +596,15 @@ TEST(FrameRecallTest, FramesMadeOnlyWhereTheyDifferEndWithThePixelsOfDrawingThem
       if (chance(8) && frame.size() > 3) frame.pop_back();
       if (chance(3)) frame = scene();
       std::vector<FrameDraw> drawn = frame;
+      // Now and then a fade over the whole frame, at the end or part-way through.
+      if (fadeFrames > 0 || chance(4)) {
+        fadeFrames = fadeFrames > 0 ? fadeFrames - 1 : 10 + pick(30);
+        const auto at =
+            chance(10) ? drawn.begin() + 1 + pick(static_cast<int>(drawn.size()) - 1) : drawn.end();
+        drawn.insert(at, Fade(chance(70) ? next++ : 99));
+      }
+      window.SetKeepsUnfaded(!chance(10));
+      if (chance(3)) window.DropUnfaded();
       if (chance(3)) drawn.clear();  // the last frame shown again
       const int readAt = chance(15) && !drawn.empty() ? pick(static_cast<int>(drawn.size())) : -1;
       window.ResetCounts();

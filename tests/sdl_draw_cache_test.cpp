@@ -396,7 +396,7 @@ TEST_F(SdlDrawCacheTest, APrescaledCopyNotDrawnForAWhileIsFreed) {
 }
 
 // A menu's life in frames: it settles, its band pulses, a cursor moves now and then, a string
-// changes, and it fades to black. Drawn into the window's pixels, frames that repeat the last
+// changes, and it fades to black while a card still falls, the last frames opaque. Drawn into the window's pixels, frames that repeat the last
 // one are drawn only from where they differ, or not at all; every frame must still match the
 // same frame drawn whole without the cache.
 TEST_F(SdlDrawCacheTest, FramesDrawnFromWhereTheyDifferMatchFramesDrawnWhole) {
@@ -415,12 +415,14 @@ TEST_F(SdlDrawCacheTest, FramesDrawnFromWhereTheyDifferMatchFramesDrawnWhole) {
     p.DrawEdgedString(100, 216, frame < 9 ? "SE VOLUME" : "BGM VOLUME", p.GetColor(255, 255, 0),
                       p.GetColor(255, 0, 0));
     p.DrawString(600, 700, "still", p.GetColor(200, 200, 200));
+    p.DrawRotated(800, 300 + 6 * std::clamp(frame - 12, 0, 4), 1.0, 0.0, pics.cells[2], true,
+                  false);
     if (frame >= 12) {
-      SetBlend(p, BlendMode::Alpha, 40 * (frame - 11));
+      SetBlend(p, BlendMode::Alpha, std::min(255, 40 * (frame - 11)));
       p.DrawBox(0, 0, 1024, 768, p.GetColor(0, 0, 0), true);
     }
   };
-  constexpr int Frames = 18;
+  constexpr int Frames = 20;
   const auto run = [&](bool cached) {
     platform->SetDrawCacheEnabled(cached);
     std::vector<std::vector<std::uint32_t>> frames;
