@@ -383,14 +383,7 @@ class GridWindow {
     if (step.sparse) {
       ASSERT_TRUE(hasKept_);
       ++spared_;
-      for (const SDL_Rect& rect : recall_.Region().Rects()) {
-        for (int y = rect.y; y < rect.y + rect.h; ++y) {
-          for (int x = rect.x; x < rect.x + rect.w; ++x) {
-            const auto at = static_cast<std::size_t>(y * GridWidth + x);
-            pixels_[at] = kept_[at];
-          }
-        }
-      }
+      CopyRegion(kept_, &pixels_);
       for (const std::uint32_t index : recall_.Only()) Make(recall_.Draw(index));
       if (step.underFade) MakeFade(step.unfadedWhole);
       return;
@@ -410,20 +403,24 @@ class GridWindow {
     ++made_;
     Paint(&pixels_, draw);
   }
+  // Copies the pixels within the step's region.
+  void CopyRegion(const Grid& from, Grid* to) const {
+    for (const SDL_Rect& rect : recall_.Region().Rects()) {
+      for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        for (int x = rect.x; x < rect.x + rect.w; ++x) {
+          const auto at = static_cast<std::size_t>(y * GridWidth + x);
+          (*to)[at] = from[at];
+        }
+      }
+    }
+  }
   // The frame's closing fade, over the pixels under it: those of the window within the region
   // (everywhere when whole), those kept under the last fade elsewhere.
   void MakeFade(bool whole) {
     const FrameDraw& fade = recall_.Draw(recall_.DrawCount() - 1);
     if (!whole) {
       ASSERT_TRUE(hasUnfaded_) << "pixels under a fade used without being kept";
-      for (const SDL_Rect& rect : recall_.Region().Rects()) {
-        for (int y = rect.y; y < rect.y + rect.h; ++y) {
-          for (int x = rect.x; x < rect.x + rect.w; ++x) {
-            const auto at = static_cast<std::size_t>(y * GridWidth + x);
-            unfaded_[at] = pixels_[at];
-          }
-        }
-      }
+      CopyRegion(pixels_, &unfaded_);
     } else if (keepsUnfaded_) {
       unfaded_ = pixels_;
     } else {
