@@ -203,19 +203,32 @@ int SdlPlatform::Start() {
 
 namespace {
 
-// The name of the processor-drawn OpenGL implementation behind an OpenGL renderer (llvmpipe,
-// softpipe, swrast), or empty for a real GPU or a renderer that is not OpenGL.
-std::string SoftwareOpenGlRasterizer(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
-      std::strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
-    return {};
-  }
+// Whether SDL's first choice for hardware drawing is its OpenGL renderer.
+bool HardwareDrawingIsOpenGl() {
+  SDL_RendererInfo first{};
+  return SDL_GetRenderDriverInfo(0, &first) == 0 && first.name != nullptr &&
+         std::strcmp(first.name, "opengl") == 0;
+}
+
+// The name of the processor-drawn OpenGL implementation (llvmpipe, softpipe, swrast) OpenGL
+// would run on, or empty for a real GPU. OpenGL drawn by the processor costs several times what
+// SDL's own software renderer does for the same picture, and it gains nothing.
+//
+// It is asked of a hidden, untitled window of its own, before the game's window exists: an
+// OpenGL renderer made on the game's window and dropped again would give that window a new
+// system window first, and Mesa's software drivers make buffers of nonsense sizes (gigabytes)
+// for a window another program destroyed meanwhile, so the game would not end.
+std::string SoftwareOpenGlRasterizer() {
+  const SdlPtr<SDL_Window> probe(
+      SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+  if (!probe) return {};
+  const SDL_GLContext context = SDL_GL_CreateContext(probe.get());
+  if (context == nullptr) return {};
   using GetString = const GLubyte*(APIENTRY*)(GLenum);
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
-  if (name == nullptr) return {};
-  const std::string text(reinterpret_cast<const char*>(name));
+  const std::string text = name != nullptr ? reinterpret_cast<const char*>(name) : "";
+  SDL_GL_DeleteContext(context);
   for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast"}) {
     if (text.find(rasterizer) != std::string::npos) return text;
   }
@@ -236,28 +249,34 @@ bool SdlPlatform::CreateWindowAndRenderer() {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   }
+  softwareRenderer_ = !hardware_;
+  if (hardware_ && HardwareDrawingIsOpenGl()) {
+    if (const std::string rasterizer = SoftwareOpenGlRasterizer(); !rasterizer.empty()) {
+      Log("hardware drawing would run on " + rasterizer + ", drawing in software");
+      softwareRenderer_ = true;
+    } else {
+      flags |= SDL_WINDOW_OPENGL;  // made for OpenGL at once, not remade by the renderer
+    }
+  }
   const SDL_Point size = ChooseFirstWindowSize(display);
-  window_.reset(SDL_CreateWindow(caption_.c_str(), x, y, size.x, size.y, flags));
+  // X errors of a window destroyed from outside are taken as its end from before it exists.
+  // It gets its title once it is shown: until then no other program can find it by name, and
+  // SDL's wait for the window to be shown would wait for good on a window destroyed before.
+  windowWatch_.Start();
+  window_.reset(SDL_CreateWindow("", x, y, size.x, size.y, flags));
   if (!window_) {
     Log(std::string("cannot create the window: ") + SDL_GetError());
     return false;
   }
-  SDL_SetWindowMinimumSize(window_.get(), BackBufferWidth / 4, BackBufferHeight / 4);
   windowWatch_.Watch(window_.get());
+  SDL_SetWindowTitle(window_.get(), caption_.c_str());
+  SDL_SetWindowMinimumSize(window_.get(), BackBufferWidth / 4, BackBufferHeight / 4);
   const Uint32 common =
       SDL_RENDERER_TARGETTEXTURE | (vsync_ ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
-  softwareRenderer_ = !hardware_;
-  if (hardware_) {
+  if (!softwareRenderer_) {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, common | SDL_RENDERER_ACCELERATED));
     if (!renderer_) {
       Log(std::string("hardware drawing unavailable, drawing in software: ") + SDL_GetError());
-      softwareRenderer_ = true;
-    } else if (const std::string rasterizer = SoftwareOpenGlRasterizer(renderer_.get());
-               !rasterizer.empty()) {
-      // OpenGL drawn by the processor costs several times what SDL's own software renderer
-      // does for the same picture, and it gains nothing.
-      Log("hardware drawing would run on " + rasterizer + ", drawing in software");
-      renderer_.reset();
       softwareRenderer_ = true;
     }
   }

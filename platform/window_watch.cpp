@@ -21,6 +21,11 @@ std::atomic<unsigned long> watchedWindow{0};
 std::atomic<bool> windowGone{false};
 std::atomic<int> errorsAfterGone{0};
 XErrorHandler previousHandler = nullptr;
+// Windows named by X errors before the watched window was known (errors of its making and
+// showing); more than a few would name other windows.
+constexpr int HeldErrorsMax = 8;
+std::atomic<unsigned long> heldErrors[HeldErrorsMax];
+std::atomic<int> heldErrorCount{0};
 
 // The system window SDL's window has now: SDL gives it a new one when a renderer needs another
 // kind of window (OpenGL), and an error may come from the very calls that make it. Reading it
@@ -50,10 +55,28 @@ int OnXError(Display* display, XErrorEvent* error) {
     windowGone = true;
     return 0;
   }
+  if (watchedWindow == 0 && (error->error_code == BadWindow || error->error_code == BadDrawable) &&
+      heldErrorCount < HeldErrorsMax) {
+    heldErrors[heldErrorCount++] = error->resourceid;
+    return 0;
+  }
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
 
 }  // namespace
+
+void WindowWatch::Start() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (watching_ || driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
+  watchedWindow = 0;
+  windowGone = false;
+  errorsAfterGone = 0;
+  heldErrorCount = 0;
+  reported_ = false;
+  previousHandler = XSetErrorHandler(&OnXError);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  watching_ = true;
+}
 
 void WindowWatch::Watch(SDL_Window* window) {
   SDL_SysWMinfo info;
@@ -62,16 +85,14 @@ void WindowWatch::Watch(SDL_Window* window) {
       info.subsystem != SDL_SYSWM_X11) {
     return;
   }
+  Start();
   watchedSdlWindow = window;
-  watchedWindow = info.info.x11.window;
-  if (watching_) return;  // the same window, which SDL gave a new system window
   watchedDisplay = info.info.x11.display;
-  windowGone = false;
-  errorsAfterGone = 0;
-  reported_ = false;
-  previousHandler = XSetErrorHandler(&OnXError);
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  watching_ = true;
+  watchedWindow = info.info.x11.window;
+  for (int i = 0; i < heldErrorCount; ++i) {
+    if (heldErrors[i] == info.info.x11.window) windowGone = true;
+  }
+  heldErrorCount = 0;
 }
 
 void WindowWatch::Release() {
@@ -85,7 +106,7 @@ void WindowWatch::Stop() {
   if (!watching_) return;
   // Errors arrive after the calls that caused them; those of the window's last calls (its
   // destruction among them) are still to come.
-  XSync(watchedDisplay, False);
+  if (watchedDisplay != nullptr) XSync(watchedDisplay, False);
   XSetErrorHandler(previousHandler);
   if (errorsAfterGone > 0) {
     std::fprintf(stderr, "lumivesk: %d X errors of the destroyed window's drawing ignored\n",
@@ -121,6 +142,7 @@ bool WindowWatch::Destroyed() const {
 
 #else
 
+void WindowWatch::Start() {}
 void WindowWatch::Watch(SDL_Window* /*window*/) {}
 void WindowWatch::Release() {}
 void WindowWatch::Stop() {}

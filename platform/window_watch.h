@@ -17,6 +17,10 @@ class WindowWatch {
   WindowWatch(const WindowWatch&) = delete;
   WindowWatch& operator=(const WindowWatch&) = delete;
 
+  // Before the window is made: X errors naming a window are held from now on, and taken as
+  // the window's end once Watch learns that they named it. Asks SDL for the system's window
+  // events as well.
+  void Start();
   // Watches window, and asks SDL for the system's window events, among which the news of the
   // window's destruction comes. Called again once the window has its renderer (SDL may have
   // given it a new system window for it).
