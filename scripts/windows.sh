@@ -2,6 +2,7 @@
 # Cross-builds Lumivesk for 64-bit Windows and packs build/windows/Lumivesk-win64.zip.
 #
 #   scripts/windows.sh            the dependencies (cached), the programs and the zip
+#   scripts/windows.sh setup      only the Debian packages it needs
 #   scripts/windows.sh deps       only the dependencies; prints their folder
 #   scripts/windows.sh build      dependencies and programs (game, harness, scramble, tests)
 #   scripts/windows.sh package    the zip from the programs built
@@ -346,6 +347,9 @@ run_tests() {
 }
 
 case "${1:-all}" in
+  setup)
+    install_packages
+    ;;
   deps)
     install_packages
     deps
@@ -373,7 +377,7 @@ case "${1:-all}" in
     package
     ;;
   *)
-    echo "usage: $0 [deps|build|package|test|all]" >&2
+    echo "usage: $0 [setup|deps|build|package|test|all]" >&2
     exit 2
     ;;
 esac
