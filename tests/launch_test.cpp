@@ -126,11 +126,14 @@ class LaunchTest : public ::testing::Test {
   // The game's program copied into root/exe with the data beside it, as an unpacked portable
   // copy would be. The folder belongs to the test (root, or the user running the tests), so
   // the player may not write in it once `readOnly` takes away the owner's write right too.
-  fs::path InstallCopy(bool readOnly) {
+  // Without `withResource`, the program alone, as in the folder it was built in.
+  fs::path InstallCopy(bool readOnly, bool withResource = true) {
     const fs::path exe = root / "exe";
     fs::create_directories(exe);
     fs::copy_file(LUMIVESK_GAME, exe / "lumivesk");
-    fs::create_directory_symlink(fs::path(LUMIVESK_SOURCE_DIR) / "Resource", exe / "Resource");
+    if (withResource) {
+      fs::create_directory_symlink(fs::path(LUMIVESK_SOURCE_DIR) / "Resource", exe / "Resource");
+    }
     if (readOnly) {
       fs::permissions(exe,
                       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -213,13 +216,16 @@ TEST_F(LaunchTest, MissingDataOrUnusableConfigDirEndsWithAMessage) {
   }
 }
 
-// Which folder a portable copy keeps Game.ini in, as the player (never root) sees it.
+// Which folder a portable copy keeps Game.ini in, as the player (never root) sees it. A bare
+// build (the program without Resource/ beside it, which finds its data in the current folder)
+// is no portable copy: a clean build would lose what it kept beside itself.
 TEST_F(LaunchTest, SettingsFolderOfACopyThePlayerMayOrMayNotWrite) {
   struct Case {
     const char* name;
     bool folderWritable;
     const char* gameIni;  // "none", "writable" or "read-only"
     bool portable;
+    bool withResource = true;
   };
   const std::vector<Case> cases = {
       {"writable folder", true, "none", true},
@@ -227,13 +233,15 @@ TEST_F(LaunchTest, SettingsFolderOfACopyThePlayerMayOrMayNotWrite) {
       {"read-only folder", false, "none", false},
       {"read-only folder, writable Game.ini", false, "writable", true},
       {"read-only folder and Game.ini", false, "read-only", false},
+      {"bare build in a writable folder", true, "none", false, false},
+      {"bare build with a writable Game.ini", true, "writable", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::error_code ignored;
     fs::permissions(root / "exe", fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(root / "exe");
-    const fs::path exe = InstallCopy(false);
+    const fs::path exe = InstallCopy(false, c.withResource);
     if (std::string(c.gameIni) != "none") {
       WriteText(exe / "Game.ini", "[Game]\nHighScore=7\n");
       if (std::string(c.gameIni) == "writable") {
