@@ -240,8 +240,10 @@ std::string SoftwareOpenGlRasterizer() {
 bool SdlPlatform::CreateWindowAndRenderer() {
   const int displays = SDL_GetNumVideoDisplays();
   const int display = displayIndex_ >= 0 && displayIndex_ < displays ? displayIndex_ : 0;
-  int x = defaultPosition_ ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)) : windowX_;
-  int y = defaultPosition_ ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)) : windowY_;
+  const SDL_Point size = ChooseFirstWindowSize(display);
+  const SDL_Point position = ChooseWindowPosition(display, size);
+  int x = position.x;
+  int y = position.y;
   // The window can be resized (the picture is scaled to it) and gets all the pixels of a
   // high-density display.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -258,7 +260,6 @@ bool SdlPlatform::CreateWindowAndRenderer() {
       flags |= SDL_WINDOW_OPENGL;  // made for OpenGL at once, not remade by the renderer
     }
   }
-  const SDL_Point size = ChooseFirstWindowSize(display);
   // X errors of a window destroyed from outside are taken as its end from before it exists.
   // It gets its title once it is shown: until then no other program can find it by name, and
   // SDL's wait for the window to be shown would wait for good on a window destroyed before.
@@ -319,6 +320,42 @@ SDL_Point SdlPlatform::ChooseFirstWindowSize(int display) {
         std::to_string(usable.w) + " x " + std::to_string(usable.h) + " desktop");
   }
   return size;
+}
+
+std::optional<SDL_Point> StoredWindowPosition(std::span<const SDL_Rect> usableAreas,
+                                              SDL_Point stored, SDL_Point size) {
+  if (usableAreas.empty()) return stored;  // nothing to judge by
+  // In 64 bits: a position written by hand may be near the ends of the int range.
+  const auto overlap = [](std::int64_t start, std::int64_t length, std::int64_t areaStart,
+                          std::int64_t areaLength) {
+    return std::min(start + length, areaStart + areaLength) - std::max(start, areaStart);
+  };
+  const std::int64_t width = std::min(TitleBarGrabWidth, size.x);
+  for (const SDL_Rect& area : usableAreas) {
+    if (overlap(stored.x, size.x, area.x, area.w) >= width &&
+        overlap(stored.y, TitleBarGrabHeight, area.y, area.h) >= TitleBarGrabHeight / 2) {
+      return stored;
+    }
+  }
+  return std::nullopt;
+}
+
+SDL_Point SdlPlatform::ChooseWindowPosition(int display, SDL_Point size) {
+  const int placed = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
+  if (defaultPosition_ || !windowed_) return SDL_Point{placed, placed};
+  std::vector<SDL_Rect> usable;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(i, &area) == 0 || SDL_GetDisplayBounds(i, &area) == 0) {
+      usable.push_back(area);
+    }
+  }
+  if (const auto kept = StoredWindowPosition(usable, SDL_Point{windowX_, windowY_}, size)) {
+    return *kept;
+  }
+  Log("window: the stored position " + std::to_string(windowX_) + ", " + std::to_string(windowY_) +
+      " is off every display; placed on display " + std::to_string(display) + " instead");
+  return SDL_Point{placed, placed};
 }
 
 // The software renderer presents by copying the back buffer into the window's own pixels: in
