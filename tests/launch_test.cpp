@@ -164,6 +164,7 @@ TEST_F(LaunchTest, OptionsThatOnlyPrintOrRefuse) {
   const std::vector<Case> cases = {
       {{"--version"}, 0, "Lumivesk ", ""},
       {{"--help"}, 0, "usage: lumivesk [options]\n", ""},
+      {{"-h"}, 0, "usage: lumivesk [options]\n", ""},
       {{"--bogus"}, 2, "", "lumivesk: unknown option '--bogus' (see lumivesk --help)\n"},
       {{"--data-dir"}, 2, "", "lumivesk: --data-dir needs a DIR (see lumivesk --help)\n"},
       {{"--lang", "fr"},
@@ -199,6 +200,27 @@ TEST_F(LaunchTest, HelpSaysWhereTheGameReadsAndWrites) {
             std::string::npos)
       << outcome.out;
   EXPECT_FALSE(fs::exists(root / "cfg")) << "--help creates nothing";
+}
+
+// An installed game: the program in PREFIX/bin, its data in PREFIX/share/lumivesk. --help names
+// the data folder as the player would type it, without "bin/.." in it.
+TEST_F(LaunchTest, HelpNamesTheInstalledDataFolderPlainly) {
+  const fs::path prefix = fs::canonical(root) / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share/lumivesk");
+  fs::copy_file(LUMIVESK_GAME, prefix / "bin/lumivesk");
+  for (const char* part : {"image", "sound"}) {
+    fs::create_directory_symlink(fs::path(LUMIVESK_SOURCE_DIR) / "Resource" / part,
+                                 prefix / "share/lumivesk" / part);
+  }
+  const Outcome outcome = Run({(prefix / "bin/lumivesk").string(), "--help"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(
+      outcome.out.find("pictures and sounds: " + (prefix / "share/lumivesk/").string() + "\n"),
+      std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.out.find("/../"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("(the player's own folder)"), std::string::npos) << outcome.out;
 }
 
 TEST_F(LaunchTest, MissingDataOrUnusableConfigDirEndsWithAMessage) {
