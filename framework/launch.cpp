@@ -149,8 +149,8 @@ void UseGameFolders(const GameFolders& folders, const std::string& executableDir
     const std::string first = StartSettingsFile(folders.settingsFile, executableDirectory);
     if (!first.empty()) notes.push_back(first);
   }
-  notes.push_back("log file: " + folders.logFile);
   app.SetStartNotes(std::move(notes));
+  app.SetLogFileNote(folders.logFile);
 }
 
 int RunFromCommandLine(std::string_view program, const std::vector<std::string>& args,

@@ -418,17 +418,20 @@ void SdlPlatform::ChooseDrawTarget() {
 }
 
 void SdlPlatform::ChooseFont() {
-  static bool reported = false;
+  static bool warned = false;
   const auto& choice = DefaultFont();
   font_.SetFile(choice ? choice->file : std::string());
-  const std::string message = choice ? "font: " + choice->family + " (" + choice->file + ")"
-                                     : std::string(
-                                           "font: no Japanese-capable font was found; "
-                                           "texts drawn with the font are not shown");
+  if (choice) {
+    Log("font: " + choice->family + " (" + choice->file + ")");
+    return;
+  }
+  // A missing font is worth a word to the player as well, once; the font found is the log's.
+  const std::string message =
+      "font: no Japanese-capable font was found; texts drawn with the font are not shown";
   Log(message);
-  if (!reported) {
+  if (!warned) {
     std::fprintf(stderr, "lumivesk: %s\n", message.c_str());
-    reported = true;
+    warned = true;
   }
 }
 
@@ -580,16 +583,21 @@ void SdlPlatform::RestoreGraphics() {
 }
 
 void SdlPlatform::OpenLogFile() {
-  if (!logFile_) logFile_.reset(OpenFile(logPath_, "w").release());
+  if (logFile_ || logRefused_) return;
+  std::string problem;
+  logFile_.reset(OpenRegularFileForWriting(logPath_, &problem).release());
+  if (!logFile_) {
+    logRefused_ = true;
+    std::fprintf(stderr, "lumivesk: %s: the log goes to standard error only\n", problem.c_str());
+  }
 }
 
 void SdlPlatform::Log(std::string_view line) {
-  if (logToStderr_) {
+  if (logOutput_) OpenLogFile();
+  if (logToStderr_ || (logOutput_ && !logFile_)) {
     std::fprintf(stderr, "log: %.*s\n", static_cast<int>(line.size()), line.data());
   }
-  if (!logOutput_) return;
-  OpenLogFile();
-  if (!logFile_) return;
+  if (!logOutput_ || !logFile_) return;
   std::fwrite(line.data(), 1, line.size(), logFile_.get());
   std::fputc('\n', logFile_.get());
   std::fflush(logFile_.get());
@@ -771,6 +779,7 @@ void SdlPlatform::SetLogFile(const std::string& path) {
   if (path == logPath_) return;
   logPath_ = path;
   logFile_.reset();  // the next line opens the new file
+  logRefused_ = false;
 }
 
 void SdlPlatform::SetLogToStderr(bool copy) { logToStderr_ = copy; }

@@ -288,6 +288,8 @@ class SdlPlatform : public Platform {
   bool logOutput_ = false;
   bool logToStderr_ = false;
   std::string logPath_ = "Log.txt";
+  // Log.txt could not be opened (named on standard error once); the log goes there instead.
+  bool logRefused_ = false;
   bool defaultPosition_ = true;
   int windowX_ = 0;
   int windowY_ = 0;

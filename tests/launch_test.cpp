@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,6 +222,63 @@ TEST_F(LaunchTest, HelpNamesTheInstalledDataFolderPlainly) {
       << outcome.out;
   EXPECT_EQ(outcome.out.find("/../"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("(the player's own folder)"), std::string::npos) << outcome.out;
+}
+
+// Game.ini's [Debug] Log decides whether Log.txt is written; --log shows the log on standard
+// error either way, and the line about the log file says which. A Log.txt that is no file (a
+// named pipe nobody reads) must not hold up the start: the log goes to standard error, and a
+// line says so. The font found is the log's business, not a line of its own on standard error.
+TEST_F(LaunchTest, TheLogFileLineSaysWhetherLogTxtIsWrittenAndAPipeDoesNotBlock) {
+  struct Case {
+    const char* name;
+    int logSetting;    // Log under [Debug]
+    bool fifo;         // Log.txt is a named pipe
+    bool logOption;    // --log
+    std::string said;  // on standard error
+    bool written;      // Log.txt holds the log afterwards
+  };
+  const fs::path cfg = root / "cfg";
+  const std::string logFile = (cfg / "Log.txt").string();
+  const std::vector<Case> cases = {
+      {"no log file", 0, false, true,
+       "log: log file: none (Log=1 under [Debug] in Game.ini writes " + logFile + ")\n", false},
+      {"a log file", 1, false, true, "log: log file: " + logFile + "\n", true},
+      {"a named pipe as Log.txt", 1, true, false,
+       "lumivesk: " + logFile + " is not a regular file: the log goes to standard error only\n",
+       false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    fs::remove_all(cfg);
+    fs::create_directories(cfg);
+    const fs::path outputs = root / ("out" + std::to_string(i));  // no lines of the last run
+    fs::create_directories(outputs);
+    WriteText(cfg / "Game.ini", "[Debug]\nLog=" + std::to_string(c.logSetting) + "\n");
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(logFile.c_str(), 0600), 0);
+    }
+    std::vector<std::string> args = {LUMIVESK_GAME, "--windowed", "--config-dir", cfg.string()};
+    if (c.logOption) args.emplace_back("--log");
+    Program game(args, BaseEnvironment(home), outputs, false);
+    const bool started = game.WaitForError("log: started: ");
+    if (!started) game.Signal(SIGKILL);  // stuck: end it rather than wait for good
+    game.Signal(SIGTERM);
+    const Outcome outcome = game.Wait();
+    EXPECT_TRUE(started) << outcome.err;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("lumivesk: font:"), std::string::npos) << outcome.err;
+    if (c.fifo) {
+      EXPECT_EQ(fs::status(logFile).type(), fs::file_type::fifo);
+    } else if (c.written) {
+      const std::string log = ReadText(logFile);
+      EXPECT_NE(log.find("\nstarted: "), std::string::npos) << log;
+      EXPECT_NE(log.find("\nfont: "), std::string::npos) << log;
+    } else {
+      EXPECT_FALSE(fs::exists(logFile));
+    }
+  }
 }
 
 TEST_F(LaunchTest, MissingDataOrUnusableConfigDirEndsWithAMessage) {
