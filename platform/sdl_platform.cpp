@@ -171,6 +171,8 @@ int SdlPlatform::Start() {
     return -1;
   }
   sdlInitialised_ = true;
+  // After SDL_Init, which takes SIGINT and SIGTERM as a quit request itself.
+  Os::CatchCloseSignals();
   SDL_AddEventWatch(&SdlPlatform::WatchPresses, this);
   watchingPresses_ = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -451,6 +453,7 @@ void SdlPlatform::Shutdown() {
   watchingPresses_ = false;
   keysPressedSinceRead_ = 0;
   if (sdlInitialised_) {
+    Os::ReleaseCloseSignals();
     IMG_Quit();
     SDL_Quit();
   }
@@ -465,10 +468,19 @@ int SdlPlatform::ProcessMessages() {
   // until something happens (the focus comes back, the window is resized or uncovered, ...).
   const bool waiting = pauseWhenInactive_ && focusLost_;
   SDL_Event event;
-  if (waiting && !closed_ && !windowWatch_.Destroyed() && SDL_WaitEvent(&event) != 0) {
-    HandleEvent(event);
+  if (waiting && !closed_) {
+    // In slices: a signal to end (the terminal closing) brings no event to wake the wait.
+    int got = 0;
+    while (got == 0 && !windowWatch_.Destroyed() && Os::CaughtCloseSignal() == nullptr) {
+      got = SDL_WaitEventTimeout(&event, PausedWaitSliceMilliseconds);
+    }
+    if (got != 0) HandleEvent(event);
   }
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  if (const char* signal = Os::CaughtCloseSignal(); signal != nullptr && !closed_) {
+    Log(std::string("closing on ") + signal + ", as if the window were closed");
+    closed_ = true;
+  }
   // A window destroyed from outside is closed as if the player had closed it.
   if (windowWatch_.Destroyed() && !closed_) {
     Log("the window was destroyed by another program: closing");

@@ -290,6 +290,8 @@ class SdlPlatform : public Platform {
   std::string logPath_ = "Log.txt";
   // Log.txt could not be opened (named on standard error once); the log goes there instead.
   bool logRefused_ = false;
+  // While paused, how long a wait for events lasts before signals to end are looked at again.
+  static constexpr int PausedWaitSliceMilliseconds = 200;
   bool defaultPosition_ = true;
   int windowX_ = 0;
   int windowY_ = 0;

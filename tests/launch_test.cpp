@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/scratch_folder.h"
@@ -278,6 +280,40 @@ TEST_F(LaunchTest, TheLogFileLineSaysWhetherLogTxtIsWrittenAndAPipeDoesNotBlock)
     } else {
       EXPECT_FALSE(fs::exists(logFile));
     }
+  }
+}
+
+// Closing the terminal the game was started from (SIGHUP), Ctrl+\ (SIGQUIT), Ctrl+C (SIGINT)
+// and a plain kill (SIGTERM) end the game as closing its window does: a clean end, with the
+// score of the game in play saved and every other setting kept.
+TEST_F(LaunchTest, SignalsThatEndTheGameCloseItAndSaveTheScore) {
+  // The title confirmed at frame 100, then Z every other frame from the end of the countdown
+  // until frame 800 (the seed makes some picks score); after that the game stays in play.
+  std::string script = "0 -\n100 z\n101 -\n";
+  for (int frame = 380; frame < 800; frame += 2) {
+    script += std::to_string(frame) + " z\n" + std::to_string(frame + 1) + " -\n";
+  }
+  const std::vector<std::pair<int, std::string>> signals = {
+      {SIGTERM, "TERM"}, {SIGINT, "INT"}, {SIGHUP, "HUP"}, {SIGQUIT, "QUIT"}};
+  for (const auto& [signal, name] : signals) {
+    SCOPED_TRACE(name);
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    WriteText(dir / "Game.ini", "; mine\n[Sound]\nSeVolume=64\n");
+    WriteText(dir / "input.txt", script);
+    Program game({LUMIVESK_HARNESS, "--seed", "7", "--input", (dir / "input.txt").string(),
+                  "--exe-dir", dir.string(), "--rss-every", "100"},
+                 BaseEnvironment(home), dir, false);
+    const bool playing = game.WaitForError("lumivesk-harness: frame 900 ");
+    game.Signal(playing ? signal : SIGKILL);
+    const Outcome outcome = game.Wait();
+    ASSERT_TRUE(playing) << outcome.err;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string ini = ReadText(dir / "Game.ini");
+    EXPECT_TRUE(ini.starts_with("; mine\n[Sound]\nSeVolume=64\n")) << ini;
+    const std::size_t score = ini.find("HighScore=");
+    ASSERT_NE(score, std::string::npos) << ini;
+    EXPECT_GE(std::atoi(ini.c_str() + score + 10), 100) << ini;
   }
 }
 
