@@ -91,6 +91,7 @@ void Application::ResetToDefaults() {
   settingsFolder.clear();
   fullScreenThisRun.reset();
   startNotes.clear();
+  logFileNote.clear();
   escapeHeld = false;
 }
 
@@ -120,6 +121,8 @@ void Application::SetFullScreenThisRun(std::optional<bool> fullScreenOn) {
 }
 
 void Application::SetStartNotes(std::vector<std::string> notes) { startNotes = std::move(notes); }
+
+void Application::SetLogFileNote(std::string path) { logFileNote = std::move(path); }
 
 int Application::LoadSettings() {
   const std::string path = GetIniPath();
@@ -187,6 +190,11 @@ int Application::PreInitLibrary() {
   platform.SetScreenMode(ScreenWidth, ScreenHeight, colorDepth, RefreshRate);
   platform.SetLogOutput(logOutput);
   for (const std::string& note : startNotes) platform.Log(note);
+  if (!logFileNote.empty()) {
+    platform.Log(logOutput ? "log file: " + logFileNote
+                           : "log file: none (Log=1 under [Debug] in Game.ini writes " +
+                                 logFileNote + ")");
+  }
   if (!defaultPosition) {
     platform.SetWindowPosition(positionX, positionY);
   }

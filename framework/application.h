@@ -78,6 +78,9 @@ class Application {
   void SetFullScreenThisRun(std::optional<bool> fullScreenOn);
   // Lines logged once the log is set up (where the data and settings were found).
   void SetStartNotes(std::vector<std::string> notes);
+  // Log.txt's place, which the start notes name together with whether it is written (Game.ini's
+  // [Debug] Log decides, once it is read).
+  void SetLogFileNote(std::string path);
 
   // Fields of the settings table start at the table's defaults (set by the constructor).
   int highScore;
@@ -155,6 +158,7 @@ class Application {
   std::string settingsFolder;       // empty: the executable's directory
   std::optional<bool> fullScreenThisRun;
   std::vector<std::string> startNotes;
+  std::string logFileNote;  // Log.txt's path for the start notes; empty: not named
   bool escapeHeld = false;  // Escape was down at the last frame (returning to the title)
 };
 

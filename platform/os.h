@@ -34,4 +34,16 @@ void ReleaseFreedMemory();
 // first such block is freed, after which a freed picture stays counted against the game.
 void ReturnLargeBlocksWhenFreed();
 
+// The requests to end that come as signals beside the two SDL takes as a quit (SIGINT and
+// SIGTERM): the terminal the game was started from closing (SIGHUP) and its quit key (SIGQUIT).
+// By default they would end the process on the spot, losing the game in play; while caught
+// they are only noted, and the platform closes the game as if its window were closed. A signal
+// the game was started ignoring (nohup) stays ignored. Nothing where the system has no such
+// signals.
+void CatchCloseSignals();
+// Gives the signals back their earlier handling.
+void ReleaseCloseSignals();
+// The name of the signal caught since CatchCloseSignals ("SIGHUP"), or null.
+const char* CaughtCloseSignal();
+
 }  // namespace Platform::Os

@@ -3,10 +3,13 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -231,6 +234,56 @@ void ReturnLargeBlocksWhenFreed() {
   constexpr int LargeBlockBytes = 256 * 1024;  // a 256 x 256 picture
   mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
 #endif
+}
+
+namespace {
+
+struct CloseSignal {
+  int number;
+  const char* name;
+};
+constexpr std::array<CloseSignal, 2> kCloseSignals{{{SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}}};
+
+// The handling each signal had before CatchCloseSignals, while caught.
+std::array<std::optional<struct sigaction>, kCloseSignals.size()> previousActions;
+// The last signal caught, or 0. Only the handler writes it, and only a whole value.
+volatile std::sig_atomic_t caughtSignal = 0;
+
+void NoteSignal(int number) { caughtSignal = number; }
+
+}  // namespace
+
+void CatchCloseSignals() {
+  caughtSignal = 0;
+  for (std::size_t i = 0; i < kCloseSignals.size(); ++i) {
+    struct sigaction previous {};
+    if (previousActions[i] || ::sigaction(kCloseSignals[i].number, nullptr, &previous) != 0 ||
+        previous.sa_handler != SIG_DFL) {
+      continue;  // already caught, or handled or ignored by someone else (nohup)
+    }
+    struct sigaction action {};
+    action.sa_handler = &NoteSignal;
+    ::sigemptyset(&action.sa_mask);
+    // Interrupted reads and writes go on; waits for events are cut short all the same.
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(kCloseSignals[i].number, &action, nullptr) == 0) previousActions[i] = previous;
+  }
+}
+
+void ReleaseCloseSignals() {
+  for (std::size_t i = 0; i < kCloseSignals.size(); ++i) {
+    if (!previousActions[i]) continue;
+    ::sigaction(kCloseSignals[i].number, &*previousActions[i], nullptr);
+    previousActions[i].reset();
+  }
+}
+
+const char* CaughtCloseSignal() {
+  const int number = caughtSignal;
+  for (const CloseSignal& signal : kCloseSignals) {
+    if (signal.number == number) return signal.name;
+  }
+  return nullptr;
 }
 
 }  // namespace Platform::Os

@@ -187,4 +187,9 @@ FileWrite ReplaceFileContents(const std::string& path, std::string_view contents
 void ReleaseFreedMemory() {}
 void ReturnLargeBlocksWhenFreed() {}
 
+// A console closing is a console control event, not a signal; SDL's own handling applies.
+void CatchCloseSignals() {}
+void ReleaseCloseSignals() {}
+const char* CaughtCloseSignal() { return nullptr; }
+
 }  // namespace Platform::Os
