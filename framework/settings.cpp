@@ -431,8 +431,15 @@ bool UpdateLocked(const std::string& path, std::string_view section, std::string
   if (old.status == Platform::ReadStatus::Ok && updated == text.text) {
     return true;  // already stored
   }
-  const Platform::FileWrite result =
-      Platform::Get().ReplaceFileContents(path, Encode(updated, text.encoding));
+  const std::string bytes = Encode(updated, text.encoding);
+  if (bytes.size() > MaxFileSize) {
+    // The game reads no larger file: written, it would start with the defaults from then on.
+    Log("Game.ini: not written, " + path + " would grow to " + std::to_string(bytes.size()) +
+        " bytes, more than the " + std::to_string(MaxFileSize) +
+        " the game reads; remove comments or keys it does not use");
+    return false;
+  }
+  const Platform::FileWrite result = Platform::Get().ReplaceFileContents(path, bytes);
   if (!result.written) {
     Log("Game.ini: " + result.problem);
     return false;

@@ -75,7 +75,8 @@ std::string LockPath(const std::string& path);
 // Sets one key in the file at `path`, creating the file, section or key when missing, in the
 // file's own encoding and line endings. Nothing is written when the text would not change.
 // The platform replaces the file so that a failed write never loses the old settings; a
-// read-only file is not replaced. On any failure a line is logged through the platform and
+// read-only file is not replaced, and neither is one that would grow beyond MaxFileSize (the
+// game could no longer read it). On any failure a line is logged through the platform and
 // false is returned.
 bool WriteValue(const std::string& path, std::string_view section, std::string_view key,
                 std::string_view value);

@@ -509,6 +509,41 @@ TEST_F(SettingsTest, ALockHeldForTheWholeWaitLeavesTheFileAsItIs) {
   EXPECT_EQ(IniText(), "[Game]\nHighScore=700\n");
 }
 
+// A Game.ini just under the size the game reads, filled by a long comment: the settings menu's
+// saves and a new best score only go in as far as the file stays readable, and what the game
+// wrote always reads back with the best score.
+TEST_F(SettingsTest, AFileNearTheSizeLimitNeverGrowsPastWhatTheGameReads) {
+  struct Case {
+    std::size_t room;  // bytes below the limit
+    bool allSaved;     // whether every setting fits (87 bytes)
+  };
+  const std::string head = "[Game]\nHighScore=5000\n";
+  for (const Case c : {Case{0, false}, Case{40, false}, Case{200, true}}) {
+    SCOPED_TRACE(c.room);
+    rec->logLines.clear();
+    const std::size_t fill = Framework::Ini::MaxFileSize - c.room - head.size();
+    LoadFrom(head + std::string(fill - 1, ';') + "\n");
+    ASSERT_EQ(app.highScore, 5000);
+    // As BACK in the settings menu stores them, then a new best score.
+    bool saved = app.SaveSeVolume(64);
+    saved = app.SaveBgmVolume(128) && saved;
+    saved = app.SaveFullScreen(true) && saved;
+    saved = app.SaveHardware(false) && saved;
+    saved = app.SaveFpsControl(1) && saved;
+    EXPECT_TRUE(app.SaveHighScore(6000));  // the same length: it always fits
+    EXPECT_EQ(saved, c.allSaved);
+    EXPECT_LE(IniText().size(), Framework::Ini::MaxFileSize);
+
+    app.LoadSettings();
+    EXPECT_EQ(app.highScore, 6000);
+    EXPECT_EQ(app.nextFpsControl, c.allSaved ? 1 : 3);  // the last to go in
+    EXPECT_EQ(rec->logLines.empty(), c.allSaved);
+    for (const std::string& line : rec->logLines) {
+      EXPECT_NE(line.find("more than the 1048576 the game reads"), std::string::npos) << line;
+    }
+  }
+}
+
 TEST(SettingsTextTest, ParseIntTakesSignAndLeadingDigits) {
   struct Case {
     const char* text;
