@@ -81,6 +81,7 @@ void Application::ResetToDefaults() {
   appName = "Game";
   running = true;
   stoppedByError = false;
+  highScoreNotSaved = false;
   measuredFps = 0;
   frameCount = 0;
   drawsThisStep = true;
@@ -458,6 +459,10 @@ bool Application::SaveHardware(bool hardware) {
 
 bool Application::SaveFpsControl(int mode) { return Store(&Application::nextFpsControl, mode); }
 
-bool Application::SaveHighScore(int score) { return Store(&Application::highScore, score); }
+bool Application::SaveHighScore(int score) {
+  const bool written = Store(&Application::highScore, score);
+  highScoreNotSaved = !written;
+  return written;
+}
 
 }  // namespace Framework
