@@ -81,6 +81,7 @@ void Application::ResetToDefaults() {
   appName = "Game";
   running = true;
   stoppedByError = false;
+  highScoreNotSaved = false;
   measuredFps = 0;
   frameCount = 0;
   drawsThisStep = true;
@@ -437,20 +438,16 @@ bool Application::Store(SettingField field, int value) {
     value = setting.range.Clamp(value);
   }
   const std::string path = GetIniPath();
+  bool written = false;
   if (setting.write == Setting::Write::Raise) {
     // Another copy of the game may have stored a higher value since this one started.
-    const Platform::FileContents file = Ini::ReadFile(path);
-    const std::optional<int> current =
-        file.status == Platform::ReadStatus::Ok
-            ? Ini::GetStoredInt(Ini::Decode(file.bytes).text, setting.section, setting.key)
-            : std::nullopt;
-    if (current && *current >= value) {
-      setting.Stored().Set(*this, *current);
-      return true;
-    }
+    const Ini::Raised raised = Ini::RaiseValue(path, setting.section, setting.key, value);
+    setting.Stored().Set(*this, raised.value);
+    written = raised.written;
+  } else {
+    setting.Stored().Set(*this, value);
+    written = Ini::WriteValue(path, setting.section, setting.key, NumberText(value).text);
   }
-  setting.Stored().Set(*this, value);
-  const bool written = Ini::WriteValue(path, setting.section, setting.key, NumberText(value).text);
   // A browser keeps the file in memory until told to store it.
   if (written) Platform::Get().SettingsWritten();
   return written;
@@ -470,6 +467,10 @@ bool Application::SaveHardware(bool hardware) {
 
 bool Application::SaveFpsControl(int mode) { return Store(&Application::nextFpsControl, mode); }
 
-bool Application::SaveHighScore(int score) { return Store(&Application::highScore, score); }
+bool Application::SaveHighScore(int score) {
+  const bool written = Store(&Application::highScore, score);
+  highScoreNotSaved = !written;
+  return written;
+}
 
 }  // namespace Framework

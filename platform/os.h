@@ -24,6 +24,13 @@ FileContents ReadFileContents(const std::string& path, std::size_t maxSize);
 // See Platform::ReplaceFileContents.
 FileWrite ReplaceFileContents(const std::string& path, std::string_view contents);
 
+// How long LockFile waits for a lock another process holds, and how often it looks again.
+inline constexpr int LockWaitMilliseconds = 5000;
+inline constexpr int LockRetryMilliseconds = 5;
+
+// See Platform::LockFile; waits at most waitMilliseconds (0: a single try).
+LockAttempt LockFile(const std::string& path, int waitMilliseconds);
+
 // Hands memory the C library's allocator holds but no longer uses back to the system (pages
 // freed in the middle of the heap stay counted against the process otherwise). Where the C
 // library has no such call, nothing.

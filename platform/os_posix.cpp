@@ -1,5 +1,6 @@
 // Files and the executable's location on Linux and the other POSIX systems.
 #include <fcntl.h>
+#include <sys/file.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -9,10 +10,13 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/os.h"
 #include "platform/os_common.h"
@@ -137,6 +141,17 @@ FileWrite WriteInPlace(const std::string& target, std::string_view contents) {
   return FileWrite{true, {}};
 }
 
+// An flock lock: closing the descriptor releases it (so does the end of the process, however
+// it ends: a lock is never left behind).
+class PosixFileLock final : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  int Get() const { return fd_.Get(); }
+
+ private:
+  Descriptor fd_;
+};
+
 }  // namespace
 
 std::string ExecutablePath() {
@@ -221,6 +236,45 @@ FileWrite ReplaceFileContents(const std::string& path, std::string_view contents
   }
   SyncDirectory(target);
   return FileWrite{true, {}};
+}
+
+LockAttempt LockFile(const std::string& path, int waitMilliseconds) {
+  LockAttempt attempt;
+  // Non-blocking so that a FIFO in the lock file's place cannot hang the caller.
+  constexpr int Flags = O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | Flags, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    fd = ::open(path.c_str(), O_RDONLY | Flags);  // flock needs no write access
+  }
+  if (fd < 0) {
+    attempt.problem = "cannot open " + path + ": " + ErrorText(errno);
+    return attempt;
+  }
+  auto lock = std::make_unique<PosixFileLock>(fd);
+  struct stat info {};
+  if (::fstat(lock->Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    attempt.problem = path + " is not a regular file";
+    return attempt;
+  }
+  for (int waited = 0;;) {
+    if (::flock(lock->Get(), LOCK_EX | LOCK_NB) == 0) {
+      attempt.lock = std::move(lock);
+      return attempt;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      attempt.problem = "cannot lock " + path + ": " + ErrorText(errno);
+      return attempt;
+    }
+    if (waited >= waitMilliseconds) {
+      attempt.busy = true;
+      attempt.problem =
+          path + " is still locked by another process after " + std::to_string(waited) + " ms";
+      return attempt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(LockRetryMilliseconds));
+    waited += LockRetryMilliseconds;
+  }
 }
 
 void ReleaseFreedMemory() {

@@ -811,6 +811,10 @@ FileWrite SdlPlatform::ReplaceFileContents(const std::string& path, std::string_
   return Os::ReplaceFileContents(path, contents);
 }
 
+LockAttempt SdlPlatform::LockFile(const std::string& lockPath) {
+  return Os::LockFile(lockPath, Os::LockWaitMilliseconds);
+}
+
 bool SdlPlatform::TakePointerPress(int* x, int* y) {
   if (!pointerPressed_) return false;
   pointerPressed_ = false;

@@ -153,6 +153,7 @@ class SdlPlatform : public Platform {
   std::string ExecutableDirectory() override;
   FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
   FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
+  LockAttempt LockFile(const std::string& lockPath) override;
 
   bool PathExists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
