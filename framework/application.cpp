@@ -81,6 +81,7 @@ void Application::ResetToDefaults() {
   appName = "Game";
   running = true;
   stoppedByError = false;
+  highScoreNotSaved = false;
   measuredFps = 0;
   frameCount = 0;
   drawsThisStep = true;
@@ -91,6 +92,7 @@ void Application::ResetToDefaults() {
   settingsFolder.clear();
   fullScreenThisRun.reset();
   startNotes.clear();
+  logFileNote.clear();
   escapeHeld = false;
 }
 
@@ -120,6 +122,8 @@ void Application::SetFullScreenThisRun(std::optional<bool> fullScreenOn) {
 }
 
 void Application::SetStartNotes(std::vector<std::string> notes) { startNotes = std::move(notes); }
+
+void Application::SetLogFileNote(std::string path) { logFileNote = std::move(path); }
 
 int Application::LoadSettings() {
   const std::string path = GetIniPath();
@@ -187,6 +191,11 @@ int Application::PreInitLibrary() {
   platform.SetScreenMode(ScreenWidth, ScreenHeight, colorDepth, RefreshRate);
   platform.SetLogOutput(logOutput);
   for (const std::string& note : startNotes) platform.Log(note);
+  if (!logFileNote.empty()) {
+    platform.Log(logOutput ? "log file: " + logFileNote
+                           : "log file: none (Log=1 under [Debug] in Game.ini writes " +
+                                 logFileNote + ")");
+  }
   if (!defaultPosition) {
     platform.SetWindowPosition(positionX, positionY);
   }
@@ -429,20 +438,16 @@ bool Application::Store(SettingField field, int value) {
     value = setting.range.Clamp(value);
   }
   const std::string path = GetIniPath();
+  bool written = false;
   if (setting.write == Setting::Write::Raise) {
     // Another copy of the game may have stored a higher value since this one started.
-    const Platform::FileContents file = Ini::ReadFile(path);
-    const std::optional<int> current =
-        file.status == Platform::ReadStatus::Ok
-            ? Ini::GetStoredInt(Ini::Decode(file.bytes).text, setting.section, setting.key)
-            : std::nullopt;
-    if (current && *current >= value) {
-      setting.Stored().Set(*this, *current);
-      return true;
-    }
+    const Ini::Raised raised = Ini::RaiseValue(path, setting.section, setting.key, value);
+    setting.Stored().Set(*this, raised.value);
+    written = raised.written;
+  } else {
+    setting.Stored().Set(*this, value);
+    written = Ini::WriteValue(path, setting.section, setting.key, NumberText(value).text);
   }
-  setting.Stored().Set(*this, value);
-  const bool written = Ini::WriteValue(path, setting.section, setting.key, NumberText(value).text);
   // A browser keeps the file in memory until told to store it.
   if (written) Platform::Get().SettingsWritten();
   return written;
@@ -462,6 +467,10 @@ bool Application::SaveHardware(bool hardware) {
 
 bool Application::SaveFpsControl(int mode) { return Store(&Application::nextFpsControl, mode); }
 
-bool Application::SaveHighScore(int score) { return Store(&Application::highScore, score); }
+bool Application::SaveHighScore(int score) {
+  const bool written = Store(&Application::highScore, score);
+  highScoreNotSaved = !written;
+  return written;
+}
 
 }  // namespace Framework

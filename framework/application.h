@@ -64,7 +64,8 @@ class Application {
   bool SaveHardware(bool hardware);
   bool SaveFpsControl(int mode);
   // Stores the score unless Game.ini already holds a higher one (another copy of the game
-  // may have stored it meanwhile); highScore becomes the higher of the two.
+  // may have stored it meanwhile); highScore becomes the higher of the two. A failure sets
+  // highScoreNotSaved, which the title shows; the score is kept in memory for the run.
   bool SaveHighScore(int score);
 
   // Full path of Game.ini: the executable's directory, a slash and appName + ".ini".
@@ -78,6 +79,9 @@ class Application {
   void SetFullScreenThisRun(std::optional<bool> fullScreenOn);
   // Lines logged once the log is set up (where the data and settings were found).
   void SetStartNotes(std::vector<std::string> notes);
+  // Log.txt's place, which the start notes name together with whether it is written (Game.ini's
+  // [Debug] Log decides, once it is read).
+  void SetLogFileNote(std::string path);
 
   // Fields of the settings table start at the table's defaults (set by the constructor).
   int highScore;
@@ -119,6 +123,9 @@ class Application {
   // Set with running cleared when the game stops because of an error the player was shown
   // (a resource that cannot be loaded): the program then ends with a failure status.
   bool stoppedByError = false;
+  // Set while the latest best score could not be stored in Game.ini (the title says so: the
+  // player should know it will not be there at the next start).
+  bool highScoreNotSaved = false;
   int measuredFps = 0;
   int frameCount = 0;  // logic steps since start
   // Whether the step being run is the one drawn this frame (the last step of the frame that
@@ -155,6 +162,7 @@ class Application {
   std::string settingsFolder;       // empty: the executable's directory
   std::optional<bool> fullScreenThisRun;
   std::vector<std::string> startNotes;
+  std::string logFileNote;  // Log.txt's path for the start notes; empty: not named
   bool escapeHeld = false;  // Escape was down at the last frame (returning to the title)
 };
 

@@ -23,18 +23,32 @@ constexpr std::array<CommandLineOption, 8> kOptions{{
      [](LaunchOptions& o, std::string_view value) { o.dataDir = value; }},
     {"--config-dir", "DIR", "keep Game.ini and Log.txt in DIR (created when missing)",
      [](LaunchOptions& o, std::string_view value) { o.configDir = value; }},
-    {"--log", "", "also write the log to standard error",
+    {"--log", "", "show the log on standard error (Log.txt only with Log=1 in Game.ini)",
      [](LaunchOptions& o, std::string_view) { o.logToStderr = true; }},
     {"--lang", "ja|en", "texts in Japanese or English this time (the settings are not changed)",
      [](LaunchOptions& o, std::string_view value) { o.language = ParseLanguage(value); },
      kLanguages},
 }};
 
+// One-letter spellings, taken as the option they stand for. They take no value.
+struct ShortName {
+  std::string_view shortName;
+  std::string_view name;
+};
+constexpr std::array<ShortName, 1> kShortNames{{{"-h", "--help"}}};
+
 const CommandLineOption* FindOption(std::string_view name) {
   for (const CommandLineOption& option : kOptions) {
     if (option.name == name) return &option;
   }
   return nullptr;
+}
+
+std::string_view ShortNameOf(std::string_view name) {
+  for (const ShortName& entry : kShortNames) {
+    if (entry.name == name) return entry.shortName;
+  }
+  return {};
 }
 
 }  // namespace
@@ -46,6 +60,21 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
   LaunchOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
+    if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') {
+      const std::string_view name = arg.substr(0, arg.find('='));
+      const auto entry = std::find_if(kShortNames.begin(), kShortNames.end(),
+                                      [name](const ShortName& e) { return e.shortName == name; });
+      if (entry == kShortNames.end()) {
+        *error = "unknown option '" + std::string(name) + "'";
+        return std::nullopt;
+      }
+      if (name != arg) {
+        *error = std::string(name) + " takes no value";
+        return std::nullopt;
+      }
+      FindOption(entry->name)->apply(options, {});
+      continue;
+    }
     if (!arg.starts_with("--") || arg == "--") {
       *error = "unexpected argument '" + args[i] + "'";
       return std::nullopt;
@@ -95,6 +124,10 @@ std::string CommandLineUsage(std::string_view program) {
   for (const CommandLineOption& option : kOptions) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "  " + std::string.
     std::string left = "  ";
+    if (const std::string_view shortName = ShortNameOf(option.name); !shortName.empty()) {
+      left += shortName;
+      left += ", ";
+    }
     left += option.name;
     if (!option.valueName.empty()) {
       left += ' ';

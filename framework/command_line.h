@@ -19,7 +19,7 @@ struct LaunchOptions {
   std::optional<bool> fullScreen;    // --fullscreen / --windowed: this run only
   std::string dataDir;               // --data-dir: where the pictures and sounds are
   std::string configDir;             // --config-dir: where Game.ini and Log.txt are
-  bool logToStderr = false;          // --log: copy the log to standard error
+  bool logToStderr = false;          // --log: show the log on standard error
   std::optional<Language> language;  // --lang: the texts' language, this run only
 };
 

@@ -67,9 +67,12 @@ SettingsFolder ChooseSettingsFolder(const std::string& executableDirectory,
   }
   const std::string beside = WithSeparator(executableDirectory);
   const std::string besideFile = beside + kSettingsFile;
-  const bool fileThere = platform.PathExists(besideFile);
-  if (!installed && !beside.empty() &&
-      (fileThere ? platform.MayWrite(besideFile) : platform.MayWrite(beside))) {
+  // A bare build (the program without its Resource/) is no portable copy: settings kept in a
+  // build folder would go with the next clean build.
+  const bool portableCopy =
+      !installed && !beside.empty() && HoldsGameData(beside + kResourceFolder);
+  const bool fileThere = portableCopy && platform.PathExists(besideFile);
+  if (portableCopy && (fileThere ? platform.MayWrite(besideFile) : platform.MayWrite(beside))) {
     chosen.place = SettingsPlace::Portable;
     chosen.folder = beside;
     return chosen;

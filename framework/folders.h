@@ -6,12 +6,13 @@
 //   the installed data folders (<prefix>/share/lumivesk/, seen from the executable first);
 //   Resource/ in the current folder.
 //
-// Settings: --config-dir DIR when given. Otherwise a portable copy (one that did not find its
-// data in an installed data folder) keeps them beside the executable when a Game.ini there
-// may be written, or when there is none yet and the folder may be written. Otherwise, and
-// always for an installed game (even one run by a user who may write its folder), they live
-// in the player's own folder from the platform ($XDG_DATA_HOME/lumivesk/ on Linux). Log.txt
-// goes beside Game.ini.
+// Settings: --config-dir DIR when given. Otherwise a portable copy (a folder holding the
+// program and its Resource/, whose data was not found in an installed data folder) keeps them
+// beside the executable when a Game.ini there may be written, or when there is none yet and
+// the folder may be written. Otherwise, and always for an installed game (even one run by a
+// user who may write its folder) or a bare build without Resource/ beside it, they live in the
+// player's own folder from the platform ($XDG_DATA_HOME/lumivesk/ on Linux). Log.txt goes
+// beside Game.ini.
 #pragma once
 
 #include <optional>

@@ -3,6 +3,8 @@
 #include "framework/launch.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "framework/application.h"
 #include "framework/rc/resources.h"
@@ -80,6 +82,31 @@ std::string StartSettingsFile(const std::string& settingsFile,
   return "first start: " + settingsFile + " written from " + origin;
 }
 
+// An absolute folder name without "." and "name/.." steps or doubled separators, with a
+// trailing separator, as a player would write it ("/usr/bin/../share/lumivesk" is
+// "/usr/share/lumivesk/"). Only for names made from the executable's folder, whose links the
+// system has already followed. Any other name (relative, a drive or a network share) is left
+// as it is.
+std::string PlainFolder(const std::string& folder) {
+  if (!folder.starts_with('/') || folder.starts_with("//")) return folder;
+  std::vector<std::string> steps;
+  std::size_t start = 1;
+  while (start <= folder.size()) {
+    std::size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    const std::string step = folder.substr(start, end - start);
+    if (step == "..") {
+      if (!steps.empty()) steps.pop_back();  // above the root is the root
+    } else if (!step.empty() && step != ".") {
+      steps.push_back(step);
+    }
+    start = end + 1;
+  }
+  std::string plain = "/";
+  for (const std::string& step : steps) plain += step + '/';
+  return plain;
+}
+
 }  // namespace
 
 GameFolders FindGameFolders(const std::string& executableDirectory, const InstallLayout& layout,
@@ -87,7 +114,8 @@ GameFolders FindGameFolders(const std::string& executableDirectory, const Instal
   GameFolders folders;
   std::vector<std::string> installed;
   if (!executableDirectory.empty() && !layout.dataFromExecutable.empty()) {
-    installed.push_back(WithSeparator(executableDirectory) + layout.dataFromExecutable);
+    installed.push_back(
+        PlainFolder(WithSeparator(executableDirectory) + layout.dataFromExecutable));
   }
   if (!layout.dataAbsolute.empty()) installed.push_back(layout.dataAbsolute);
   folders.dataCandidates = DataFolderCandidates(executableDirectory, installed, options.dataDir);
@@ -121,8 +149,8 @@ void UseGameFolders(const GameFolders& folders, const std::string& executableDir
     const std::string first = StartSettingsFile(folders.settingsFile, executableDirectory);
     if (!first.empty()) notes.push_back(first);
   }
-  notes.push_back("log file: " + folders.logFile);
   app.SetStartNotes(std::move(notes));
+  app.SetLogFileNote(folders.logFile);
 }
 
 int RunFromCommandLine(std::string_view program, const std::vector<std::string>& args,

@@ -3,7 +3,11 @@
 #include "framework/settings.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -381,8 +385,33 @@ Platform::FileContents ReadFile(const std::string& path) {
   return Platform::Get().ReadFileContents(path, MaxFileSize);
 }
 
-bool WriteValue(const std::string& path, std::string_view section, std::string_view key,
-                std::string_view value) {
+std::string LockPath(const std::string& path) { return path + ".lock"; }
+
+namespace {
+
+// The lock of the settings file at `path`, taken for one read, change and replace. Where no
+// lock file can be made (a read-only folder, where the file itself can only be written in
+// place) the write goes ahead without one. False, with a log line, when another copy of the
+// game held it for the whole wait: writing then could undo that copy's save.
+struct SettingsLock {
+  explicit SettingsLock(const std::string& path) {
+    Platform::LockAttempt attempt = Platform::Get().LockFile(LockPath(path));
+    if (attempt.busy) {
+      Log("Game.ini: not written, another copy of the game is saving: " + attempt.problem);
+    }
+    taken = !attempt.busy;
+    lock = std::move(attempt.lock);
+  }
+  bool taken = false;
+  std::unique_ptr<Platform::FileLock> lock;
+};
+
+// Called with the lock held: the key set to `value` in the file as it stands, written unless it
+// is already so. `worthWriting`, when given, sees the text read first and keeps the file as it
+// is by returning false (the result is then true: nothing needed writing).
+bool UpdateLocked(const std::string& path, std::string_view section, std::string_view key,
+                  std::string_view value,
+                  const std::function<bool(std::string_view text)>& worthWriting) {
   const Platform::FileContents old = ReadFile(path);
   if (old.status == Platform::ReadStatus::Unreadable) {
     // Rewriting a file we could not read in full would lose what we did not read.
@@ -390,6 +419,9 @@ bool WriteValue(const std::string& path, std::string_view section, std::string_v
     return false;
   }
   const Text text = Decode(old.bytes);
+  if (old.status == Platform::ReadStatus::Ok && worthWriting && !worthWriting(text.text)) {
+    return true;
+  }
   if (!text.exact) {
     Log("Game.ini: not written, " + path +
         " is UTF-16 text that is not well formed and would change if rewritten");
@@ -399,8 +431,15 @@ bool WriteValue(const std::string& path, std::string_view section, std::string_v
   if (old.status == Platform::ReadStatus::Ok && updated == text.text) {
     return true;  // already stored
   }
-  const Platform::FileWrite result =
-      Platform::Get().ReplaceFileContents(path, Encode(updated, text.encoding));
+  const std::string bytes = Encode(updated, text.encoding);
+  if (bytes.size() > MaxFileSize) {
+    // The game reads no larger file: written, it would start with the defaults from then on.
+    Log("Game.ini: not written, " + path + " would grow to " + std::to_string(bytes.size()) +
+        " bytes, more than the " + std::to_string(MaxFileSize) +
+        " the game reads; remove comments or keys it does not use");
+    return false;
+  }
+  const Platform::FileWrite result = Platform::Get().ReplaceFileContents(path, bytes);
   if (!result.written) {
     Log("Game.ini: " + result.problem);
     return false;
@@ -408,7 +447,33 @@ bool WriteValue(const std::string& path, std::string_view section, std::string_v
   return true;
 }
 
+}  // namespace
+
+bool WriteValue(const std::string& path, std::string_view section, std::string_view key,
+                std::string_view value) {
+  const SettingsLock lock(path);
+  return lock.taken && UpdateLocked(path, section, key, value, {});
+}
+
+Raised RaiseValue(const std::string& path, std::string_view section, std::string_view key,
+                  int value) {
+  Raised raised{false, value};
+  const SettingsLock lock(path);
+  if (!lock.taken) return raised;
+  const std::string text = std::to_string(value);
+  raised.written = UpdateLocked(path, section, key, text, [&](std::string_view stored) {
+    // Read even from a file that cannot be rewritten: a higher value there needs no write.
+    const std::optional<int> current = GetStoredInt(stored, section, key);
+    if (!current || *current < value) return true;
+    raised.value = *current;
+    return false;
+  });
+  return raised;
+}
+
 bool WriteFile(const std::string& path, std::string_view text) {
+  const SettingsLock lock(path);
+  if (!lock.taken) return false;
   const Platform::FileWrite result = Platform::Get().ReplaceFileContents(path, text);
   if (!result.written) Log("Game.ini: " + result.problem);
   return result.written;

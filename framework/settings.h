@@ -66,13 +66,33 @@ std::optional<int> GetStoredInt(std::string_view text, std::string_view section,
 // Reads a whole settings file through the platform (at most MaxFileSize bytes).
 Platform::FileContents ReadFile(const std::string& path);
 
+// The lock file beside the settings file at `path` ("Game.ini.lock" beside "Game.ini"). Every
+// write below holds it while it reads, changes and replaces the file, so copies of the game
+// saving at once take turns and none writes back what it read before another's save. It is
+// left in place: deleting it would let a copy that waits for it lock a file no one else sees.
+std::string LockPath(const std::string& path);
+
 // Sets one key in the file at `path`, creating the file, section or key when missing, in the
 // file's own encoding and line endings. Nothing is written when the text would not change.
 // The platform replaces the file so that a failed write never loses the old settings; a
-// read-only file is not replaced. On any failure a line is logged through the platform and
+// read-only file is not replaced, and neither is one that would grow beyond MaxFileSize (the
+// game could no longer read it). On any failure a line is logged through the platform and
 // false is returned.
 bool WriteValue(const std::string& path, std::string_view section, std::string_view key,
                 std::string_view value);
+
+// What RaiseValue did: `written` as for WriteValue (true as well when nothing needed writing),
+// and the value the key stands at: the one given, or a higher one already stored.
+struct Raised {
+  bool written = false;
+  int value = 0;
+};
+
+// Sets the integer key to `value` as WriteValue does unless the file already holds a value at
+// least as high (stored by another copy of the game), which is then kept. Comparing and
+// writing happen under the same lock, so of two copies raising it at once the higher wins.
+Raised RaiseValue(const std::string& path, std::string_view section, std::string_view key,
+                  int value);
 
 // Replaces the whole file at `path` with `text` the same way; false on failure.
 bool WriteFile(const std::string& path, std::string_view text);

@@ -15,7 +15,7 @@ struct Translation {
 };
 
 // Every Japanese text the player can see, with its English form.
-constexpr std::array<Translation, 17> Translations = {{
+constexpr std::array<Translation, 18> Translations = {{
     // Title menu.
     {"魔法修行をする！", "Start magic training!"},
     {"設定", "Settings"},
@@ -38,6 +38,8 @@ constexpr std::array<Translation, 17> Translations = {{
     {Texts::TitleKeys, "Arrows: choose   Z/Enter: decide   X: back   F11: full screen   Esc: quit"},
     {Texts::GameOverDecide, "Press Z or Enter for the title"},
     {Texts::Paused, "PAUSED"},
+    {Texts::HighScoreNotSaved,
+     "The best score could not be saved: the next start shows the one before it."},
     {Texts::FileNotOpened, "The following file could not be opened:\r\n-> %s"},
     {Texts::PreInitFailed, "The game could not prepare its start (PreInitLibrary)."},
     {Texts::InitFailed, "The graphics could not be started."},

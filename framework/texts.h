@@ -37,6 +37,9 @@ namespace Texts {
 inline constexpr const char* TitleKeys = "↑↓ 選択　Z・Enter 決定　X 戻る　F11 全画面　Esc 終了";
 // One line on the board once the game is over.
 inline constexpr const char* GameOverDecide = "決定キー（Z・Enter）でタイトルへ";
+// On the title while the latest best score could not be stored in Game.ini.
+inline constexpr const char* HighScoreNotSaved =
+    "ハイスコアを保存できませんでした。次回の起動では以前のハイスコアに戻ります。";
 // The word over the dimmed screen while the game is paused.
 inline constexpr const char* Paused = "ポーズ中";
 // The loading line, the same in both languages.

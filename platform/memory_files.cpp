@@ -206,4 +206,46 @@ FileWrite MemoryFiles::ReplaceFileContents(const std::string& path, std::string_
   return FileWrite{true, {}};
 }
 
+namespace {
+
+class MemoryFileLock final : public FileLock {
+ public:
+  MemoryFileLock(std::shared_ptr<std::set<std::string>> locked, std::string path)
+      : locked_(std::move(locked)), path_(std::move(path)) {
+    locked_->insert(path_);
+  }
+  ~MemoryFileLock() override { locked_->erase(path_); }
+
+ private:
+  std::shared_ptr<std::set<std::string>> locked_;
+  std::string path_;
+};
+
+}  // namespace
+
+LockAttempt MemoryFiles::LockFile(const std::string& path) {
+  LockAttempt attempt;
+  const std::string normal = Normal(path);
+  if (normal.empty() || IsFolder(normal)) {
+    attempt.problem = path + " is not a regular file";
+    return attempt;
+  }
+  if (!files_.contains(normal)) {
+    const std::string folder = Parent(normal);
+    if (!IsFolder(folder) || IsReadOnly(folder)) {
+      attempt.problem =
+          "cannot open " + path + ": " + (IsFolder(folder) ? PermissionDenied : NoSuchFile);
+      return attempt;
+    }
+    files_[normal] = std::string();
+  }
+  if (locked_->contains(normal)) {
+    attempt.busy = true;
+    attempt.problem = path + " is still locked by another process";
+    return attempt;
+  }
+  attempt.lock = std::make_unique<MemoryFileLock>(locked_, normal);
+  return attempt;
+}
+
 }  // namespace Platform

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -55,6 +56,9 @@ class MemoryFiles {
   bool ReadRegularFile(const std::string& path, std::size_t maxBytes,
                        std::vector<unsigned char>* bytes) const;
   FileWrite ReplaceFileContents(const std::string& path, std::string_view contents);
+  // The lock file is made as the system makes it; a lock already held here is busy (there is
+  // no other process to wait for).
+  LockAttempt LockFile(const std::string& path);
 
  private:
   static std::string Parent(const std::string& normal);
@@ -64,6 +68,8 @@ class MemoryFiles {
   std::map<std::string, std::string> files_;  // by normal path
   std::set<std::string> folders_;             // normal paths
   std::set<std::string> readOnly_;            // normal paths of files and folders
+  // Normal paths of the lock files held; shared with the locks, which may outlive the files.
+  std::shared_ptr<std::set<std::string>> locked_ = std::make_shared<std::set<std::string>>();
 };
 
 }  // namespace Platform

@@ -24,6 +24,13 @@ FileContents ReadFileContents(const std::string& path, std::size_t maxSize);
 // See Platform::ReplaceFileContents.
 FileWrite ReplaceFileContents(const std::string& path, std::string_view contents);
 
+// How long LockFile waits for a lock another process holds, and how often it looks again.
+inline constexpr int LockWaitMilliseconds = 5000;
+inline constexpr int LockRetryMilliseconds = 5;
+
+// See Platform::LockFile; waits at most waitMilliseconds (0: a single try).
+LockAttempt LockFile(const std::string& path, int waitMilliseconds);
+
 // Hands memory the C library's allocator holds but no longer uses back to the system (pages
 // freed in the middle of the heap stay counted against the process otherwise). Where the C
 // library has no such call, nothing.
@@ -33,5 +40,17 @@ void ReleaseFreedMemory();
 // system as soon as they are freed. glibc does so at first but raises its threshold after the
 // first such block is freed, after which a freed picture stays counted against the game.
 void ReturnLargeBlocksWhenFreed();
+
+// The requests to end that come as signals beside the two SDL takes as a quit (SIGINT and
+// SIGTERM): the terminal the game was started from closing (SIGHUP) and its quit key (SIGQUIT).
+// By default they would end the process on the spot, losing the game in play; while caught
+// they are only noted, and the platform closes the game as if its window were closed. A signal
+// the game was started ignoring (nohup) stays ignored. Nothing where the system has no such
+// signals.
+void CatchCloseSignals();
+// Gives the signals back their earlier handling.
+void ReleaseCloseSignals();
+// The name of the signal caught since CatchCloseSignals ("SIGHUP"), or null.
+const char* CaughtCloseSignal();
 
 }  // namespace Platform::Os

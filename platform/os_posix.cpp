@@ -1,15 +1,22 @@
 // Files and the executable's location on Linux and the other POSIX systems.
 #include <fcntl.h>
+#include <sys/file.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/os.h"
 #include "platform/os_common.h"
@@ -134,6 +141,17 @@ FileWrite WriteInPlace(const std::string& target, std::string_view contents) {
   return FileWrite{true, {}};
 }
 
+// An flock lock: closing the descriptor releases it (so does the end of the process, however
+// it ends: a lock is never left behind).
+class PosixFileLock final : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  int Get() const { return fd_.Get(); }
+
+ private:
+  Descriptor fd_;
+};
+
 }  // namespace
 
 std::string ExecutablePath() {
@@ -220,6 +238,45 @@ FileWrite ReplaceFileContents(const std::string& path, std::string_view contents
   return FileWrite{true, {}};
 }
 
+LockAttempt LockFile(const std::string& path, int waitMilliseconds) {
+  LockAttempt attempt;
+  // Non-blocking so that a FIFO in the lock file's place cannot hang the caller.
+  constexpr int Flags = O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | Flags, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    fd = ::open(path.c_str(), O_RDONLY | Flags);  // flock needs no write access
+  }
+  if (fd < 0) {
+    attempt.problem = "cannot open " + path + ": " + ErrorText(errno);
+    return attempt;
+  }
+  auto lock = std::make_unique<PosixFileLock>(fd);
+  struct stat info {};
+  if (::fstat(lock->Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    attempt.problem = path + " is not a regular file";
+    return attempt;
+  }
+  for (int waited = 0;;) {
+    if (::flock(lock->Get(), LOCK_EX | LOCK_NB) == 0) {
+      attempt.lock = std::move(lock);
+      return attempt;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      attempt.problem = "cannot lock " + path + ": " + ErrorText(errno);
+      return attempt;
+    }
+    if (waited >= waitMilliseconds) {
+      attempt.busy = true;
+      attempt.problem =
+          path + " is still locked by another process after " + std::to_string(waited) + " ms";
+      return attempt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(LockRetryMilliseconds));
+    waited += LockRetryMilliseconds;
+  }
+}
+
 void ReleaseFreedMemory() {
 #if defined(__GLIBC__)
   malloc_trim(0);
@@ -231,6 +288,56 @@ void ReturnLargeBlocksWhenFreed() {
   constexpr int LargeBlockBytes = 256 * 1024;  // a 256 x 256 picture
   mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
 #endif
+}
+
+namespace {
+
+struct CloseSignal {
+  int number;
+  const char* name;
+};
+constexpr std::array<CloseSignal, 2> kCloseSignals{{{SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}}};
+
+// The handling each signal had before CatchCloseSignals, while caught.
+std::array<std::optional<struct sigaction>, kCloseSignals.size()> previousActions;
+// The last signal caught, or 0. Only the handler writes it, and only a whole value.
+volatile std::sig_atomic_t caughtSignal = 0;
+
+void NoteSignal(int number) { caughtSignal = number; }
+
+}  // namespace
+
+void CatchCloseSignals() {
+  caughtSignal = 0;
+  for (std::size_t i = 0; i < kCloseSignals.size(); ++i) {
+    struct sigaction previous {};
+    if (previousActions[i] || ::sigaction(kCloseSignals[i].number, nullptr, &previous) != 0 ||
+        previous.sa_handler != SIG_DFL) {
+      continue;  // already caught, or handled or ignored by someone else (nohup)
+    }
+    struct sigaction action {};
+    action.sa_handler = &NoteSignal;
+    ::sigemptyset(&action.sa_mask);
+    // Interrupted reads and writes go on; waits for events are cut short all the same.
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(kCloseSignals[i].number, &action, nullptr) == 0) previousActions[i] = previous;
+  }
+}
+
+void ReleaseCloseSignals() {
+  for (std::size_t i = 0; i < kCloseSignals.size(); ++i) {
+    if (!previousActions[i]) continue;
+    ::sigaction(kCloseSignals[i].number, &*previousActions[i], nullptr);
+    previousActions[i].reset();
+  }
+}
+
+const char* CaughtCloseSignal() {
+  const int number = caughtSignal;
+  for (const CloseSignal& signal : kCloseSignals) {
+    if (signal.number == number) return signal.name;
+  }
+  return nullptr;
 }
 
 }  // namespace Platform::Os

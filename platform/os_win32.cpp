@@ -3,6 +3,7 @@
 // bytes (no text-mode line-ending translation). Paths handed back use '/' like the rest of
 // the game; Windows takes either separator.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/os.h"
@@ -74,6 +75,23 @@ FileWrite WriteInPlace(const std::string& target, const std::wstring& wideTarget
   if (!file.Close()) return Failure("cannot write " + target + " in place: " + LastError());
   return FileWrite{true, {}};
 }
+
+// A LockFileEx lock on the first byte of the lock file: released when it is destroyed (and by
+// Windows when the process ends, however it ends).
+class Win32FileLock final : public FileLock {
+ public:
+  explicit Win32FileLock(HANDLE handle) : handle_(handle) {}
+  ~Win32FileLock() override {
+    if (!locked) return;
+    OVERLAPPED start{};
+    UnlockFileEx(handle_.Get(), 0, 1, 0, &start);
+  }
+  HANDLE Get() const { return handle_.Get(); }
+  bool locked = false;
+
+ private:
+  Handle handle_;
+};
 
 }  // namespace
 
@@ -183,8 +201,60 @@ FileWrite ReplaceFileContents(const std::string& path, std::string_view contents
   return FileWrite{true, {}};
 }
 
+LockAttempt LockFile(const std::string& path, int waitMilliseconds) {
+  LockAttempt attempt;
+  const std::wstring widePath = Win32::Widen(path);
+  if (widePath.empty()) {
+    attempt.problem = path + " is not a valid path";
+    return attempt;
+  }
+  constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE opened = CreateFileW(widePath.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
+    // A folder where nothing may be made: an existing lock file still works read-only.
+    opened = CreateFileW(widePath.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (opened == INVALID_HANDLE_VALUE) {
+    attempt.problem = "cannot open " + path + ": " + LastError();
+    return attempt;
+  }
+  auto lock = std::make_unique<Win32FileLock>(opened);
+  if (GetFileType(lock->Get()) != FILE_TYPE_DISK) {
+    attempt.problem = path + " is not a regular file";
+    return attempt;
+  }
+  for (int waited = 0;; waited += LockRetryMilliseconds) {
+    OVERLAPPED start{};
+    if (LockFileEx(lock->Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &start)) {
+      lock->locked = true;
+      attempt.lock = std::move(lock);
+      return attempt;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+      attempt.problem = "cannot lock " + path + ": " + Win32::ErrorText(error);
+      return attempt;
+    }
+    if (waited >= waitMilliseconds) {
+      attempt.busy = true;
+      attempt.problem =
+          path + " is still locked by another process after " + std::to_string(waited) + " ms";
+      return attempt;
+    }
+    Sleep(LockRetryMilliseconds);
+  }
+}
+
 // The Windows heap gives freed pages back by itself.
 void ReleaseFreedMemory() {}
 void ReturnLargeBlocksWhenFreed() {}
+
+// A console closing is a console control event, not a signal; SDL's own handling applies.
+void CatchCloseSignals() {}
+void ReleaseCloseSignals() {}
+const char* CaughtCloseSignal() { return nullptr; }
 
 }  // namespace Platform::Os

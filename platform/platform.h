@@ -57,6 +57,24 @@ struct FileWrite {
   std::string problem;
 };
 
+// A lock taken with Platform::LockFile: held until it is destroyed.
+class FileLock {
+ public:
+  FileLock() = default;
+  virtual ~FileLock() = default;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+};
+
+// What LockFile gave: the lock when it was taken. Otherwise `busy` when another holder kept it
+// for the whole wait, or neither when the lock file cannot be used, with the reason in
+// `problem` either way.
+struct LockAttempt {
+  std::unique_ptr<FileLock> lock;
+  bool busy = false;
+  std::string problem;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -192,6 +210,12 @@ class Platform {
   // it, so an interruption leaves the old or the new file; where that cannot be done but the
   // file itself is writable, it is written in place. On failure the old contents stay.
   virtual FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) = 0;
+  // Takes the lock on the file at lockPath, made empty when missing and left in place
+  // afterwards. Every process that locks the same file takes turns: while another holds it,
+  // this waits for it, at most a few seconds (then `busy`). It guards a file whose contents
+  // are read, changed and replaced in one step (Game.ini, by copies of the game running at
+  // once); the lock file is a separate one since replacing a file makes a new one.
+  virtual LockAttempt LockFile(const std::string& lockPath) = 0;
   // The user's preferred locale as "ll" or "ll_CC" (for example "ja_JP"); empty when unknown.
   virtual std::string SystemLocale() = 0;
 

@@ -500,6 +500,17 @@ FileWrite RecordingPlatform::ReplaceFileContents(const std::string& path,
   return result;
 }
 
+LockAttempt RecordingPlatform::LockFile(const std::string& lockPath) {
+  if (inner_) return inner_->LockFile(lockPath);
+  if (locksBusy) {
+    LockAttempt attempt;
+    attempt.busy = true;
+    attempt.problem = lockPath + " is still locked by another process";
+    return attempt;
+  }
+  return files.LockFile(lockPath);
+}
+
 bool RecordingPlatform::CanQuit() const { return inner_ ? inner_->CanQuit() : canQuit; }
 
 bool RecordingPlatform::DisplaySettingsFixed() const {

@@ -63,6 +63,8 @@ class RecordingPlatform : public Platform {
   MemoryFiles files;
   std::string replaceFault;
   int filesReplaced = 0;  // successful ReplaceFileContents calls
+  // When set, LockFile finds every lock held by another copy of the game for the whole wait.
+  bool locksBusy = false;
   // The player's own folder (made in `files` when asked to create it); when empty there is
   // none, and userDataProblem says why.
   std::string userDataFolder = "/home/player/.local/share/lumivesk/";
@@ -161,6 +163,7 @@ class RecordingPlatform : public Platform {
   std::string ExecutableDirectory() override;
   FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
   FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
+  LockAttempt LockFile(const std::string& lockPath) override;
   std::string SystemLocale() override;
   bool CanQuit() const override;
   bool DisplaySettingsFixed() const override;

@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 #endif
 
 namespace Platform {
@@ -36,6 +39,20 @@ FilePtr OpenRegularFile(const std::string& path, std::uint64_t* size) {
   *size = static_cast<std::uint64_t>(length.QuadPart);
   return file;
 }
+
+FilePtr OpenRegularFileForWriting(const std::string& path, std::string* problem) {
+  FilePtr file = OpenFile(path, "w");
+  if (!file) {
+    *problem = "cannot write " + path;
+    return nullptr;
+  }
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())));
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) {
+    *problem = path + " is not a regular file";
+    return nullptr;
+  }
+  return file;
+}
 #else
 FilePtr OpenFile(const std::string& path, const char* mode) {
   return FilePtr(std::fopen(path.c_str(), mode));
@@ -59,6 +76,35 @@ FilePtr OpenRegularFile(const std::string& path, std::uint64_t* size) {
     return nullptr;
   }
   *size = static_cast<std::uint64_t>(status.st_size);
+  return file;
+}
+
+FilePtr OpenRegularFileForWriting(const std::string& path, std::string* problem) {
+  // O_NONBLOCK: opening a named pipe for writing would otherwise wait for a reader (without
+  // one it fails with ENXIO). Not O_TRUNC: only a regular file is emptied, once it is known to
+  // be one.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    *problem = error == ENXIO
+                   ? path + " is not a regular file"
+                   : "cannot write " + path + ": " + std::generic_category().message(error);
+    return nullptr;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    *problem = path + " is not a regular file";
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FilePtr file(::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w") : nullptr);
+  if (!file) {
+    *problem = "cannot write " + path + ": " + std::generic_category().message(errno);
+    ::close(fd);
+    return nullptr;
+  }
   return file;
 }
 #endif

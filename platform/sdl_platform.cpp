@@ -171,6 +171,8 @@ int SdlPlatform::Start() {
     return -1;
   }
   sdlInitialised_ = true;
+  // After SDL_Init, which takes SIGINT and SIGTERM as a quit request itself.
+  Os::CatchCloseSignals();
   SDL_AddEventWatch(&SdlPlatform::WatchPresses, this);
   watchingPresses_ = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -240,8 +242,10 @@ std::string SoftwareOpenGlRasterizer() {
 bool SdlPlatform::CreateWindowAndRenderer() {
   const int displays = SDL_GetNumVideoDisplays();
   const int display = displayIndex_ >= 0 && displayIndex_ < displays ? displayIndex_ : 0;
-  int x = defaultPosition_ ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)) : windowX_;
-  int y = defaultPosition_ ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)) : windowY_;
+  const SDL_Point size = ChooseFirstWindowSize(display);
+  const SDL_Point position = ChooseWindowPosition(display, size);
+  int x = position.x;
+  int y = position.y;
   // The window can be resized (the picture is scaled to it) and gets all the pixels of a
   // high-density display.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -258,7 +262,6 @@ bool SdlPlatform::CreateWindowAndRenderer() {
       flags |= SDL_WINDOW_OPENGL;  // made for OpenGL at once, not remade by the renderer
     }
   }
-  const SDL_Point size = ChooseFirstWindowSize(display);
   // X errors of a window destroyed from outside are taken as its end from before it exists.
   // It gets its title once it is shown: until then no other program can find it by name, and
   // SDL's wait for the window to be shown would wait for good on a window destroyed before.
@@ -321,6 +324,42 @@ SDL_Point SdlPlatform::ChooseFirstWindowSize(int display) {
   return size;
 }
 
+std::optional<SDL_Point> StoredWindowPosition(std::span<const SDL_Rect> usableAreas,
+                                              SDL_Point stored, SDL_Point size) {
+  if (usableAreas.empty()) return stored;  // nothing to judge by
+  // In 64 bits: a position written by hand may be near the ends of the int range.
+  const auto overlap = [](std::int64_t start, std::int64_t length, std::int64_t areaStart,
+                          std::int64_t areaLength) {
+    return std::min(start + length, areaStart + areaLength) - std::max(start, areaStart);
+  };
+  const std::int64_t width = std::min(TitleBarGrabWidth, size.x);
+  for (const SDL_Rect& area : usableAreas) {
+    if (overlap(stored.x, size.x, area.x, area.w) >= width &&
+        overlap(stored.y, TitleBarGrabHeight, area.y, area.h) >= TitleBarGrabHeight / 2) {
+      return stored;
+    }
+  }
+  return std::nullopt;
+}
+
+SDL_Point SdlPlatform::ChooseWindowPosition(int display, SDL_Point size) {
+  const int placed = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
+  if (defaultPosition_ || !windowed_) return SDL_Point{placed, placed};
+  std::vector<SDL_Rect> usable;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(i, &area) == 0 || SDL_GetDisplayBounds(i, &area) == 0) {
+      usable.push_back(area);
+    }
+  }
+  if (const auto kept = StoredWindowPosition(usable, SDL_Point{windowX_, windowY_}, size)) {
+    return *kept;
+  }
+  Log("window: the stored position " + std::to_string(windowX_) + ", " + std::to_string(windowY_) +
+      " is off every display; placed on display " + std::to_string(display) + " instead");
+  return SDL_Point{placed, placed};
+}
+
 // The software renderer presents by copying the back buffer into the window's own pixels: in
 // the window's format that is a plain copy of rows, where converting from another format costs
 // about as much as drawing the whole frame. Colours blend the same either way (the back
@@ -381,17 +420,20 @@ void SdlPlatform::ChooseDrawTarget() {
 }
 
 void SdlPlatform::ChooseFont() {
-  static bool reported = false;
+  static bool warned = false;
   const auto& choice = DefaultFont();
   font_.SetFile(choice ? choice->file : std::string());
-  const std::string message = choice ? "font: " + choice->family + " (" + choice->file + ")"
-                                     : std::string(
-                                           "font: no Japanese-capable font was found; "
-                                           "texts drawn with the font are not shown");
+  if (choice) {
+    Log("font: " + choice->family + " (" + choice->file + ")");
+    return;
+  }
+  // A missing font is worth a word to the player as well, once; the font found is the log's.
+  const std::string message =
+      "font: no Japanese-capable font was found; texts drawn with the font are not shown";
   Log(message);
-  if (!reported) {
+  if (!warned) {
     std::fprintf(stderr, "lumivesk: %s\n", message.c_str());
-    reported = true;
+    warned = true;
   }
 }
 
@@ -411,6 +453,7 @@ void SdlPlatform::Shutdown() {
   watchingPresses_ = false;
   keysPressedSinceRead_ = 0;
   if (sdlInitialised_) {
+    Os::ReleaseCloseSignals();
     IMG_Quit();
     SDL_Quit();
   }
@@ -425,10 +468,19 @@ int SdlPlatform::ProcessMessages() {
   // until something happens (the focus comes back, the window is resized or uncovered, ...).
   const bool waiting = pauseWhenInactive_ && focusLost_;
   SDL_Event event;
-  if (waiting && !closed_ && !windowWatch_.Destroyed() && SDL_WaitEvent(&event) != 0) {
-    HandleEvent(event);
+  if (waiting && !closed_) {
+    // In slices: a signal to end (the terminal closing) brings no event to wake the wait.
+    int got = 0;
+    while (got == 0 && !windowWatch_.Destroyed() && Os::CaughtCloseSignal() == nullptr) {
+      got = SDL_WaitEventTimeout(&event, PausedWaitSliceMilliseconds);
+    }
+    if (got != 0) HandleEvent(event);
   }
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  if (const char* signal = Os::CaughtCloseSignal(); signal != nullptr && !closed_) {
+    Log(std::string("closing on ") + signal + ", as if the window were closed");
+    closed_ = true;
+  }
   // A window destroyed from outside is closed as if the player had closed it.
   if (windowWatch_.Destroyed() && !closed_) {
     Log("the window was destroyed by another program: closing");
@@ -543,16 +595,21 @@ void SdlPlatform::RestoreGraphics() {
 }
 
 void SdlPlatform::OpenLogFile() {
-  if (!logFile_) logFile_.reset(OpenFile(logPath_, "w").release());
+  if (logFile_ || logRefused_) return;
+  std::string problem;
+  logFile_.reset(OpenRegularFileForWriting(logPath_, &problem).release());
+  if (!logFile_) {
+    logRefused_ = true;
+    std::fprintf(stderr, "lumivesk: %s: the log goes to standard error only\n", problem.c_str());
+  }
 }
 
 void SdlPlatform::Log(std::string_view line) {
-  if (logToStderr_) {
+  if (logOutput_) OpenLogFile();
+  if (logToStderr_ || (logOutput_ && !logFile_)) {
     std::fprintf(stderr, "log: %.*s\n", static_cast<int>(line.size()), line.data());
   }
-  if (!logOutput_) return;
-  OpenLogFile();
-  if (!logFile_) return;
+  if (!logOutput_ || !logFile_) return;
   std::fwrite(line.data(), 1, line.size(), logFile_.get());
   std::fputc('\n', logFile_.get());
   std::fflush(logFile_.get());
@@ -734,6 +791,7 @@ void SdlPlatform::SetLogFile(const std::string& path) {
   if (path == logPath_) return;
   logPath_ = path;
   logFile_.reset();  // the next line opens the new file
+  logRefused_ = false;
 }
 
 void SdlPlatform::SetLogToStderr(bool copy) { logToStderr_ = copy; }
@@ -751,6 +809,10 @@ FileContents SdlPlatform::ReadFileContents(const std::string& path, std::size_t 
 
 FileWrite SdlPlatform::ReplaceFileContents(const std::string& path, std::string_view contents) {
   return Os::ReplaceFileContents(path, contents);
+}
+
+LockAttempt SdlPlatform::LockFile(const std::string& lockPath) {
+  return Os::LockFile(lockPath, Os::LockWaitMilliseconds);
 }
 
 bool SdlPlatform::TakePointerPress(int* x, int* y) {

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,16 @@ inline constexpr int WindowFrameHeight = 48;
 // aspect that does (a 1366 x 768 laptop gets a smaller window rather than one taller than the
 // screen).
 SDL_Point FirstWindowSize(const SDL_Rect& usable);
+// How much of a window's top must lie on one display's usable area for its title bar to be
+// grabbed: a band this tall along the top edge, at least this wide and half as tall on it.
+inline constexpr int TitleBarGrabHeight = 24;
+inline constexpr int TitleBarGrabWidth = 64;
+// A window of `size` at a stored position: the position, when the window's title bar can be
+// grabbed on one of the displays' usable areas (or when no display is known), else nothing:
+// the window would open where nobody can see or move it (a position kept from a display no
+// longer connected, or written by hand), and goes to the default place instead.
+std::optional<SDL_Point> StoredWindowPosition(std::span<const SDL_Rect> usableAreas,
+                                              SDL_Point stored, SDL_Point size);
 
 // An error message for SDL's own message box, which may draw only Latin text: the game's
 // known messages in English, anything else beyond ASCII left out (with a note saying so).
@@ -141,6 +153,7 @@ class SdlPlatform : public Platform {
   std::string ExecutableDirectory() override;
   FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
   FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
+  LockAttempt LockFile(const std::string& lockPath) override;
 
   bool PathExists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
@@ -205,6 +218,8 @@ class SdlPlatform : public Platform {
  private:
   bool CreateWindowAndRenderer();
   SDL_Point ChooseFirstWindowSize(int display);
+  // Where the window opens (x, y for SDL_CreateWindow) on `display` in a window of `size`.
+  SDL_Point ChooseWindowPosition(int display, SDL_Point size);
   Uint32 BackBufferFormat();
   bool CreateBackBuffer();
   void ChooseDrawTarget();
@@ -274,6 +289,10 @@ class SdlPlatform : public Platform {
   bool logOutput_ = false;
   bool logToStderr_ = false;
   std::string logPath_ = "Log.txt";
+  // Log.txt could not be opened (named on standard error once); the log goes there instead.
+  bool logRefused_ = false;
+  // While paused, how long a wait for events lasts before signals to end are looked at again.
+  static constexpr int PausedWaitSliceMilliseconds = 200;
   bool defaultPosition_ = true;
   int windowX_ = 0;
   int windowY_ = 0;

@@ -27,6 +27,7 @@ namespace {
 constexpr int LabelBaseX = 320;
 constexpr int LabelOffsetY = 128;
 constexpr int KeyHintBottom = 48;  // the hint's top, up from the bottom edge
+constexpr int NoticeBottom = 80;   // the top of the line above it, for a notice
 
 constexpr MenuRules TitleRules = {
     .repeatDelay = 32,
@@ -99,6 +100,13 @@ void Title::Draw() {
   const char* keys = Framework::Localize(Framework::Texts::TitleKeys);
   platform.DrawEdgedString((width - platform.GetStringWidth(keys)) / 2, height - KeyHintBottom,
                            keys, platform.GetColor(200, 200, 200), platform.GetColor(0, 0, 0));
+
+  // A best score that Game.ini could not take: the next start will not show it.
+  if (app.highScoreNotSaved) {
+    const char* notice = Framework::Localize(Framework::Texts::HighScoreNotSaved);
+    platform.DrawEdgedString((width - platform.GetStringWidth(notice)) / 2, height - NoticeBottom,
+                             notice, platform.GetColor(255, 200, 0), platform.GetColor(0, 0, 0));
+  }
 
   if (app.highScore > 0) {
     DrawTextCentered(width / 2, 16, 11, 0, 2.0, ascii8.data(), "HIGH SCORE: %6d", app.highScore);

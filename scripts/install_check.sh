@@ -64,7 +64,7 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.txt")"
 
-grep -q "^log: pictures and sounds: $prefix/bin/../share/lumivesk/$" "$work/game.txt" ||
+grep -q "^log: pictures and sounds: $prefix/share/lumivesk/$" "$work/game.txt" ||
   fail "the installed data was not used: $(cat "$work/game.txt")"
 [ -f "$work/data-home/lumivesk/Game.ini" ] || fail "no Game.ini in the per-user folder"
 grep -q '^HighScore=0' "$work/data-home/lumivesk/Game.ini" || fail "Game.ini lacks the defaults"

@@ -24,6 +24,8 @@ TEST(CommandLineTest, AcceptsEveryOptionInBothValueForms) {
   const std::vector<Accepted> cases = {
       {{}, false, false, std::nullopt, "", "", false},
       {{"--help"}, true, false, std::nullopt, "", "", false},
+      {{"-h"}, true, false, std::nullopt, "", "", false},
+      {{"--log", "-h"}, true, false, std::nullopt, "", "", true},
       {{"--version"}, false, true, std::nullopt, "", "", false},
       {{"--fullscreen"}, false, false, true, "", "", false},
       {{"--windowed"}, false, false, false, "", "", false},
@@ -62,7 +64,10 @@ TEST(CommandLineTest, RefusesWithOneLineSayingWhy) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--help=yes"}, "--help takes no value"},
-      {{"-h"}, "unexpected argument '-h'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-hv"}, "unknown option '-hv'"},
+      {{"-h=yes"}, "-h takes no value"},
+      {{"-"}, "unexpected argument '-'"},
       {{"Game.ini"}, "unexpected argument 'Game.ini'"},
       {{"--"}, "unexpected argument '--'"},
       {{"--data-dir"}, "--data-dir needs a DIR"},
@@ -89,6 +94,20 @@ TEST(CommandLineTest, UsageListsEveryOptionOfTheTable) {
     EXPECT_NE(usage.find(std::string(option.name)), std::string::npos) << option.name;
   }
   EXPECT_NE(usage.find("--data-dir DIR"), std::string::npos);
+  EXPECT_NE(usage.find("\n  -h, --help "), std::string::npos) << usage;
+}
+
+// --log shows the log on standard error; whether Log.txt is written is Game.ini's business,
+// and the help says so rather than promising a copy of something that may not be written.
+TEST(CommandLineTest, HelpOfLogSaysWhereTheLogGoes) {
+  const std::string usage = Framework::CommandLineUsage("lumivesk");
+  const std::size_t start = usage.find("\n  --log ");
+  ASSERT_NE(start, std::string::npos) << usage;
+  const std::string line = usage.substr(start + 1, usage.find('\n', start + 1) - start - 1);
+  EXPECT_NE(line.find("standard error"), std::string::npos) << line;
+  EXPECT_NE(line.find("Log.txt"), std::string::npos) << line;
+  EXPECT_NE(line.find("Log=1"), std::string::npos) << line;
+  EXPECT_EQ(line.find("also"), std::string::npos) << line;
 }
 
 }  // namespace

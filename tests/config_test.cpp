@@ -422,6 +422,30 @@ TEST_F(ConfigTest, FailedSaveIsShownAndBackAgainLeaves) {
   }
 }
 
+// Storing the settings would push Game.ini past the size the game reads: nothing is written,
+// so the file keeps reading back (best score included), and the player is told as for any
+// failed save.
+TEST_F(ConfigTest, GameIniTooLargeToTakeTheSettingsIsShownAsAFailedSave) {
+  const std::string head = "[Game]\nHighScore=5000\n";
+  const std::string full =
+      head + std::string(Framework::Ini::MaxFileSize - head.size() - 1, ';') + "\n";
+  rec->files.Write(IniPath(), full);
+  Config config;
+  PlaceCursor(config, Config::SeVolumeItem);
+  Tap(config, PadLeft);     // a change to store
+  Tap(config, PadButton1);  // to BACK
+  Tap(config, PadButton1);  // stores: nothing fits
+  EXPECT_FALSE(config.leaving);
+  rec->ClearCalls();
+  config.Draw();
+  EXPECT_EQ(Call::CountWhere(rec->calls, Call::EdgedTextAt(32, 640, Scene::SaveFailedText)), 1);
+  ASSERT_FALSE(rec->logLines.empty());
+  EXPECT_NE(rec->logLines[0].find("the game reads"), std::string::npos) << rec->logLines[0];
+  EXPECT_EQ(IniText(), full);
+  Framework::Application::GetInstance().LoadSettings();
+  EXPECT_EQ(Framework::Application::GetInstance().highScore, 5000);
+}
+
 // ---- Drawing ----
 
 TEST_F(ConfigTest, DrawsTheMenuLayoutAtRest) {

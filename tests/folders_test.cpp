@@ -99,19 +99,61 @@ TEST_F(FoldersTest, TheLoaderReadsFromTheFolderFound) {
   EXPECT_EQ(Call::CountWhere(rec->calls, Call::StartingWith("LoadDividedImage", card)), 1);
 }
 
-TEST_F(FoldersTest, SettingsStayBesideAWritableExecutableOrGoWhereConfigDirSays) {
+// Beside the program only for a portable copy: a folder holding the program and its Resource/
+// that may be written. A bare build keeps nothing in its build folder, which a clean loses.
+TEST_F(FoldersTest, SettingsStayBesideAWritablePortableCopyElseInThePlayersFolder) {
+  struct Case {
+    const char* name;
+    const char* resource;  // beside the program: "data", "half" (image/ only) or "none"
+    bool installed;        // the data was found in an installed data folder
+    bool folderReadOnly;
+    const char* gameIni;  // Game.ini beside the program: "none", "writable" or "read-only"
+    bool portable;
+  };
+  const std::vector<Case> cases = {
+      {"portable copy", "data", false, false, "none", true},
+      {"portable copy with its Game.ini", "data", false, false, "writable", true},
+      {"read-only portable copy", "data", false, true, "none", false},
+      {"read-only copy, writable Game.ini", "data", false, true, "writable", true},
+      {"read-only copy and Game.ini", "data", false, true, "read-only", false},
+      {"bare build", "none", false, false, "none", false},
+      {"bare build with a Game.ini", "none", false, false, "writable", false},
+      {"half a Resource/", "half", false, false, "none", false},
+      // An installed game never writes beside its program, even when it may.
+      {"installed", "data", true, false, "writable", false},
+  };
+  const std::string bin = root + "/bin";
+  rec->userDataFolder = root + "/user/lumivesk/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files().Remove(bin);
+    Files().MakeFolder(bin);
+    if (std::string(c.resource) != "none") MakeData(bin + "/Resource", c.resource[0] == 'd');
+    if (std::string(c.gameIni) != "none") {
+      Files().Write(bin + "/Game.ini", "[Game]\nHighScore=7\n");
+      Files().SetReadOnly(bin + "/Game.ini", std::string(c.gameIni) == "read-only");
+    }
+    Files().SetReadOnly(bin, c.folderReadOnly);
+    const auto chosen = Framework::ChooseSettingsFolder(bin, "", c.installed, false);
+    if (c.portable) {
+      EXPECT_EQ(chosen.place, Framework::SettingsPlace::Portable);
+      EXPECT_EQ(chosen.folder, bin + "/");
+    } else {
+      EXPECT_EQ(chosen.place, Framework::SettingsPlace::PerUser);
+      EXPECT_EQ(chosen.folder, root + "/user/lumivesk/");
+    }
+    EXPECT_TRUE(chosen.problem.empty()) << chosen.problem;
+    EXPECT_FALSE(Files().PathExists(root + "/user")) << "looking must not create it";
+    Files().SetReadOnly(bin, false);
+  }
+}
+
+TEST_F(FoldersTest, ThePlayersFolderOrConfigDirIsCreatedWhenUsed) {
   const std::string bin = root + "/bin";
   Files().MakeFolder(bin);
-  auto portable = Framework::ChooseSettingsFolder(bin, "", false, true);
-  EXPECT_EQ(portable.place, Framework::SettingsPlace::Portable);
-  EXPECT_EQ(portable.folder, bin + "/");
-  // An installed game never writes beside its program, even when it may.
   rec->userDataFolder = root + "/user/lumivesk/";
-  auto installed = Framework::ChooseSettingsFolder(bin, "", true, false);
+  auto installed = Framework::ChooseSettingsFolder(bin, "", true, true);
   EXPECT_EQ(installed.place, Framework::SettingsPlace::PerUser);
-  EXPECT_EQ(installed.folder, root + "/user/lumivesk/");
-  EXPECT_FALSE(Files().PathExists(root + "/user")) << "looking must not create it";
-  installed = Framework::ChooseSettingsFolder(bin, "", true, true);
   EXPECT_TRUE(installed.problem.empty()) << installed.problem;
   EXPECT_TRUE(Files().IsFolder(root + "/user/lumivesk"));
 

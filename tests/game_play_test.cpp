@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "framework/settings.h"
+#include "framework/texts.h"
 #include "scene/title.h"
 #include "tests/game_play_fixture.h"
 
@@ -628,6 +631,82 @@ TEST_F(PlayRules, AFinishedGameSavesItsScoreWhenTheMainLoopDropsTheScene) {
   EXPECT_EQ(700, app.highScore);
   EXPECT_NE(std::string::npos, IniText().find("HighScore=700"));
   app.currentScene.reset();
+}
+
+// Game.ini in UTF-16 (little-endian, with its byte order mark) for ASCII text.
+std::string Utf16(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+// How often the title draws the notice that the best score was not kept.
+int NoticesOnTheTitle(Platform::RecordingPlatform& rec) {
+  Scene::Title title;
+  title.sceneFrames = 40;
+  rec.ClearCalls();
+  title.Draw();
+  const std::string notice = Framework::Texts::HighScoreNotSaved;
+  return Call::CountWhere(rec.calls, [&notice](const Platform::RecordedCall& call) {
+    return call.name == "DrawEdgedString" && call.Text(2) == notice;
+  });
+}
+
+// A best score Game.ini will not take: UTF-16 that is not well formed (it would change if
+// rewritten), a file the score would push past the size the game reads, or another copy of
+// the game holding the lock. The game goes on with the score for the run, the title tells the
+// player it was not kept, and a later save that gets through takes the notice away.
+TEST_F(PlayRules, ABestScoreGameIniWillNotTakeIsKeptForTheRunAndShownOnTheTitle) {
+  struct Case {
+    const char* name;
+    std::string file;
+    bool locksBusy;
+  };
+  const std::string nearTheLimit = "[Game]\nHighScore=99\n";
+  const std::vector<Case> cases = {
+      {"a lone half of a surrogate pair",
+       Utf16("[Game]\r\nHighScore=99\r\n;") + std::string("\x00\xD8", 2), false},
+      {"half a code unit at the end", Utf16("[Game]\r\nHighScore=99\r\n") + std::string(1, '\0'),
+       false},
+      {"at the size limit",
+       nearTheLimit + std::string(Framework::Ini::MaxFileSize - nearTheLimit.size() - 1, ';') +
+           "\n",
+       false},
+      {"another copy saving", "[Game]\nHighScore=99\n", true},
+  };
+  Framework::Application& app = Framework::Application::GetInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rec->logLines.clear();
+    rec->files.Write(IniPath(), c.file);
+    rec->locksBusy = c.locksBusy;
+    app.LoadSettings();
+    ASSERT_EQ(99, app.highScore);
+    EXPECT_EQ(0, NoticesOnTheTitle(*rec));
+
+    MakePlayingScene().score = 700;
+    scene.reset();
+    EXPECT_EQ(700, app.highScore);
+    EXPECT_EQ(c.file, IniText());
+    EXPECT_EQ(1u, rec->logLines.size());
+    EXPECT_EQ(1, NoticesOnTheTitle(*rec));
+    // A lower score next: the 700 of this run still stands, and still is not kept.
+    MakePlayingScene().score = 500;
+    scene.reset();
+    EXPECT_EQ(700, app.highScore);
+    EXPECT_EQ(1, NoticesOnTheTitle(*rec));
+
+    // The player mends the file: the next best score is kept and the notice goes.
+    rec->locksBusy = false;
+    rec->files.Write(IniPath(), "[Game]\nHighScore=99\n");
+    MakePlayingScene().score = 800;
+    scene.reset();
+    EXPECT_EQ("[Game]\nHighScore=800\n", IniText());
+    EXPECT_EQ(0, NoticesOnTheTitle(*rec));
+  }
 }
 
 }  // namespace

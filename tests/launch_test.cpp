@@ -4,15 +4,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/scratch_folder.h"
@@ -126,11 +129,14 @@ class LaunchTest : public ::testing::Test {
   // The game's program copied into root/exe with the data beside it, as an unpacked portable
   // copy would be. The folder belongs to the test (root, or the user running the tests), so
   // the player may not write in it once `readOnly` takes away the owner's write right too.
-  fs::path InstallCopy(bool readOnly) {
+  // Without `withResource`, the program alone, as in the folder it was built in.
+  fs::path InstallCopy(bool readOnly, bool withResource = true) {
     const fs::path exe = root / "exe";
     fs::create_directories(exe);
     fs::copy_file(LUMIVESK_GAME, exe / "lumivesk");
-    fs::create_directory_symlink(fs::path(LUMIVESK_SOURCE_DIR) / "Resource", exe / "Resource");
+    if (withResource) {
+      fs::create_directory_symlink(fs::path(LUMIVESK_SOURCE_DIR) / "Resource", exe / "Resource");
+    }
     if (readOnly) {
       fs::permissions(exe,
                       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -161,6 +167,7 @@ TEST_F(LaunchTest, OptionsThatOnlyPrintOrRefuse) {
   const std::vector<Case> cases = {
       {{"--version"}, 0, "Lumivesk ", ""},
       {{"--help"}, 0, "usage: lumivesk [options]\n", ""},
+      {{"-h"}, 0, "usage: lumivesk [options]\n", ""},
       {{"--bogus"}, 2, "", "lumivesk: unknown option '--bogus' (see lumivesk --help)\n"},
       {{"--data-dir"}, 2, "", "lumivesk: --data-dir needs a DIR (see lumivesk --help)\n"},
       {{"--lang", "fr"},
@@ -198,6 +205,118 @@ TEST_F(LaunchTest, HelpSaysWhereTheGameReadsAndWrites) {
   EXPECT_FALSE(fs::exists(root / "cfg")) << "--help creates nothing";
 }
 
+// An installed game: the program in PREFIX/bin, its data in PREFIX/share/lumivesk. --help names
+// the data folder as the player would type it, without "bin/.." in it.
+TEST_F(LaunchTest, HelpNamesTheInstalledDataFolderPlainly) {
+  const fs::path prefix = fs::canonical(root) / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share/lumivesk");
+  fs::copy_file(LUMIVESK_GAME, prefix / "bin/lumivesk");
+  for (const char* part : {"image", "sound"}) {
+    fs::create_directory_symlink(fs::path(LUMIVESK_SOURCE_DIR) / "Resource" / part,
+                                 prefix / "share/lumivesk" / part);
+  }
+  const Outcome outcome = Run({(prefix / "bin/lumivesk").string(), "--help"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(
+      outcome.out.find("pictures and sounds: " + (prefix / "share/lumivesk/").string() + "\n"),
+      std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.out.find("/../"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("(the player's own folder)"), std::string::npos) << outcome.out;
+}
+
+// Game.ini's [Debug] Log decides whether Log.txt is written; --log shows the log on standard
+// error either way, and the line about the log file says which. A Log.txt that is no file (a
+// named pipe nobody reads) must not hold up the start: the log goes to standard error, and a
+// line says so. The font found is the log's business, not a line of its own on standard error.
+TEST_F(LaunchTest, TheLogFileLineSaysWhetherLogTxtIsWrittenAndAPipeDoesNotBlock) {
+  struct Case {
+    const char* name;
+    int logSetting;    // Log under [Debug]
+    bool fifo;         // Log.txt is a named pipe
+    bool logOption;    // --log
+    std::string said;  // on standard error
+    bool written;      // Log.txt holds the log afterwards
+  };
+  const fs::path cfg = root / "cfg";
+  const std::string logFile = (cfg / "Log.txt").string();
+  const std::vector<Case> cases = {
+      {"no log file", 0, false, true,
+       "log: log file: none (Log=1 under [Debug] in Game.ini writes " + logFile + ")\n", false},
+      {"a log file", 1, false, true, "log: log file: " + logFile + "\n", true},
+      {"a named pipe as Log.txt", 1, true, false,
+       "lumivesk: " + logFile + " is not a regular file: the log goes to standard error only\n",
+       false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    fs::remove_all(cfg);
+    fs::create_directories(cfg);
+    const fs::path outputs = root / ("out" + std::to_string(i));  // no lines of the last run
+    fs::create_directories(outputs);
+    WriteText(cfg / "Game.ini", "[Debug]\nLog=" + std::to_string(c.logSetting) + "\n");
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(logFile.c_str(), 0600), 0);
+    }
+    std::vector<std::string> args = {LUMIVESK_GAME, "--windowed", "--config-dir", cfg.string()};
+    if (c.logOption) args.emplace_back("--log");
+    Program game(args, BaseEnvironment(home), outputs, false);
+    const bool started = game.WaitForError("log: started: ");
+    if (!started) game.Signal(SIGKILL);  // stuck: end it rather than wait for good
+    game.Signal(SIGTERM);
+    const Outcome outcome = game.Wait();
+    EXPECT_TRUE(started) << outcome.err;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("lumivesk: font:"), std::string::npos) << outcome.err;
+    if (c.fifo) {
+      EXPECT_EQ(fs::status(logFile).type(), fs::file_type::fifo);
+    } else if (c.written) {
+      const std::string log = ReadText(logFile);
+      EXPECT_NE(log.find("\nstarted: "), std::string::npos) << log;
+      EXPECT_NE(log.find("\nfont: "), std::string::npos) << log;
+    } else {
+      EXPECT_FALSE(fs::exists(logFile));
+    }
+  }
+}
+
+// Closing the terminal the game was started from (SIGHUP), Ctrl+\ (SIGQUIT), Ctrl+C (SIGINT)
+// and a plain kill (SIGTERM) end the game as closing its window does: a clean end, with the
+// score of the game in play saved and every other setting kept.
+TEST_F(LaunchTest, SignalsThatEndTheGameCloseItAndSaveTheScore) {
+  // The title confirmed at frame 100, then Z every other frame from the end of the countdown
+  // until frame 800 (the seed makes some picks score); after that the game stays in play.
+  std::string script = "0 -\n100 z\n101 -\n";
+  for (int frame = 380; frame < 800; frame += 2) {
+    script += std::to_string(frame) + " z\n" + std::to_string(frame + 1) + " -\n";
+  }
+  const std::vector<std::pair<int, std::string>> signals = {
+      {SIGTERM, "TERM"}, {SIGINT, "INT"}, {SIGHUP, "HUP"}, {SIGQUIT, "QUIT"}};
+  for (const auto& [signal, name] : signals) {
+    SCOPED_TRACE(name);
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    WriteText(dir / "Game.ini", "; mine\n[Sound]\nSeVolume=64\n");
+    WriteText(dir / "input.txt", script);
+    Program game({LUMIVESK_HARNESS, "--seed", "7", "--input", (dir / "input.txt").string(),
+                  "--exe-dir", dir.string(), "--rss-every", "100"},
+                 BaseEnvironment(home), dir, false);
+    const bool playing = game.WaitForError("lumivesk-harness: frame 900 ");
+    game.Signal(playing ? signal : SIGKILL);
+    const Outcome outcome = game.Wait();
+    ASSERT_TRUE(playing) << outcome.err;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string ini = ReadText(dir / "Game.ini");
+    EXPECT_TRUE(ini.starts_with("; mine\n[Sound]\nSeVolume=64\n")) << ini;
+    const std::size_t score = ini.find("HighScore=");
+    ASSERT_NE(score, std::string::npos) << ini;
+    EXPECT_GE(std::atoi(ini.c_str() + score + 10), 100) << ini;
+  }
+}
+
 TEST_F(LaunchTest, MissingDataOrUnusableConfigDirEndsWithAMessage) {
   WriteText(root / "a-file", "x");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -213,13 +332,16 @@ TEST_F(LaunchTest, MissingDataOrUnusableConfigDirEndsWithAMessage) {
   }
 }
 
-// Which folder a portable copy keeps Game.ini in, as the player (never root) sees it.
+// Which folder a portable copy keeps Game.ini in, as the player (never root) sees it. A bare
+// build (the program without Resource/ beside it, which finds its data in the current folder)
+// is no portable copy: a clean build would lose what it kept beside itself.
 TEST_F(LaunchTest, SettingsFolderOfACopyThePlayerMayOrMayNotWrite) {
   struct Case {
     const char* name;
     bool folderWritable;
     const char* gameIni;  // "none", "writable" or "read-only"
     bool portable;
+    bool withResource = true;
   };
   const std::vector<Case> cases = {
       {"writable folder", true, "none", true},
@@ -227,13 +349,15 @@ TEST_F(LaunchTest, SettingsFolderOfACopyThePlayerMayOrMayNotWrite) {
       {"read-only folder", false, "none", false},
       {"read-only folder, writable Game.ini", false, "writable", true},
       {"read-only folder and Game.ini", false, "read-only", false},
+      {"bare build in a writable folder", true, "none", false, false},
+      {"bare build with a writable Game.ini", true, "writable", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::error_code ignored;
     fs::permissions(root / "exe", fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(root / "exe");
-    const fs::path exe = InstallCopy(false);
+    const fs::path exe = InstallCopy(false, c.withResource);
     if (std::string(c.gameIni) != "none") {
       WriteText(exe / "Game.ini", "[Game]\nHighScore=7\n");
       if (std::string(c.gameIni) == "writable") {

@@ -1,6 +1,7 @@
 // The Windows file operations: UTF-8 paths through the wide functions (a folder with a
 // Japanese name), raw bytes both ways, whole-file replacement that leaves no temporary file,
-// a read-only file left as it was, the folder queries, and the clock.
+// a read-only file left as it was, the folder queries, the lock copies of the game take turns
+// on, and the clock.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -161,6 +162,23 @@ TEST(Win32Clock, CountsFromTheMachinesStartAsTheTickCount) {
   Platform::SdlPlatform platform;
   const auto expected = static_cast<std::int64_t>(GetTickCount64() & 0x7FFFFFFF);
   EXPECT_NEAR(static_cast<double>(platform.GetMilliseconds()), static_cast<double>(expected), 50.0);
+}
+
+// Copies of the game take turns on Game.ini.lock: another handle on the same file (as another
+// process holds) finds it locked until the first lets go; a folder cannot be a lock file.
+TEST_F(Win32Files, LockFileHasOneHolderAtATime) {
+  const std::string lockPath = File("Game.ini.lock");
+  Platform::LockAttempt first = Platform::Os::LockFile(lockPath, 0);
+  ASSERT_NE(first.lock, nullptr) << first.problem;
+  const Platform::LockAttempt second = Platform::Os::LockFile(lockPath, 0);
+  EXPECT_EQ(second.lock, nullptr);
+  EXPECT_TRUE(second.busy);
+  first.lock.reset();
+  EXPECT_NE(Platform::Os::LockFile(lockPath, 0).lock, nullptr);
+  const Platform::LockAttempt folderLock = Platform::Os::LockFile(folderUtf8, 0);
+  EXPECT_EQ(folderLock.lock, nullptr);
+  EXPECT_FALSE(folderLock.busy);
+  EXPECT_FALSE(folderLock.problem.empty());
 }
 
 }  // namespace

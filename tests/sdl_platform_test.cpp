@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -862,6 +863,52 @@ TEST(SdlPlatformLetterbox, FirstWindowFitsTheUsableDesktop) {
     const SDL_Point size = Platform::FirstWindowSize(c.usable);
     EXPECT_EQ(size.x, c.expected.x) << c.usable.w << "x" << c.usable.h;
     EXPECT_EQ(size.y, c.expected.y) << c.usable.w << "x" << c.usable.h;
+  }
+}
+
+// A stored window position is kept while the window's title bar can be grabbed on one of the
+// displays; a window that would open off every display opens at the default place instead.
+TEST(SdlPlatformLetterbox, StoredWindowPositionOffEveryDisplayIsNotUsed) {
+  const std::vector<SDL_Rect> one = {{0, 0, 1920, 1040}};
+  // Two displays side by side, the second one higher up and with a panel at its top.
+  const std::vector<SDL_Rect> two = {{0, 0, 1920, 1040}, {1920, -200, 1280, 960}};
+  const std::vector<SDL_Rect> none;
+  const SDL_Point size{1024, 768};
+  struct Case {
+    const char* name;
+    const std::vector<SDL_Rect>& displays;
+    SDL_Point stored;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"top left", one, {0, 0}, true},
+      {"in the middle", one, {400, 200}, true},
+      {"far to the right", one, {100000, 0}, false},
+      {"far to the left", one, {-100000, 0}, false},
+      {"below the bottom", one, {0, 5000}, false},
+      {"above the top", one, {0, -2000}, false},
+      {"just past the right edge", one, {1920, 100}, false},
+      {"a sliver at the right edge", one, {1900, 100}, false},
+      {"the title bar half off the right edge", one, {1400, 100}, true},
+      {"most of it off the left edge", one, {-900, 100}, true},
+      {"only the bottom on the display", one, {0, -700}, false},
+      {"the title bar at the bottom edge", one, {0, 1030}, false},
+      {"on the second display", two, {2000, 0}, true},
+      {"above the first, beside the second", two, {1920 + 100, -150}, true},
+      {"above the first display only", two, {100, -150}, false},
+      {"past the second display", two, {3300, 0}, false},
+      {"no displays known", none, {100000, 0}, true},
+      {"the ends of the range", one, {2147483647, -2147483647 - 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<SDL_Point> position =
+        Platform::StoredWindowPosition(c.displays, c.stored, size);
+    ASSERT_EQ(position.has_value(), c.kept);
+    if (position) {
+      EXPECT_EQ(position->x, c.stored.x);
+      EXPECT_EQ(position->y, c.stored.y);
+    }
   }
 }
 

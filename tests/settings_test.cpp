@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class SettingsTest : public ShellTest::PlatformTest {
     app.LoadSettings();
   }
   std::vector<std::string> Entries() const { return rec->files.Entries(exeDir); }
+  // What a write leaves in the folder: Game.ini and the lock file writes take turns on (the
+  // temporary file is gone).
+  const std::vector<std::string> IniAndLock = {"Game.ini", "Game.ini.lock"};
 };
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
@@ -165,7 +169,7 @@ TEST_F(SettingsTest, GameIniThatIsADirectoryReadsAsDefaultsAndIsNotReplaced) {
   EXPECT_EQ(app.seVolume, 10);  // memory is updated all the same
   EXPECT_TRUE(rec->files.IsFolder(IniPath()));
   EXPECT_EQ(rec->CountNamed("Log"), 1);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"Game.ini"});
+  EXPECT_EQ(Entries(), IniAndLock);
 }
 
 TEST_F(SettingsTest, OversizedFileReadsAsDefaultsAndIsNeverRewritten) {
@@ -175,7 +179,7 @@ TEST_F(SettingsTest, OversizedFileReadsAsDefaultsAndIsNeverRewritten) {
   EXPECT_EQ(app.bgmVolume, 255);
   app.SaveBgmVolume(9);
   EXPECT_EQ(IniText(), text);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"Game.ini"});
+  EXPECT_EQ(Entries(), IniAndLock);
 }
 
 struct WriterCase {
@@ -289,7 +293,8 @@ TEST_F(SettingsTest, WriteIntoAMissingDirectoryFailsAndTheGameGoesOn) {
 }
 
 TEST_F(SettingsTest, WritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
-  // Nothing can be created beside it, but Game.ini itself may be written: the save succeeds.
+  // Nothing can be created beside it (no temporary file, no lock file), but Game.ini itself
+  // may be written: the save succeeds, without the lock.
   rec->files.Write(IniPath(), "[Game]\nHighScore=100\n");
   rec->files.SetReadOnly(exeDir);
   EXPECT_TRUE(app.SaveHighScore(200));
@@ -316,7 +321,7 @@ TEST_F(SettingsTest, ReadOnlyFileIsNeverReplaced) {
   EXPECT_EQ(IniText(), before);
   ASSERT_EQ(rec->logLines.size(), 1u);
   EXPECT_NE(rec->logLines[0].find("read-only"), std::string::npos) << rec->logLines[0];
-  EXPECT_EQ(Entries(), std::vector<std::string>{"Game.ini"});
+  EXPECT_EQ(Entries(), IniAndLock);
 }
 
 TEST_F(SettingsTest, HighScoreIsOnlyEverRaised) {
@@ -420,6 +425,123 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndLogged) {
   const int replaced = rec->filesReplaced;
   EXPECT_TRUE(app.SaveHighScore(20));
   EXPECT_EQ(rec->filesReplaced, replaced);
+}
+
+// A stand-in that notes, for every read and replacement of Game.ini, whether its lock was held
+// at that moment (the lock is held when taking it again finds it busy).
+class LockWatchingPlatform : public Platform::RecordingPlatform {
+ public:
+  ::Platform::FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override {
+    Note("read", path);
+    return RecordingPlatform::ReadFileContents(path, maxSize);
+  }
+  ::Platform::FileWrite ReplaceFileContents(const std::string& path,
+                                            std::string_view contents) override {
+    Note("replace", path);
+    return RecordingPlatform::ReplaceFileContents(path, contents);
+  }
+  std::vector<std::string> accesses;  // "read locked", "replace unlocked", ...
+
+ private:
+  void Note(const std::string& what, const std::string& path) {
+    if (!path.ends_with("Game.ini")) return;
+    const bool held = files.LockFile(Framework::Ini::LockPath(path)).busy;
+    accesses.push_back(what + (held ? " locked" : " unlocked"));
+  }
+};
+
+class SettingsLockTest : public SettingsTest {
+ protected:
+  std::unique_ptr<Platform::RecordingPlatform> MakePlatform() override {
+    return std::make_unique<LockWatchingPlatform>();
+  }
+  LockWatchingPlatform& Watcher() { return static_cast<LockWatchingPlatform&>(*rec); }
+};
+
+// Every write reads Game.ini and replaces it in one turn under its lock, so that no other copy
+// of the game can save in between; the lock is free again afterwards.
+TEST_F(SettingsLockTest, GameIniIsReadAndReplacedOnlyUnderItsLock) {
+  struct Case {
+    const char* name;
+    std::function<void()> save;
+    std::vector<std::string> accesses;
+  };
+  const std::vector<std::string> readAndReplace = {"read locked", "replace locked"};
+  const std::vector<Case> cases = {
+      {"a volume", [this] { app.SaveSeVolume(10); }, readAndReplace},
+      {"a start-up setting", [this] { app.SaveFullScreen(true); }, readAndReplace},
+      {"a higher score", [this] { app.SaveHighScore(900); }, readAndReplace},
+      {"a lower score", [this] { app.SaveHighScore(50); }, {"read locked"}},
+      {"the whole file",
+       [this] { Framework::Ini::WriteFile(IniPath(), "[Game]\n"); },
+       {"replace locked"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rec->files.Write(IniPath(), "[Game]\nHighScore=100\n");
+    Watcher().accesses.clear();
+    c.save();
+    EXPECT_EQ(Watcher().accesses, c.accesses);
+    EXPECT_NE(rec->files.LockFile(Framework::Ini::LockPath(IniPath())).lock, nullptr);
+  }
+  EXPECT_TRUE(rec->logLines.empty());
+  EXPECT_EQ(Entries(), IniAndLock);
+}
+
+// Another copy of the game that keeps the lock for the whole wait: the save gives up rather
+// than write over what that copy may be saving, says so, and the game goes on with its values.
+TEST_F(SettingsTest, ALockHeldForTheWholeWaitLeavesTheFileAsItIs) {
+  const std::string before = "[Game]\nHighScore=100\n";
+  rec->files.Write(IniPath(), before);
+  rec->locksBusy = true;
+  EXPECT_FALSE(app.SaveHighScore(700));
+  EXPECT_FALSE(app.SaveSeVolume(20));
+  EXPECT_EQ(app.highScore, 700);
+  EXPECT_EQ(app.seVolume, 20);
+  EXPECT_EQ(IniText(), before);
+  ASSERT_EQ(rec->logLines.size(), 2u);
+  for (const std::string& line : rec->logLines) {
+    EXPECT_NE(line.find("another copy of the game is saving"), std::string::npos) << line;
+  }
+  // Once the other copy is done the next save goes through.
+  rec->locksBusy = false;
+  EXPECT_TRUE(app.SaveHighScore(700));
+  EXPECT_EQ(IniText(), "[Game]\nHighScore=700\n");
+}
+
+// A Game.ini just under the size the game reads, filled by a long comment: the settings menu's
+// saves and a new best score only go in as far as the file stays readable, and what the game
+// wrote always reads back with the best score.
+TEST_F(SettingsTest, AFileNearTheSizeLimitNeverGrowsPastWhatTheGameReads) {
+  struct Case {
+    std::size_t room;  // bytes below the limit
+    bool allSaved;     // whether every setting fits (87 bytes)
+  };
+  const std::string head = "[Game]\nHighScore=5000\n";
+  for (const Case c : {Case{0, false}, Case{40, false}, Case{200, true}}) {
+    SCOPED_TRACE(c.room);
+    rec->logLines.clear();
+    const std::size_t fill = Framework::Ini::MaxFileSize - c.room - head.size();
+    LoadFrom(head + std::string(fill - 1, ';') + "\n");
+    ASSERT_EQ(app.highScore, 5000);
+    // As BACK in the settings menu stores them, then a new best score.
+    bool saved = app.SaveSeVolume(64);
+    saved = app.SaveBgmVolume(128) && saved;
+    saved = app.SaveFullScreen(true) && saved;
+    saved = app.SaveHardware(false) && saved;
+    saved = app.SaveFpsControl(1) && saved;
+    EXPECT_TRUE(app.SaveHighScore(6000));  // the same length: it always fits
+    EXPECT_EQ(saved, c.allSaved);
+    EXPECT_LE(IniText().size(), Framework::Ini::MaxFileSize);
+
+    app.LoadSettings();
+    EXPECT_EQ(app.highScore, 6000);
+    EXPECT_EQ(app.nextFpsControl, c.allSaved ? 1 : 3);  // the last to go in
+    EXPECT_EQ(rec->logLines.empty(), c.allSaved);
+    for (const std::string& line : rec->logLines) {
+      EXPECT_NE(line.find("more than the 1048576 the game reads"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST(SettingsTextTest, ParseIntTakesSignAndLeadingDigits) {

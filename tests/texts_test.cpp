@@ -28,10 +28,11 @@ bool IsAscii(const char* text) {
 // Every text of the menus, the hints, the pause and the messages.
 std::vector<const char*> PlayerTexts() {
   std::vector<const char*> texts = {
-      Framework::Texts::TitleKeys,     Framework::Texts::GameOverDecide,
-      Framework::Texts::Paused,        Framework::Texts::Loading,
-      Framework::Texts::FileNotOpened, Framework::Texts::PreInitFailed,
-      Framework::Texts::InitFailed,    Scene::SaveFailedText};
+      Framework::Texts::TitleKeys,        Framework::Texts::GameOverDecide,
+      Framework::Texts::Paused,           Framework::Texts::Loading,
+      Framework::Texts::FileNotOpened,    Framework::Texts::PreInitFailed,
+      Framework::Texts::InitFailed,       Scene::SaveFailedText,
+      Framework::Texts::HighScoreNotSaved};
   for (const auto& item : Scene::TitleItems) texts.push_back(item.label);
   for (const auto& item : Scene::ConfigItems) {
     texts.push_back(item.label);

@@ -37,6 +37,9 @@ class RealFilesPlatform : public Platform::RecordingPlatform {
   ::Platform::FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override {
     return ::Platform::Os::ReadFileContents(path, maxSize);
   }
+  ::Platform::LockAttempt LockFile(const std::string& lockPath) override {
+    return ::Platform::Os::LockFile(lockPath, ::Platform::Os::LockWaitMilliseconds);
+  }
   // A fault set by the test still fails every write, as on the stand-in.
   ::Platform::FileWrite ReplaceFileContents(const std::string& path,
                                             std::string_view contents) override {
