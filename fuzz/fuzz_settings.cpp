@@ -163,9 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect(after.encoding == text.encoding, "the file's encoding changed");
   CheckOtherLinesSurvived(text.text, after.text);
 
-  // A successful write leaves nothing but Game.ini behind.
+  // A successful write leaves nothing but Game.ini behind, and the lock file the saves take
+  // turns on (kept: removing it could let two copies hold different locks).
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    if (entry.path().filename() != "Game.ini") Fail("left behind: " + entry.path().string());
+    const auto name = entry.path().filename();
+    if (name != "Game.ini" && name != "Game.ini.lock") {
+      Fail("left behind: " + entry.path().string());
+    }
   }
   return 0;
 }
