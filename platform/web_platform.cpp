@@ -56,10 +56,12 @@ int PageNumberParameter(const char* name, int fallback) {
 
 }  // namespace
 
+// Emscripten starts with a umask of 0777: a file created with 0666 & ~umask would have no
+// permissions at all and could not be read back. Set before anything is written: the first
+// settings may be stored before the platform starts.
+WebPlatform::WebPlatform() { ::umask(022); }
+
 int WebPlatform::Start() {
-  // Emscripten starts with a umask of 0777: a file created with 0666 & ~umask would have no
-  // permissions at all and could not be read back after a reload.
-  ::umask(022);
   manualMode = PageHasParameter("manual");
   // The page is not a window among others: a hidden tab gets no frames anyway, and waiting
   // for the focus would block the browser.

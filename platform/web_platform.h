@@ -20,6 +20,7 @@ inline constexpr const char* WebSaveFolder = "/save";
 
 class WebPlatform final : public SdlPlatform {
  public:
+  WebPlatform();
   int Start() override;
   void RunLoop(const std::function<bool()>& frame) override;
   bool CanQuit() const override { return false; }
