@@ -223,12 +223,17 @@ test('the page runs by itself: loading bar, title, and quitting returns to the t
   await page.keyboard.down('z');
   await page.waitForTimeout(100);
   await page.keyboard.up('z');
-  await page.waitForTimeout(2000);
-  // Still running: the title came back and draws on.
-  const first = await canvasShot(page);
-  await page.waitForTimeout(400);
-  const second = await canvasShot(page);
-  assert.ok(compare(first, second).differing > 0, 'the title still animates after quitting');
+  // Still running: the title comes back and draws on. The way back (a fade out and in) takes
+  // about a second of game time, and game time falls behind the clock when frames come slowly
+  // (at most four steps a frame), so the pictures are compared until they differ, or for ten
+  // seconds at most.
+  let animates = false;
+  for (let waited = 0; !animates && waited < 10000; waited += 400) {
+    const first = await canvasShot(page);
+    await page.waitForTimeout(400);
+    animates = compare(first, await canvasShot(page)).differing > 0;
+  }
+  assert.ok(animates, 'the title still animates after quitting');
   const text = await page.locator('#keys').innerText();
   assert.match(text, /Z/);
   assert.deepEqual(problems, []);
