@@ -23,8 +23,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 for file in bin/lumivesk share/lumivesk/image/card.png share/lumivesk/sound/hana.mid \
   share/applications/io.github.lumivesk.Lumivesk.desktop \
   share/metainfo/io.github.lumivesk.Lumivesk.metainfo.xml \
-  share/icons/hicolor/scalable/apps/lumivesk.svg share/man/man6/lumivesk.6 \
-  share/doc/lumivesk/LICENSE share/doc/lumivesk/CREDITS.md; do
+  share/icons/hicolor/scalable/apps/lumivesk.svg share/man/man6/lumivesk.6.gz \
+  share/doc/lumivesk/copyright share/doc/lumivesk/changelog.Debian.gz \
+  share/doc/lumivesk/CREDITS.md; do
   [ -f "$prefix/$file" ] || fail "$file was not installed"
 done
 for size in 16 24 32 48 64 128 256 512; do
@@ -37,7 +38,7 @@ fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/io.github.lumivesk.Lumivesk.desktop"
 fi
-man -l --warnings "$prefix/share/man/man6/lumivesk.6" >/dev/null 2>"$work/man.txt" || true
+man -l --warnings "$prefix/share/man/man6/lumivesk.6.gz" >/dev/null 2>"$work/man.txt" || true
 [ ! -s "$work/man.txt" ] || fail "the man page has problems: $(cat "$work/man.txt")"
 
 # Run it from elsewhere, with an empty per-user folder, for a few frames.

@@ -54,3 +54,20 @@ plain_harness() {  # plain_harness DIR
   build "$1" lumivesk-harness -DCMAKE_BUILD_TYPE=Debug -DLUMIVESK_TESTS=OFF -DLUMIVESK_BENCH=OFF
   echo "$1/lumivesk-harness"
 }
+
+# The Release build in build/release that ./play.sh starts and the Debian package is made
+# from: installed under /usr with the game in /usr/games, built with Debian's hardening flags
+# (dpkg-buildflags: stack protector, _FORTIFY_SOURCE, full RELRO, immediate binding).
+release_build() {
+  local cxxflags ldflags
+  cxxflags="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS) $(
+    DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
+  ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
+  build "$root/build/release" lumivesk -DCMAKE_BUILD_TYPE=Release -DLUMIVESK_TESTS=OFF \
+    -DLUMIVESK_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+    "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags"
+  # What an install takes besides the game: the compressed man page and change log (an
+  # install builds nothing itself, so the harness and tools are not built for a package).
+  cmake --build "$root/build/release" --target lumivesk_compressed_docs >&2
+}

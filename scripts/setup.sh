@@ -15,12 +15,13 @@ play_packages=(
   fonts-vlgothic timgm6mb-soundfont fontconfig
 )
 # Testing: unit tests, benchmarks, a virtual X display, picture tools, clang's fuzzer and
-# sanitizers, valgrind, and the checkers of the AppStream and desktop-entry files.
+# sanitizers, valgrind, and the checkers of the AppStream and desktop-entry files and of the
+# Debian package.
 test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick
   clang-14 libclang-rt-14-dev valgrind
-  appstream desktop-file-utils
+  appstream desktop-file-utils lintian
 )
 
 case "$mode" in
