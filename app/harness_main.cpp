@@ -17,6 +17,7 @@
 #include "framework/scene_base.h"
 #include "framework/texts.h"
 #include "platform/harness_platform.h"
+#include "platform/os.h"
 #include "platform/platform.h"
 #include "platform/recording_platform.h"
 #include "scene/config.h"
@@ -126,7 +127,7 @@ class FrameLog {
 int main(int argc, char** argv) {
   std::string error;
   const auto options =
-      Platform::ParseHarnessOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+      Platform::ParseHarnessOptions(Platform::Os::CommandLineArguments(argc, argv), &error);
   if (!options) {
     std::fprintf(stderr, "lumivesk-harness: %s\n%s", error.c_str(), Platform::HarnessUsage);
     return UsageError;

@@ -2,10 +2,12 @@
 // for (the desktop, or a browser page).
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/launch.h"
+#include "platform/os.h"
 #include "platform/platform.h"
 #include "platform/sdl_platform.h"
 
@@ -14,6 +16,19 @@ int main(int argc, char** argv) {
   const Framework::InstallLayout layout{LUMIVESK_VERSION, LUMIVESK_DATADIR_FROM_BINDIR,
                                         LUMIVESK_INSTALLED_DATADIR};
   Platform::Install(Platform::CreateHostPlatform());
-  return Framework::RunFromCommandLine("lumivesk", std::vector<std::string>(argv + 1, argv + argc),
-                                       layout, std::cout, std::cerr);
+  const std::vector<std::string> args = Platform::Os::CommandLineArguments(argc, argv);
+  if (Platform::Os::StandardStreamsReachable()) {
+    return Framework::RunFromCommandLine("lumivesk", args, layout, std::cout, std::cerr);
+  }
+  // Started without a console (from Explorer or a shortcut on Windows): what the game would
+  // print, a mistake on its command line or its help, is shown in a box instead.
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = Framework::RunFromCommandLine("lumivesk", args, layout, out, err);
+  if (!err.str().empty()) {
+    Platform::Get().ShowErrorBox("Lumivesk", err.str());
+  } else if (!out.str().empty()) {
+    Platform::SdlPlatform::ShowInformationBox("Lumivesk", out.str());
+  }
+  return status;
 }

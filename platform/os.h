@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -52,5 +53,16 @@ void CatchCloseSignals();
 void ReleaseCloseSignals();
 // The name of the signal caught since CatchCloseSignals ("SIGHUP"), or null.
 const char* CaughtCloseSignal();
+
+// The program's arguments after its name, in UTF-8. On Windows they are read again from the
+// wide-character command line: argv is in the narrow code page there, which loses every
+// character it cannot spell ("C:\\設定" becomes "C:\\??" under code page 1252).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Whether what the program prints to standard output and error reaches anyone. Always on
+// POSIX systems. A Windows program without a console (the game) has them only when they were
+// redirected, or once it has attached to the console of the program that started it (a
+// command prompt), which this does when it can.
+bool StandardStreamsReachable();
 
 }  // namespace Platform::Os

@@ -340,4 +340,10 @@ const char* CaughtCloseSignal() {
   return nullptr;
 }
 
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+bool StandardStreamsReachable() { return true; }
+
 }  // namespace Platform::Os

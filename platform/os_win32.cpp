@@ -2,9 +2,13 @@
 // (UTF-16) functions, so folders with Japanese names work; files are read and written as raw
 // bytes (no text-mode line-ending translation). Paths handed back use '/' like the rest of
 // the game; Windows takes either separator.
+#include <shellapi.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/os.h"
 #include "platform/os_common.h"
@@ -256,5 +260,30 @@ void ReturnLargeBlocksWhenFreed() {}
 void CatchCloseSignals() {}
 void ReleaseCloseSignals() {}
 const char* CaughtCloseSignal() { return nullptr; }
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  int count = 0;
+  std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count),
+                                                     &LocalFree);
+  if (!wide) {  // cannot happen short of running out of memory: the narrow form then
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+  }
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Win32::Narrow(wide.get()[i]));
+  return arguments;
+}
+
+bool StandardStreamsReachable() {
+  const auto usable = [](DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) != FILE_TYPE_UNKNOWN;
+  };
+  if (usable(STD_OUTPUT_HANDLE) && usable(STD_ERROR_HANDLE)) return true;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+  // Started from a command prompt: write to it.
+  return std::freopen("CONOUT$", "w", stdout) != nullptr &&
+         std::freopen("CONOUT$", "w", stderr) != nullptr;
+}
 
 }  // namespace Platform::Os

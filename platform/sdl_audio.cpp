@@ -39,8 +39,16 @@ constexpr std::array<const char*, 3> kSoundFonts{
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 
+std::function<void(std::string_view)>& AudioLog() {
+  static std::function<void(std::string_view)> log;
+  return log;
+}
+
 void LogAudio(const char* what, const char* detail) {
   std::fprintf(stderr, "lumivesk: audio: %s%s%s\n", what, detail[0] != '\0' ? ": " : "", detail);
+  if (AudioLog()) {
+    AudioLog()(std::string("audio: ") + what + (detail[0] != '\0' ? ": " : "") + detail);
+  }
 }
 
 // The synthesizer is kept for the whole process and serves every opening of the device with
@@ -77,6 +85,8 @@ bool UseBundledPatches(std::string& config) {
 #endif
 
 }  // namespace
+
+void SetAudioLog(std::function<void(std::string_view)> log) { AudioLog() = std::move(log); }
 
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 

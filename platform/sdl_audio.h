@@ -7,8 +7,10 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Mix_Chunk;
@@ -17,6 +19,10 @@ namespace Platform {
 
 struct MidiSong;
 class MusicSynth;
+
+// Where the audio's problems are written besides standard error (the game's log, so that a
+// player without a terminal learns why there is no sound); none when empty.
+void SetAudioLog(std::function<void(std::string_view)> log);
 
 class SdlAudio {
  public:

@@ -171,6 +171,11 @@ int SdlPlatform::Start() {
     return -1;
   }
   sdlInitialised_ = true;
+  // SDL starts text input on desktop systems, and an input method (a Japanese one in kana
+  // mode, say) would then take Z, X and P before the game sees them as keys. The game reads
+  // keys only.
+  SDL_StopTextInput();
+  SetAudioLog([this](std::string_view line) { Log(line); });
   // After SDL_Init, which takes SIGINT and SIGTERM as a quit request itself.
   Os::CatchCloseSignals();
   SDL_AddEventWatch(&SdlPlatform::WatchPresses, this);
@@ -448,6 +453,7 @@ void SdlPlatform::Shutdown() {
   window_.reset();
   windowWatch_.Stop();
   if (started_) audio_->Close();
+  SetAudioLog(nullptr);
   if (TTF_WasInit() > 0) TTF_Quit();
   if (watchingPresses_) SDL_DelEventWatch(&SdlPlatform::WatchPresses, this);
   watchingPresses_ = false;
@@ -734,8 +740,8 @@ void SdlPlatform::SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
 // ---- System ----
 
 // The message always goes to the log and to standard error. With a display it is shown in the
-// game's window with the game's font; only without a window or font does SDL's own box appear,
-// and as that box may lack Japanese glyphs it gets a text it can draw.
+// game's window with the game's font; only without a window or font does SDL's own box appear.
+// X11's box may lack Japanese glyphs, so there it gets a text it can draw.
 bool SdlPlatform::ReadRegularFile(const std::string& path, std::size_t maxBytes,
                                   std::vector<unsigned char>* bytes) {
   return ::Platform::ReadRegularFile(path, maxBytes, bytes);
@@ -751,8 +757,20 @@ void SdlPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
     WaitForErrorDismissed();
     return;
   }
+#ifdef _WIN32
+  // Windows' own box draws every script the system has a font for.
+  const std::string& boxText = bodyText;
+#else
   const std::string boxText = LatinErrorText(bodyText);
+#endif
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), boxText.c_str(), nullptr);
+}
+
+void SdlPlatform::ShowInformationBox(std::string_view title, std::string_view text) {
+  const std::string titleText(title);
+  const std::string bodyText(text);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, titleText.c_str(), bodyText.c_str(),
+                           nullptr);
 }
 
 std::string SdlPlatform::ExecutablePath() {

@@ -79,6 +79,9 @@ class SdlPlatform : public Platform {
   // any folder, so the working folder becomes the executable's. Elsewhere the game runs from
   // the source tree and the working folder is kept.
   static void EnterGameFolder();
+  // A box with a text for the player (the help or the version of a program started without a
+  // console); needs no window and no started platform.
+  static void ShowInformationBox(std::string_view title, std::string_view text);
 
   void SetWindowCaption(std::string_view caption) override;
   void SetWindowed(bool windowed) override;

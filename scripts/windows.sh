@@ -33,7 +33,7 @@ log() { printf 'windows: %s\n' "$*" >&2; }
 install_packages() {
   local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     binutils-mingw-w64-x86-64 wine wine64 dpkg-dev cmake ninja-build pkg-config ccache zip unzip
-    fonts-vlgothic freepats googletest xvfb xauth imagemagick)
+    fonts-vlgothic freepats googletest xvfb xauth imagemagick icoutils)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -286,10 +286,11 @@ package() {
   cp -r "$root/Resource" "$stage/Resource"
 
   cp "$vlgothic" "$stage/fonts/"
-  cp /usr/share/doc/fonts-vlgothic/copyright "$stage/fonts/VL-Gothic-copyright.txt"
   cp /usr/share/doc/fonts-vlgothic/README "$stage/fonts/README.txt"
   cp /usr/share/doc/fonts-vlgothic/README_J.mplus "$stage/fonts/README_J.mplus.txt"
-  zcat /usr/share/doc/fonts-vlgothic/README.sazanami.gz >"$stage/fonts/README.sazanami.txt"
+  # Written in EUC-JP, which Notepad would not guess.
+  zcat /usr/share/doc/fonts-vlgothic/README.sazanami.gz |
+    iconv -f EUC-JP -t UTF-8 >"$stage/fonts/README.sazanami.txt"
 
   cp "$root/packaging/windows/timidity.cfg" "$stage/timidity/"
   local pat
@@ -297,10 +298,9 @@ package() {
     mkdir -p "$stage/timidity/$(dirname "$pat")"
     cp "$freepats/$pat" "$stage/timidity/$pat"
   done
-  cp /usr/share/doc/freepats/copyright "$stage/timidity/freepats-copyright.txt"
-  cp /usr/share/common-licenses/GPL-2 "$stage/timidity/COPYING.txt"
 
-  # Licences: the game's own, its assets', each library's and the GCC runtime's.
+  # Licences, each once, in licenses\: the game's own, its assets', each library's, the font's,
+  # the patches' and the GCC runtime's (linked into the game).
   local f
   for f in LICENSE LICENSE.txt LICENSE.md COPYING CREDITS.md; do
     [ -f "$root/$f" ] && cp "$root/$f" "$stage/licenses/Lumivesk-$f.txt"
@@ -311,11 +311,49 @@ package() {
   cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime-copyright.txt"
   cp /usr/share/doc/fonts-vlgothic/copyright "$stage/licenses/VL-Gothic-copyright.txt"
   cp /usr/share/doc/freepats/copyright "$stage/licenses/freepats-copyright.txt"
+  cp /usr/share/common-licenses/GPL-2 "$stage/licenses/freepats-GPL-2.txt"
 
-  # Windows text files: CRLF line endings.
-  sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$stage/README.txt"
+  # Windows text files: CRLF line endings, UTF-8; the player's guide with a byte order mark
+  # and the version, so Notepad shows its Japanese half right on any system.
+  { printf '\xef\xbb\xbf'; sed "s/@VERSION@/$(project_version)/" "$root/packaging/windows/README.txt"; } |
+    sed 's/\r*$/\r/' >"$stage/README.txt"
+  local text
+  while IFS= read -r -d '' text; do
+    sed -i 's/\r*$/\r/' "$text"
+  done < <(find "$stage/licenses" "$stage/fonts" "$stage/timidity" -name '*.txt' -print0)
   (cd "$build_dir/zip" && zip -q -r -X "$zipfile" Lumivesk)
   log "$(du -h "$zipfile" | cut -f1) $(unzip -l "$zipfile" | tail -1 | awk '{print $2}') files"
+  check_zip "$zipfile"
+}
+
+project_version() {
+  sed -n 's/^project(Lumivesk VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
+}
+
+# What a Windows player sees of the program before it runs: its icon, its version and its
+# manifest; and that the zip brings no runtime DLL the game no longer needs.
+check_zip() {
+  local zipfile=$1 unpacked
+  unpacked=$(mktemp -d)
+  unzip -q "$zipfile" -d "$unpacked"
+  local exe="$unpacked/Lumivesk/lumivesk.exe" problems=()
+  wrestool -l --type=14 "$exe" | grep -q . || problems+=("no icon")
+  wrestool -l --type=16 "$exe" | grep -q . || problems+=("no version information")
+  wrestool -x --type=24 "$exe" 2>/dev/null | grep -q 'PerMonitorV2' ||
+    problems+=("no manifest declaring per-monitor DPI awareness")
+  wrestool -x --type=16 "$exe" | tr -d '\0' | grep -q "$(project_version)" ||
+    problems+=("the version resource lacks $(project_version)")
+  local dll
+  for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    [ ! -e "$unpacked/Lumivesk/$dll" ] || problems+=("$dll is shipped")
+  done
+  head -c 3 "$unpacked/Lumivesk/README.txt" | grep -q $'^\xef\xbb\xbf' || problems+=("README.txt has no BOM")
+  rm -rf "$unpacked"
+  if [ ${#problems[@]} -gt 0 ]; then
+    log "the zip is not right: ${problems[*]}"
+    return 1
+  fi
+  log "the program has its icon, version $(project_version) and manifest; no runtime DLLs shipped"
 }
 
 # ---- Tests under Wine ----------------------------------------------------------------------
@@ -335,6 +373,15 @@ run_tests() {
   # tests that pass on the next try, and on the old tree too); a test that fails is run once
   # more, and a real fault fails both times.
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --repeat until-pass:2
+  log "a folder named in Japanese on the game's command line arrives as given"
+  local folder='C:\users\Public\設定フォルダ' listed
+  # Wine hands the game the command line as UTF-16 (from the UTF-8 of this shell); the game
+  # prints the folders it would use.
+  listed=$(LANG=C.UTF-8 wine "$build_dir/lumivesk.exe" --config-dir "$folder" --help 2>&1 | tr -d '\r')
+  if ! grep -qF "settings:            $folder" <<<"$listed"; then
+    log "--config-dir $folder came out as: $listed"
+    return 1
+  fi
   local linux_tests="${LUMIVESK_LINUX_TESTS:-$root/build/debug}"
   if [ ! -d "$linux_tests" ]; then
     log "no Linux test build in $linux_tests: build it with ./test.sh for the golden cases"

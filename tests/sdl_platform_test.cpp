@@ -737,6 +737,33 @@ TEST_F(SdlPlatformTest, PadStateWithoutKeysOrControllersIsZero) {
   EXPECT_FALSE(platform->IsEscapeDown());
 }
 
+// With text input on, an input method (a Japanese one in kana mode) would take the game's
+// letter keys before they arrive as keys.
+TEST_F(SdlPlatformTest, TextInputIsOffOnceStarted) {
+  platform->ProcessMessages();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+// A player without a terminal finds in Log.txt why the game is silent.
+TEST(SdlPlatformAudio, AFailedAudioDeviceIsExplainedInTheLog) {
+  UseHeadlessDrivers();
+  TestSupport::SetEnvironment("SDL_AUDIODRIVER", "no-such-driver", true);
+  TestFiles::ScratchFolder folder{"lumivesk-audio-log-"};
+  const fs::path log = folder.Path() / "Log.txt";
+  {
+    SdlPlatform platform;
+    platform.SetHardwareDrawing(false);
+    platform.SetLogFile(TestFiles::Utf8(log));
+    platform.SetLogOutput(true);
+    ASSERT_EQ(platform.Start(), 0);
+    platform.Shutdown();
+  }
+  UseHeadlessDrivers();
+  std::ifstream file(log);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("audio: no audio driver, going on without sound"), std::string::npos) << text;
+}
+
 // A game controller plugged in as SDL's virtual joystick, with every button.
 class VirtualController {
  public:

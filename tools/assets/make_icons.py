@@ -3,9 +3,11 @@ front of a face card (red heart, full moon), as a scalable SVG and as PNGs at th
 desktops look for in the hicolor theme.
 
 Usage: make_icons.py OUTPUT_DIR WORK_DIR
-OUTPUT_DIR receives hicolor/scalable/apps/lumivesk.svg and hicolor/NxN/apps/lumivesk.png.
+OUTPUT_DIR receives hicolor/scalable/apps/lumivesk.svg and hicolor/NxN/apps/lumivesk.png, and
+lumivesk.ico (the Windows program's icon: the PNGs of 16 to 256 pixels in one file).
 """
 import os
+import struct
 import subprocess
 import sys
 
@@ -13,6 +15,31 @@ import pictures
 import pngio
 
 SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+ICO_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def write_ico(path, pngs):
+    """Writes a Windows icon holding each (size, PNG bytes) as it is (Windows Vista and later
+    read PNG entries at every size)."""
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries, images = b"", b""
+    for size, png in pngs:
+        # Width and height 0 stand for 256.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(png), offset)
+        images += png
+        offset += len(png)
+    with open(path, "wb") as f:
+        f.write(header + entries + images)
+
+
+def ico_from_pngs(out_dir):
+    pngs = []
+    for size in ICO_SIZES:
+        with open(os.path.join(out_dir, "hicolor", f"{size}x{size}", "apps", "lumivesk.png"), "rb") as f:
+            pngs.append((size, f.read()))
+    write_ico(os.path.join(out_dir, "lumivesk.ico"), pngs)
+    print("  lumivesk.ico")
 
 
 def icon_svg():
@@ -44,7 +71,11 @@ def main():
         if (width, height) != (size, size):
             sys.exit(f"{out} is {width}x{height}, expected {size}x{size}")
         print(f"  {size}x{size}/apps/lumivesk.png")
+    ico_from_pngs(out_dir)
 
 
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 3 and sys.argv[1] == "--ico-only":
+        ico_from_pngs(sys.argv[2])  # the icon file again from the PNGs there
+    else:
+        main()
