@@ -2,8 +2,6 @@
 // (UTF-16) functions, so folders with Japanese names work; files are read and written as raw
 // bytes (no text-mode line-ending translation). Paths handed back use '/' like the rest of
 // the game; Windows takes either separator.
-#include <shellapi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -13,6 +11,9 @@
 #include "platform/os.h"
 #include "platform/os_common.h"
 #include "platform/win32_text.h"
+
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace Platform::Os {
 namespace {

@@ -747,7 +747,8 @@ TEST_F(SdlPlatformTest, TextInputIsOffOnceStarted) {
 // A player without a terminal finds in Log.txt why the game is silent.
 TEST(SdlPlatformAudio, AFailedAudioDeviceIsExplainedInTheLog) {
   UseHeadlessDrivers();
-  TestSupport::SetEnvironment("SDL_AUDIODRIVER", "no-such-driver", true);
+  const auto audioDriver = TestSupport::GetEnvironment("SDL_AUDIODRIVER");
+  TestSupport::SetEnvironment("SDL_AUDIODRIVER", "no-such-driver");
   TestFiles::ScratchFolder folder{"lumivesk-audio-log-"};
   const fs::path log = folder.Path() / "Log.txt";
   {
@@ -758,7 +759,7 @@ TEST(SdlPlatformAudio, AFailedAudioDeviceIsExplainedInTheLog) {
     ASSERT_EQ(platform.Start(), 0);
     platform.Shutdown();
   }
-  UseHeadlessDrivers();
+  TestSupport::RestoreEnvironment("SDL_AUDIODRIVER", audioDriver);
   std::ifstream file(log);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   EXPECT_NE(text.find("audio: no audio driver, going on without sound"), std::string::npos) << text;
