@@ -1,10 +1,11 @@
 // The platform the game runs on where it was built: SDL2 on the desktop, SDL2 with the page's
 // needs in a browser.
+#include "app/host_platform.h"
+
 #include <memory>
 
-#include "platform/platform.h"
-#include "platform/sdl_platform.h"
-#include "platform/web_platform.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/web/web_platform.h"
 
 namespace Platform {
 

@@ -15,7 +15,7 @@
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
 #include "framework/scene_base.h"
-#include "platform/harness_platform.h"
+#include "platform/harness/harness_platform.h"
 #include "platform/platform.h"
 #include "scene/config.h"
 #include "scene/game_play.h"

@@ -198,7 +198,7 @@ class Platform {
   virtual void SetLogFile(const std::string& path) = 0;
   // Copies every log line to standard error as well, whether or not the log file is on.
   virtual void SetLogToStderr(bool copy) = 0;
-  // ---- Files (the operating system's part lives in platform/os.h) ----
+  // ---- Files (the operating system's part lives in platform/os/os.h) ----
   // The directory of the running executable with its trailing separator; empty when unknown.
   virtual std::string ExecutableDirectory() = 0;
   // Reads a whole file without blocking on a pipe or device: Missing when nothing is there,
@@ -242,7 +242,5 @@ Platform& Get();
 void Install(std::unique_ptr<Platform> platform);
 // Removes and returns the installed platform (tests swap stand-ins).
 std::unique_ptr<Platform> Uninstall();
-// The real platform for where the game was built (the desktop, or a browser page).
-std::unique_ptr<Platform> CreateHostPlatform();
 
 }  // namespace Platform

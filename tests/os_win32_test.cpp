@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/os.h"
-#include "platform/os_folders.h"
-#include "platform/regular_file.h"
-#include "platform/sdl_platform.h"
-#include "platform/win32_text.h"
+#include "platform/os/os.h"
+#include "platform/os/os_folders.h"
+#include "platform/os/regular_file.h"
+#include "platform/os/win32_text.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Standard MIDI files read into one time-ordered list of events.
-#include "platform/midi_song.h"
+#include "platform/audio/midi_song.h"
 
 #include <algorithm>
 #include <array>

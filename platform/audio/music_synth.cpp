@@ -1,6 +1,6 @@
 // MIDI music on one FluidSynth synthesizer shared by every piece, fed through SDL_mixer's
 // music hook.
-#include "platform/music_synth.h"
+#include "platform/audio/music_synth.h"
 
 #include <SDL_mixer.h>
 #include <fluidsynth.h>

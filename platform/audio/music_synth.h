@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/midi_song.h"
+#include "platform/audio/midi_song.h"
 
 #if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
 #include <map>

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/music_synth.h"
+#include "platform/audio/music_synth.h"
 
 namespace Platform {
 namespace {

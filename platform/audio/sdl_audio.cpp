@@ -3,7 +3,7 @@
 // loads and played by one synthesizer (MusicSynth): FluidSynth with the General MIDI soundfont
 // installed on the system, or SDL_mixer's Timidity with the instrument patches shipped beside
 // the executable (the Windows zip).
-#include "platform/sdl_audio.h"
+#include "platform/audio/sdl_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -18,10 +18,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/midi_song.h"
-#include "platform/music_synth.h"
-#include "platform/regular_file.h"
-#include "platform/sound_checks.h"
+#include "platform/audio/midi_song.h"
+#include "platform/audio/music_synth.h"
+#include "platform/audio/sound_checks.h"
+#include "platform/os/regular_file.h"
 
 namespace Platform {
 namespace {

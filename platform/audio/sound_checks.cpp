@@ -1,5 +1,5 @@
 // Checks made on a sound file before SDL's decoders read it.
-#include "platform/sound_checks.h"
+#include "platform/audio/sound_checks.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,11 +1,11 @@
 // The harness platform (headless, reproducible) and the harness's option and input-script
 // parsers; see harness_platform.h.
-#include "platform/harness_platform.h"
+#include "platform/harness/harness_platform.h"
 
 #include <SDL.h>
 
 #ifdef _WIN32
-#include "platform/win32_text.h"
+#include "platform/os/win32_text.h"
 // windows.h first: psapi.h needs its types.
 #include <psapi.h>
 #else

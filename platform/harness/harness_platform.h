@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl_platform.h"
-#include "platform/virtual_display.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/stand_in/virtual_display.h"
 
 namespace Platform {
 

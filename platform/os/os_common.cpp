@@ -1,8 +1,8 @@
-#include "platform/os_common.h"
+#include "platform/os/os_common.h"
 
 #include <utility>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace Platform::Os {
 

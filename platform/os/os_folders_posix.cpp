@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/os_folders.h"
+#include "platform/os/os_folders.h"
 
 namespace Platform::Os {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/os_folders.h"
-#include "platform/win32_text.h"
+#include "platform/os/os_folders.h"
+#include "platform/os/win32_text.h"
 
 namespace Platform::Os {
 namespace {

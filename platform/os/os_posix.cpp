@@ -18,8 +18,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/os.h"
-#include "platform/os_common.h"
+#include "platform/os/os.h"
+#include "platform/os/os_common.h"
 
 namespace Platform::Os {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/os.h"
-#include "platform/os_common.h"
-#include "platform/win32_text.h"
+#include "platform/os/os.h"
+#include "platform/os/os_common.h"
+#include "platform/os/win32_text.h"
 
 namespace Platform::Os {
 namespace {

@@ -1,10 +1,10 @@
 // Regular files only, opened without blocking (POSIX: a non-blocking open, then fstat).
-#include "platform/regular_file.h"
+#include "platform/os/regular_file.h"
 
 #ifdef _WIN32
 #include <io.h>
 
-#include "platform/win32_text.h"
+#include "platform/os/win32_text.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

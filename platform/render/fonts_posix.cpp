@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/sdl_font.h"
+#include "platform/render/sdl_font.h"
 
 namespace Platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "platform/sdl_font.h"
-#include "platform/win32_text.h"
+#include "platform/os/win32_text.h"
+#include "platform/render/sdl_font.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 // Which draws of a frame the window's pixels still hold from the last frame, and which must be
 // made again.
-#include "platform/frame_recall.h"
+#include "platform/render/frame_recall.h"
 
 #include <algorithm>
 #include <utility>
@@ -152,8 +152,8 @@ FrameRecall::Step FrameRecall::Spare() {
   const long long frameArea = static_cast<long long>(width_) * height_;
   // A frame made whole under its fade to keep the pixels there is no sign that the kept pixels
   // stand too early: the frames after it are made from those under the fade.
-  const bool keepingUnfaded = underFade && !lastUnfaded && before > 0 &&
-                              FadesWholeFrame(previous_.draws[before - 1]);
+  const bool keepingUnfaded =
+      underFade && !lastUnfaded && before > 0 && FadesWholeFrame(previous_.draws[before - 1]);
   sparedCheaply_ = !madeBefore || keepingUnfaded || region_.Area() * 2 <= frameArea;
   return Step{.restore = true,
               .replayFrom = count,

@@ -38,8 +38,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pixel_region.h"
 #include "platform/platform.h"
+#include "platform/render/pixel_region.h"
 
 namespace Platform {
 

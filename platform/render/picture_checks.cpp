@@ -1,5 +1,5 @@
 // Checks made on picture bytes before they reach SDL2_image's decoders.
-#include "platform/picture_checks.h"
+#include "platform/render/picture_checks.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,5 +1,5 @@
 // Rectangles of a frame, merged when there are too many.
-#include "platform/pixel_region.h"
+#include "platform/render/pixel_region.h"
 
 #include <limits>
 

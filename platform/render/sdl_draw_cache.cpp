@@ -1,6 +1,6 @@
 // The draw cache: pre-scaled copies and composites of slow draws, made with SDL's own renderer
 // so that drawing from them gives exactly the pixels drawing straight would.
-#include "platform/sdl_draw_cache.h"
+#include "platform/render/sdl_draw_cache.h"
 
 #include <algorithm>
 #include <utility>

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/sdl_handles.h"
+#include "platform/render/sdl_handles.h"
 
 namespace Platform {
 

@@ -1,5 +1,5 @@
 // Blended and added boxes on XRGB pixels, four pixels at a time where SSE2 is there.
-#include "platform/sdl_fill.h"
+#include "platform/render/sdl_fill.h"
 
 #include <algorithm>
 #include <cstdint>

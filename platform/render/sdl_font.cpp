@@ -1,5 +1,5 @@
 // The default font on SDL2_ttf with a cache of rendered strings (see sdl_font.h).
-#include "platform/sdl_font.h"
+#include "platform/render/sdl_font.h"
 
 #include <SDL_ttf.h>
 

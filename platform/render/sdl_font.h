@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/sdl_draw_cache.h"
-#include "platform/sdl_handles.h"
+#include "platform/render/sdl_draw_cache.h"
+#include "platform/render/sdl_handles.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 // The picture handle table: decoding through SDL2_image (after the checks of
 // picture_checks.h), one texture per picture with its cells as source rectangles, and handles
 // that never name a later picture once all were deleted.
-#include "platform/sdl_images.h"
+#include "platform/render/sdl_images.h"
 
 #include <SDL_image.h>
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/picture_checks.h"
-#include "platform/sdl_handles.h"
+#include "platform/render/picture_checks.h"
+#include "platform/render/sdl_handles.h"
 
 namespace Platform {
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/os.h"
-#include "platform/regular_file.h"
-#include "platform/sdl_fill.h"
-#include "platform/sdl_platform.h"
+#include "platform/os/os.h"
+#include "platform/os/regular_file.h"
+#include "platform/render/sdl_fill.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace Platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace Platform {
 namespace {

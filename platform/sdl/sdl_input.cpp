@@ -1,5 +1,5 @@
 // The pad-state word from the keyboard and SDL game controllers (see sdl_input.h).
-#include "platform/sdl_input.h"
+#include "platform/sdl/sdl_input.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl_handles.h"
+#include "platform/render/sdl_handles.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 // The SDL platform's life cycle, message processing, input, clock, randomness, log file,
 // message boxes and the forwarding of sound and music to SdlAudio.
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <SDL_image.h>
 #include <SDL_opengl.h>
@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/os.h"
-#include "platform/os_folders.h"
-#include "platform/regular_file.h"
-#include "platform/sdl_audio.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/os/os.h"
+#include "platform/os/os_folders.h"
+#include "platform/os/regular_file.h"
 #ifdef _WIN32
-#include "platform/win32_text.h"
+#include "platform/os/win32_text.h"
 #endif
 
 namespace Platform {

@@ -17,15 +17,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/frame_recall.h"
-#include "platform/pixel_region.h"
 #include "platform/platform.h"
-#include "platform/sdl_draw_cache.h"
-#include "platform/sdl_font.h"
-#include "platform/sdl_handles.h"
-#include "platform/sdl_images.h"
-#include "platform/sdl_input.h"
-#include "platform/window_watch.h"
+#include "platform/render/frame_recall.h"
+#include "platform/render/pixel_region.h"
+#include "platform/render/sdl_draw_cache.h"
+#include "platform/render/sdl_font.h"
+#include "platform/render/sdl_handles.h"
+#include "platform/render/sdl_images.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/window_watch.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 // X11 part of the window watch: Xlib's error handler is process-wide and takes no context, so
 // the watched window and what became of it are kept here, for the one game window there is.
-#include "platform/window_watch.h"
+#include "platform/sdl/window_watch.h"
 
 #if defined(LUMIVESK_X11)
 #include <SDL_syswm.h>

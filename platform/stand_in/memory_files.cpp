@@ -1,5 +1,5 @@
 // Files and folders in memory, answering as the operating system's part of the platform does.
-#include "platform/memory_files.h"
+#include "platform/stand_in/memory_files.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // Recorded calls: the trace line's formatting and the readable form failing tests print.
-#include "platform/recorded_call.h"
+#include "platform/stand_in/recorded_call.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The recording platform: one text line per call, stand-in behaviour or forwarding.
-#include "platform/recording_platform.h"
+#include "platform/stand_in/recording_platform.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/memory_files.h"
 #include "platform/platform.h"
-#include "platform/recorded_call.h"
-#include "platform/virtual_display.h"
+#include "platform/stand_in/memory_files.h"
+#include "platform/stand_in/recorded_call.h"
+#include "platform/stand_in/virtual_display.h"
 
 namespace Platform {
 

@@ -1,5 +1,5 @@
 // A simulated display for virtual clocks (see virtual_display.h).
-#include "platform/virtual_display.h"
+#include "platform/stand_in/virtual_display.h"
 
 #include <algorithm>
 

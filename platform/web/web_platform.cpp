@@ -1,7 +1,7 @@
 // The platform in a browser page (see web_platform.h).
 #ifdef __EMSCRIPTEN__
 
-#include "platform/web_platform.h"
+#include "platform/web/web_platform.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/virtual_display.h"
+#include "platform/stand_in/virtual_display.h"
 
 // EM_ASM names its arguments $0, $1, ...
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace Platform {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os.h"
-#include "platform/os_folders.h"
-#include "platform/recording_platform.h"
-#include "platform/regular_file.h"
+#include "platform/os/os.h"
+#include "platform/os/os_folders.h"
+#include "platform/os/regular_file.h"
+#include "platform/stand_in/recording_platform.h"
 
 namespace TestSupport {
 
