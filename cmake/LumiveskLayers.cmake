@@ -199,11 +199,16 @@ endif()
 #    kind of fault in a small tree of its own.
 #  - ShippedGameHasNoStandIn: nm finds none of the recording stand-in's classes in `lumivesk`.
 function(lumivesk_add_layer_checks)
-  find_package(Python3 COMPONENTS Interpreter REQUIRED)
-  add_test(NAME LayersFollowTheIncludes
-    COMMAND Python3::Interpreter ${LUMIVESK_ROOT}/scripts/check_layers.py ${LUMIVESK_ROOT})
-  add_test(NAME LayersCheckFindsFaults
-    COMMAND Python3::Interpreter ${LUMIVESK_ROOT}/scripts/check_layers.py --self-test)
+  # The check reads the sources on the build machine, so a cross build runs it there too.
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME LayersFollowTheIncludes
+      COMMAND Python3::Interpreter ${LUMIVESK_ROOT}/scripts/check_layers.py ${LUMIVESK_ROOT})
+    add_test(NAME LayersCheckFindsFaults
+      COMMAND Python3::Interpreter ${LUMIVESK_ROOT}/scripts/check_layers.py --self-test)
+  else()
+    message(WARNING "python3 not found: the layer check (scripts/check_layers.py) is not run")
+  endif()
   if(NOT WIN32 AND NOT EMSCRIPTEN)
     add_test(NAME ShippedGameHasNoStandIn
       COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DSHIPPED=$<TARGET_FILE:lumivesk>
@@ -217,7 +222,7 @@ function(lumivesk_add_layer_checks)
   set(game_files ${LUMIVESK_GAME_SOURCES} ${LUMIVESK_STAND_IN_SOURCES}
     ${LUMIVESK_PLATFORM_SOURCES})
   list(TRANSFORM game_files REPLACE "^${LUMIVESK_ROOT}/" "")
-  list(APPEND game_files ${game_headers} platform/platform.h)
+  list(APPEND game_files ${game_headers} platform/platform.h platform/platform_types.h)
   add_test(NAME GameLibraryIncludesOnlyStandardHeaders
     COMMAND ${CMAKE_COMMAND} -DROOT=${LUMIVESK_ROOT} "-DFILES=${game_files}"
             -P ${LUMIVESK_ROOT}/cmake/CheckGameIncludes.cmake)

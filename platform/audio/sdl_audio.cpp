@@ -21,6 +21,7 @@
 #include "platform/audio/midi_song.h"
 #include "platform/audio/music_synth.h"
 #include "platform/audio/sound_checks.h"
+#include "platform/os/os.h"
 #include "platform/os/regular_file.h"
 
 namespace Platform {
@@ -238,10 +239,9 @@ int SdlAudio::LoadSound(const std::string& path, int bufferCount) {
   if (!open) return -1;
   // Mix_LoadWAV_RW reads WAV and, through the music decoders, MP3. The stream is closed here:
   // SDL2_mixer 2.6 loses a stream it was asked to close when the format is not recognised.
-  std::uint64_t fileSize = 0;
-  FilePtr file = OpenRegularFile(path, &fileSize);
-  if (!file) return -1;
-  SDL_RWops* stream = SDL_RWFromFP(file.release(), SDL_TRUE);
+  OpenedFile opened = OpenRegularFile(path);
+  if (!opened.file) return -1;
+  SDL_RWops* stream = SDL_RWFromFP(opened.file.release(), SDL_TRUE);
   if (stream == nullptr) return -1;
   if (!WaveChunksFit(stream)) {
     SDL_RWclose(stream);
@@ -267,8 +267,9 @@ int SdlAudio::LoadSound(const std::string& path, int bufferCount) {
 // while it plays. Without a soundfont a good file is accepted and plays silently.
 int SdlAudio::LoadMusic(const std::string& path) {
   if (!open) return -1;
-  std::vector<unsigned char> data;
-  if (!ReadRegularFile(path, MaxMidiFileBytes, &data)) return -1;
+  const FileContents file = Os::ReadFileContents(path, MaxMidiFileBytes);
+  if (file.status != ReadStatus::Ok) return -1;
+  const std::vector<unsigned char> data(file.bytes.begin(), file.bytes.end());
   auto song = std::make_unique<MidiSong>();
   std::string reason;
   if (!ParseMidiSong(data.data(), data.size(), sampleRate, song.get(), &reason)) {

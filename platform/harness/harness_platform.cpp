@@ -436,8 +436,8 @@ void HarnessPlatform::SetRandomInput(std::uint32_t seed) {
 }
 
 const HarnessPlatform::RandomKeys& HarnessPlatform::RandomKeysAt(int frame) {
-  constexpr int Down = 1 << 0, Left = 1 << 1, Right = 1 << 2, Up = 1 << 3, Z = 1 << 4, X = 1 << 5;
-  constexpr std::array<int, 4> Directions = {Down, Left, Right, Up};
+  constexpr int Z = PadButton(1), X = PadButton(2);
+  constexpr std::array<int, 4> Directions = {PadDown, PadLeft, PadRight, PadUp};
   RandomKeys& keys = *random_;
   while (frame >= keys.stepEnd) {
     std::mt19937& g = keys.generator;

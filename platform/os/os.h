@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/platform_types.h"
 
 namespace Platform::Os {
 
@@ -18,17 +18,17 @@ std::string ExecutablePath();
 // The directory of the running executable with its trailing separator, or empty.
 std::string ExecutableDirectory();
 
-// See Platform::ReadFileContents.
+// See Platform::Files::ReadFileContents. The one reader of whole files.
 FileContents ReadFileContents(const std::string& path, std::size_t maxSize);
 
-// See Platform::ReplaceFileContents.
+// See Platform::Files::ReplaceFileContents.
 FileWrite ReplaceFileContents(const std::string& path, std::string_view contents);
 
 // How long LockFile waits for a lock another process holds, and how often it looks again.
 inline constexpr int LockWaitMilliseconds = 5000;
 inline constexpr int LockRetryMilliseconds = 5;
 
-// See Platform::LockFile; waits at most waitMilliseconds (0: a single try).
+// See Platform::Files::LockFile; waits at most waitMilliseconds (0: a single try).
 LockAttempt LockFile(const std::string& path, int waitMilliseconds);
 
 // Hands memory the C library's allocator holds but no longer uses back to the system (pages

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/platform_types.h"
 
 namespace Platform::Os {
 
@@ -17,7 +17,8 @@ using ReadChunk = std::function<std::optional<std::size_t>(char* buffer, std::si
                                                            std::string* problem)>;
 
 // Reads an opened file to its end through readChunk, stopping as soon as it holds more than
-// maxSize bytes; Unreadable when a read fails or the file is larger than that.
-FileContents ReadToEnd(std::size_t maxSize, const ReadChunk& readChunk);
+// maxSize bytes; Unreadable when a read fails or the file is larger than that. Room for
+// `expected` bytes (at most maxSize) is made at once.
+FileContents ReadToEnd(std::size_t maxSize, const ReadChunk& readChunk, std::size_t expected = 0);
 
 }  // namespace Platform::Os

@@ -160,37 +160,6 @@ std::string ExecutablePath() {
   return error ? std::string() : path.string();
 }
 
-FileContents ReadFileContents(const std::string& path, std::size_t maxSize) {
-  FileContents file;
-  // Non-blocking so that a FIFO in the file's place cannot hang the caller.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.Get() < 0) {
-    const int error = errno;
-    file.status =
-        (error == ENOENT || error == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
-    file.problem = ErrorText(error);
-    return file;
-  }
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    file.status = ReadStatus::Unreadable;
-    file.problem = "not a regular file";
-    return file;
-  }
-  return ReadToEnd(maxSize,
-                   [&fd](char* buffer, std::size_t capacity,
-                         std::string* problem) -> std::optional<std::size_t> {
-                     for (;;) {
-                       const ssize_t count = ::read(fd.Get(), buffer, capacity);
-                       if (count >= 0) return static_cast<std::size_t>(count);
-                       if (errno != EINTR) {
-                         *problem = ErrorText(errno);
-                         return std::nullopt;
-                       }
-                     }
-                   });
-}
-
 FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) {
   const std::optional<std::string> resolved = ResolveLinks(path);
   if (!resolved) {

@@ -112,44 +112,6 @@ std::string ExecutablePath() {
   }
 }
 
-FileContents ReadFileContents(const std::string& path, std::size_t maxSize) {
-  FileContents file;
-  const std::wstring widePath = Win32::Widen(path);
-  if (widePath.empty()) {
-    file.status = ReadStatus::Missing;
-    file.problem = "not a valid path";
-    return file;
-  }
-  Handle handle(CreateFileW(widePath.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!handle.Valid()) {
-    const DWORD error = GetLastError();
-    file.status = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-                      ? ReadStatus::Missing
-                      : ReadStatus::Unreadable;
-    file.problem = Win32::ErrorText(error);
-    return file;
-  }
-  // Only plain files on a disk: a pipe or a device could block or never end.
-  if (GetFileType(handle.Get()) != FILE_TYPE_DISK) {
-    file.status = ReadStatus::Unreadable;
-    file.problem = "not a regular file";
-    return file;
-  }
-  return ReadToEnd(
-      maxSize,
-      [&handle](char* buffer, std::size_t capacity,
-                std::string* problem) -> std::optional<std::size_t> {
-        DWORD count = 0;
-        if (!ReadFile(handle.Get(), buffer, static_cast<DWORD>(capacity), &count, nullptr)) {
-          *problem = LastError();
-          return std::nullopt;
-        }
-        return count;
-      });
-}
-
 // A new temporary file beside the target (CreateFileW, never an existing one) takes the
 // contents and is flushed to the disk; MoveFileExW then puts it in the target's place in one
 // step, replacing the old file and waiting until the move is on the disk.

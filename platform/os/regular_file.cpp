@@ -1,6 +1,10 @@
 // Regular files only, opened without blocking (POSIX: a non-blocking open, then fstat).
 #include "platform/os/regular_file.h"
 
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
 #ifdef _WIN32
 #include <io.h>
 
@@ -9,9 +13,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
 #endif
 
 namespace Platform {
@@ -27,17 +28,31 @@ FilePtr OpenFile(const std::string& path, const char* mode) {
 }
 
 // Opened, then checked to be a file on a disk: a device or a pipe is refused.
-FilePtr OpenRegularFile(const std::string& path, std::uint64_t* size) {
+OpenedFile OpenRegularFile(const std::string& path) {
+  OpenedFile opened;
+  errno = 0;
   FilePtr file = OpenFile(path, "rb");
-  if (!file) return nullptr;
+  if (!file) {
+    const int error = errno;
+    if (error == 0) {
+      opened.problem = "not a valid path";  // not UTF-8: Windows cannot be given it
+      return opened;
+    }
+    opened.status = error == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+    opened.problem = std::generic_category().message(error);
+    return opened;
+  }
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())));
   LARGE_INTEGER length{};
   if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
       !GetFileSizeEx(handle, &length) || length.QuadPart < 0) {
-    return nullptr;
+    opened.status = ReadStatus::Unreadable;
+    opened.problem = "not a regular file";
+    return opened;
   }
-  *size = static_cast<std::uint64_t>(length.QuadPart);
-  return file;
+  opened.file = std::move(file);
+  opened.size = static_cast<std::uint64_t>(length.QuadPart);
+  return opened;
 }
 
 FilePtr OpenRegularFileForWriting(const std::string& path, std::string* problem) {
@@ -58,25 +73,36 @@ FilePtr OpenFile(const std::string& path, const char* mode) {
   return FilePtr(std::fopen(path.c_str(), mode));
 }
 
-FilePtr OpenRegularFile(const std::string& path, std::uint64_t* size) {
+OpenedFile OpenRegularFile(const std::string& path) {
+  OpenedFile opened;
   // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    const int error = errno;
+    opened.status =
+        (error == ENOENT || error == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
+    opened.problem = std::generic_category().message(error);
+    return opened;
+  }
+  opened.status = ReadStatus::Unreadable;
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
     ::close(fd);
-    return nullptr;
+    opened.problem = "not a regular file";
+    return opened;
   }
   // Reads from a regular file never wait anyway; the flag goes so the stream behaves plainly.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   FilePtr file(::fdopen(fd, "rb"));
   if (!file) {
+    opened.problem = std::generic_category().message(errno);
     ::close(fd);
-    return nullptr;
+    return opened;
   }
-  *size = static_cast<std::uint64_t>(status.st_size);
-  return file;
+  opened.file = std::move(file);
+  opened.size = static_cast<std::uint64_t>(status.st_size);
+  return opened;
 }
 
 FilePtr OpenRegularFileForWriting(const std::string& path, std::string* problem) {
@@ -108,14 +134,5 @@ FilePtr OpenRegularFileForWriting(const std::string& path, std::string* problem)
   return file;
 }
 #endif
-
-bool ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                     std::vector<unsigned char>* bytes) {
-  std::uint64_t size = 0;
-  const FilePtr file = OpenRegularFile(path, &size);
-  if (!file || size > maxBytes) return false;
-  bytes->resize(static_cast<std::size_t>(size));
-  return std::fread(bytes->data(), 1, bytes->size(), file.get()) == bytes->size();
-}
 
 }  // namespace Platform

@@ -715,11 +715,11 @@ int SdlPlatform::LoadDividedImage(const std::string& path, int totalCells, int a
   if (!renderer_) return -1;
   ForgetFrames();
   framesSinceLoad_ = 0;
-  std::vector<unsigned char> bytes;
-  if (!ReadRegularFile(path, MaxPictureFileBytes, &bytes)) return -1;
-  return images_.Load(renderer_.get(), bytes.data(), bytes.size(),
-                      CellGrid{totalCells, across, down, cellWidth, cellHeight}, transparentRgb_,
-                      handles);
+  const FileContents file = Os::ReadFileContents(path, MaxPictureFileBytes);
+  if (file.status != ReadStatus::Ok) return -1;
+  return images_.Load(renderer_.get(), reinterpret_cast<const unsigned char*>(file.bytes.data()),
+                      file.bytes.size(), CellGrid{totalCells, across, down, cellWidth, cellHeight},
+                      transparentRgb_, handles);
 }
 
 int SdlPlatform::CreateDividedImageFromMemory(const void* data, std::size_t size, int totalCells,

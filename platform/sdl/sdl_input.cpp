@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/platform_types.h"
+
 namespace Platform {
 namespace {
 
@@ -41,12 +43,6 @@ bool Down(const Uint8* keys, int keyCount, SDL_Scancode key) {
   return key != None && key < keyCount && keys[key] != 0;
 }
 
-constexpr int DownBit = 1 << 0;
-constexpr int LeftBit = 1 << 1;
-constexpr int RightBit = 1 << 2;
-constexpr int UpBit = 1 << 3;
-constexpr int FirstButtonBit = 4;
-
 bool IsDpad(int button) {
   return button == SDL_CONTROLLER_BUTTON_DPAD_UP || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN ||
          button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
@@ -83,15 +79,15 @@ int ControllerPadWord(const ControllerSnapshot& snapshot) {
   int word = 0;
   const auto& pressed = snapshot.buttons;
   if (snapshot.stickX < -StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_LEFT]) {
-    word |= LeftBit;
+    word |= PadLeft;
   }
   if (snapshot.stickX > StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_RIGHT]) {
-    word |= RightBit;
+    word |= PadRight;
   }
-  if (snapshot.stickY < -StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_UP]) word |= UpBit;
-  if (snapshot.stickY > StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_DOWN]) word |= DownBit;
+  if (snapshot.stickY < -StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_UP]) word |= PadUp;
+  if (snapshot.stickY > StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_DOWN]) word |= PadDown;
   for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
-    if (pressed[button] && !IsDpad(button)) word |= 1 << (FirstButtonBit + button);
+    if (pressed[button] && !IsDpad(button)) word |= 1 << (PadFirstButtonBit + button);
   }
   return word;
 }

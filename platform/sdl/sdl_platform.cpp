@@ -644,12 +644,13 @@ int SdlPlatform::StopMusic(int handle) { return audio_->StopMusic(handle); }
 // UTF-8 path on every system, a size limit), then handed to SDL from memory.
 int SdlPlatform::AddControllerMappings(const std::string& path) {
   if (!sdlInitialised_ || !PathExists(path)) return -1;
-  std::vector<unsigned char> bytes;
-  if (!ReadRegularFile(path, MaxControllerMappingsBytes, &bytes)) {
+  const FileContents file = Os::ReadFileContents(path, MaxControllerMappingsBytes);
+  if (file.status != ReadStatus::Ok) {
     Log("cannot read the controller mappings " + path + ": not a readable file of at most " +
         std::to_string(MaxControllerMappingsBytes / (1024 * 1024)) + " MB");
     return -1;
   }
+  const std::string& bytes = file.bytes;
   if (bytes.empty()) return 0;
   SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   const int added = memory != nullptr ? SDL_GameControllerAddMappingsFromRW(memory, 1) : -1;
@@ -736,11 +737,6 @@ void SdlPlatform::SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
 // The message always goes to the log and to standard error. With a display it is shown in the
 // game's window with the game's font; only without a window or font does SDL's own box appear,
 // and as that box may lack Japanese glyphs it gets a text it can draw.
-bool SdlPlatform::ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                                  std::vector<unsigned char>* bytes) {
-  return ::Platform::ReadRegularFile(path, maxBytes, bytes);
-}
-
 void SdlPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
   const std::string titleText(title);
   const std::string bodyText(text);
@@ -764,13 +760,6 @@ std::string SdlPlatform::ExecutablePath() {
 }
 
 // ---- Folders ----
-
-bool SdlPlatform::PathExists(const std::string& path) { return Os::PathExists(path); }
-bool SdlPlatform::IsDirectory(const std::string& path) { return Os::IsDirectory(path); }
-bool SdlPlatform::MayWrite(const std::string& path) { return Os::MayWrite(path); }
-bool SdlPlatform::MakeDirectories(const std::string& path, std::string* problem) {
-  return Os::MakeDirectories(path, problem);
-}
 
 // SDL's preference folder (which it creates) when asked to create; the same place worked
 // out without touching anything otherwise.
@@ -801,18 +790,6 @@ std::string SdlPlatform::ExecutableDirectory() {
   if (!directory.empty()) return directory;
   std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
   return base ? std::string(base.get()) : std::string();
-}
-
-FileContents SdlPlatform::ReadFileContents(const std::string& path, std::size_t maxSize) {
-  return Os::ReadFileContents(path, maxSize);
-}
-
-FileWrite SdlPlatform::ReplaceFileContents(const std::string& path, std::string_view contents) {
-  return Os::ReplaceFileContents(path, contents);
-}
-
-LockAttempt SdlPlatform::LockFile(const std::string& lockPath) {
-  return Os::LockFile(lockPath, Os::LockWaitMilliseconds);
 }
 
 bool SdlPlatform::TakePointerPress(int* x, int* y) {

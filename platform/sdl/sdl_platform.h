@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/os_files.h"
 #include "platform/platform.h"
 #include "platform/render/frame_recall.h"
 #include "platform/render/pixel_region.h"
@@ -60,7 +61,8 @@ std::optional<SDL_Point> StoredWindowPosition(std::span<const SDL_Rect> usableAr
 // known messages in English, anything else beyond ASCII left out (with a note saying so).
 std::string LatinErrorText(std::string_view text);
 
-class SdlPlatform : public Platform {
+// Files and folders are the operating system's (OsFiles); the rest is SDL's.
+class SdlPlatform : public Platform, public OsFiles {
  public:
   static constexpr int BackBufferWidth = 1024;
   static constexpr int BackBufferHeight = 768;
@@ -146,19 +148,9 @@ class SdlPlatform : public Platform {
   void SleepMilliseconds(int ms) override;
   int Random(int n) override;
 
-  bool ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                       std::vector<unsigned char>* bytes) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string ExecutablePath() override;
   std::string ExecutableDirectory() override;
-  FileContents ReadFileContents(const std::string& path, std::size_t maxSize) override;
-  FileWrite ReplaceFileContents(const std::string& path, std::string_view contents) override;
-  LockAttempt LockFile(const std::string& lockPath) override;
-
-  bool PathExists(const std::string& path) override;
-  bool IsDirectory(const std::string& path) override;
-  bool MayWrite(const std::string& path) override;
-  bool MakeDirectories(const std::string& path, std::string* problem) override;
   std::string UserDataFolder(bool create, std::string* problem) override;
   void SetLogFile(const std::string& path) override;
   void SetLogToStderr(bool copy) override;

@@ -175,14 +175,6 @@ FileContents MemoryFiles::ReadFileContents(const std::string& path, std::size_t 
   return result;
 }
 
-bool MemoryFiles::ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                                  std::vector<unsigned char>* bytes) const {
-  const auto file = files_.find(Normal(path));
-  if (file == files_.end() || file->second.size() > maxBytes) return false;
-  bytes->assign(file->second.begin(), file->second.end());
-  return true;
-}
-
 // As the operating system's part does it: a read-only file or anything but a file is refused;
 // where nothing can be created beside the file (a missing or read-only folder), a writable
 // file that is there is rewritten in place and a missing one cannot be made.

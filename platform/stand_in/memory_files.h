@@ -53,8 +53,6 @@ class MemoryFiles {
   bool MayWrite(const std::string& path) const;
   bool MakeDirectories(const std::string& path, std::string* problem);
   FileContents ReadFileContents(const std::string& path, std::size_t maxSize) const;
-  bool ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                       std::vector<unsigned char>* bytes) const;
   FileWrite ReplaceFileContents(const std::string& path, std::string_view contents);
   // The lock file is made as the system makes it; a lock already held here is busy (there is
   // no other process to wait for).

@@ -428,12 +428,6 @@ int RecordingPlatform::Random(int n) {
 }
 // Not recorded: reading a file is not something a test of the game's calls looks at. Alone,
 // the stand-in reads the files in memory.
-bool RecordingPlatform::ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                                        std::vector<unsigned char>* bytes) {
-  if (inner_) return inner_->ReadRegularFile(path, maxBytes, bytes);
-  return files.ReadRegularFile(path, maxBytes, bytes);
-}
-
 void RecordingPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
   Record("ShowErrorBox", title, text);
   if (inner_) {

@@ -148,8 +148,6 @@ class RecordingPlatform : public Platform {
   std::int32_t GetMilliseconds() override;
   void SleepMilliseconds(int ms) override;
   int Random(int n) override;
-  bool ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                       std::vector<unsigned char>* bytes) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string ExecutablePath() override;
   // Folders are the ones in `files`.
