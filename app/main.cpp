@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/host_platform.h"
 #include "framework/launch.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "platform/platform.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {
   Platform::SdlPlatform::EnterGameFolder();

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/timing.h"
-#include "platform/sdl_font.h"
-#include "platform/sdl_handles.h"
+#include "platform/render/sdl_font.h"
+#include "platform/render/sdl_handles.h"
 
 namespace Bench {
 namespace {

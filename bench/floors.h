@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_handles.h"
+#include "platform/render/sdl_handles.h"
 
 namespace Bench {
 

@@ -15,7 +15,7 @@
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
 #include "framework/scene_base.h"
-#include "platform/harness_platform.h"
+#include "platform/harness/harness_platform.h"
 #include "platform/platform.h"
 #include "scene/config.h"
 #include "scene/game_play.h"
@@ -28,10 +28,10 @@ namespace {
 using Framework::Application;
 
 // Pad-word bits of the harness script.
-constexpr int DownBit = 1 << 0;
-constexpr int LeftBit = 1 << 1;
-constexpr int RightBit = 1 << 2;
-constexpr int DecideBit = 1 << 4;
+constexpr int DownBit = Platform::PadDown;
+constexpr int LeftBit = Platform::PadLeft;
+constexpr int RightBit = Platform::PadRight;
+constexpr int DecideBit = Platform::PadButton(1);
 
 // Frames of a menu before its frames are recorded (steady state): fade-in, sliding labels and
 // one whole cycle of the input pattern (every string drawn once).

@@ -1,13 +1,10 @@
-# Run as a test: cmake -DROOT=<source tree> -DFILES=<a;b;...> -DLEFTOVERS=<a;...> -P this file.
+# Run as a test: cmake -DROOT=<source tree> -DFILES=<a;b;...> -P this file.
 # Fails when a file of the game library includes anything but the standard C++ library and
 # the project's own headers: an operating-system or SDL header (<unistd.h>, <windows.h>,
 # <SDL.h>, ...) belongs in platform/, and so does every platform header outside FILES.
 set(found "")
 cmake_minimum_required(VERSION 3.25)
 foreach(file IN LISTS FILES)
-  if(file IN_LIST LEFTOVERS)
-    continue()
-  endif()
   file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" header "${line}")
@@ -16,8 +13,8 @@ foreach(file IN LISTS FILES)
       string(APPEND found "  ${file}: <${header}>\n")
     endif()
   endforeach()
-  # Of the platform's own headers only the game library's may be included: the operating
-  # system's part (platform/os.h, ...) is another library.
+  # Of the platform's own headers only the interface and the stand-in's may be included: the
+  # operating system's part (platform/os/os.h, ...) is another library.
   file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")

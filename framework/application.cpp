@@ -159,9 +159,9 @@ int Application::LoadSettings() {
   } else {
     language = LanguageOfLocale(Platform::Get().SystemLocale());
   }
-  // 0: timer, 1: timer and vertical sync, 2: neither, anything else: vertical sync.
-  timerPacing = fpsControl == 0 || fpsControl == 1;
-  waitVSync = fpsControl != 0 && fpsControl != 2;
+  const Pacing pacing = PacingOf(fpsControl);
+  timerPacing = pacing.timer;
+  waitVSync = pacing.waitVSync;
   return 0;
 }
 
@@ -177,9 +177,9 @@ int Application::PreInitLibrary() {
     fullScreen = false;
     fullScreenThisRun.reset();
     hardwareDraw = true;
-    fpsControl = 3;
-    timerPacing = false;
-    waitVSync = true;
+    fpsControl = DisplayPacedMode;
+    timerPacing = PacingOf(DisplayPacedMode).timer;
+    waitVSync = PacingOf(DisplayPacedMode).waitVSync;
   }
   // A screen mode from the command line holds for this run; fullScreen keeps the stored one,
   // which the settings menu shows and stores.

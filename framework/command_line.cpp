@@ -8,8 +8,6 @@
 namespace Framework {
 namespace {
 
-constexpr std::array<std::string_view, 2> kLanguages = {"ja", "en"};
-
 constexpr std::array<CommandLineOption, 8> kOptions{{
     {"--help", "", "show this text and the folders the game uses, then exit",
      [](LaunchOptions& o, std::string_view) { o.help = true; }},
@@ -27,7 +25,7 @@ constexpr std::array<CommandLineOption, 8> kOptions{{
      [](LaunchOptions& o, std::string_view) { o.logToStderr = true; }},
     {"--lang", "ja|en", "texts in Japanese or English this time (the settings are not changed)",
      [](LaunchOptions& o, std::string_view value) { o.language = ParseLanguage(value); },
-     kLanguages},
+     LanguageWords},
 }};
 
 // One-letter spellings, taken as the option they stand for. They take no value.

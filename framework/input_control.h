@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/platform_types.h"
+
 namespace Framework {
 
 enum ButtonPhase : std::int32_t { Off = 0, Pressed = 1, Held = 2, Released = 3 };
@@ -27,8 +29,12 @@ enum ButtonIndex : int {
 inline constexpr int ButtonCount = 14;
 
 // Bit of the pad-state word that feeds each button index.
-inline constexpr std::array<int, ButtonCount> ButtonBits = {3, 0, 1, 2,  4,  5,  6,
-                                                            7, 8, 9, 10, 11, 12, 13};
+// clang-format off
+inline constexpr std::array<int, ButtonCount> ButtonBits = {
+    Platform::PadUpBit, Platform::PadDownBit, Platform::PadLeftBit, Platform::PadRightBit,
+    4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+// clang-format on
+static_assert(ButtonBits[Button1] == Platform::PadFirstButtonBit);
 
 struct ButtonState {
   bool held = false;

@@ -9,6 +9,7 @@
 #include "framework/application.h"
 #include "framework/rc/resources.h"
 #include "framework/settings.h"
+#include "framework/settings_table.h"
 #include "platform/platform.h"
 
 namespace Framework {
@@ -26,35 +27,14 @@ std::string JoinFolders(const std::vector<std::string>& folders) {
   return text;
 }
 
-struct SettingDefault {
-  const char* section;
-  const char* key;
-  int value;
-};
-
-constexpr SettingDefault kSettingDefaults[] = {
-    {"Game", "HighScore", 0},
-    {"Window", "FullScreen", 0},
-    {"Window", "GraphicDevice", 0},
-    {"Window", "DefaultPosition", 1},
-    {"Window", "PositionX", 0},
-    {"Window", "PositionY", 0},
-    {"Draw", "Hardware", 1},
-    {"Draw", "FpsControl", 3},
-    {"Draw", "HalfDraw", 0},
-    {"Sound", "Bgm", 1},
-    {"Sound", "Se", 1},
-    {"Sound", "SeVolume", 255},
-    {"Sound", "BgmVolume", 255},
-    {"Debug", "Log", 0},
-    {"Debug", "Info", 0},
-};
-
-// Game.ini for a first start: every setting with its default value.
+// Game.ini for a first start: every numeric setting of the table with its default value. A
+// word setting (the language, the scaling) is left out: without its key the game follows the
+// system's locale and fits the window.
 std::string DefaultSettingsText() {
   std::string text;
-  for (const SettingDefault& setting : kSettingDefaults) {
-    text = Ini::SetValue(text, setting.section, setting.key, std::to_string(setting.value));
+  for (const Setting& setting : Settings) {
+    if (!setting.words.empty()) continue;
+    text = Ini::SetValue(text, setting.section, setting.key, std::to_string(setting.defaultValue));
   }
   return text;
 }

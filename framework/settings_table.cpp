@@ -17,14 +17,11 @@ using Limit = Setting::Limit;
 using App = Application;
 
 constexpr SettingRange Volume{0, 255};
-// 0: timer, 1: timer and vertical sync, 2: neither, 3: vertical sync. The writer limits the
-// mode; a value read stays as it is and paces like 3.
+// The pacing modes of PacingOf. The writer limits the mode; a value read stays as it is.
 constexpr SettingRange PacingMode{0, 3};
 
-// In the order of Language; no key (or a word not here) follows the system's locale.
-constexpr std::array<std::string_view, 2> LanguageWords = {"ja", "en"};
-static_assert(static_cast<int>(Language::Japanese) == 0 &&
-              static_cast<int>(Language::English) == 1);
+// [Game] Language is one of LanguageWords (texts.h); no key (or a word not there) follows the
+// system's locale.
 // In the order of Platform::Scaling: fit the window with bars, or the largest whole factor.
 constexpr std::array<std::string_view, 2> ScalingWords = {"fit", "integer"};
 static_assert(static_cast<int>(Platform::Scaling::Fit) == 0 &&

@@ -69,6 +69,20 @@ struct Setting {
 
 extern const std::array<Setting, 17> Settings;
 
+// The frame pacing a [Draw] FpsControl value stands for: 0 the timer, 1 the timer and the
+// vertical sync, 2 neither, 3 the vertical sync. Any other value paces like 3.
+struct Pacing {
+  int mode;        // 0 to 3: the value as the settings menu shows and steps it
+  bool timer;      // frames are paced by the millisecond clock
+  bool waitVSync;  // the flip waits for the vertical blank
+};
+constexpr Pacing PacingOf(int fpsControl) {
+  const int mode = (fpsControl >= 0 && fpsControl <= 3) ? fpsControl : 3;
+  return {mode, mode == 0 || mode == 1, mode == 1 || mode == 3};
+}
+// The pacing where the host paces by the display itself (a browser): the vertical sync.
+inline constexpr int DisplayPacedMode = 3;
+
 // The table entry of a field (searched in `field` and `stored`); every writer's field has one.
 const Setting& SettingFor(SettingField field);
 

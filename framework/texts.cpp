@@ -58,8 +58,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<Language> ParseLanguage(std::string_view name) {
-  if (EqualsIgnoreCase(name, "ja")) return Language::Japanese;
-  if (EqualsIgnoreCase(name, "en")) return Language::English;
+  for (std::size_t index = 0; index < LanguageWords.size(); ++index) {
+    if (EqualsIgnoreCase(name, LanguageWords[index])) return static_cast<Language>(index);
+  }
   return std::nullopt;
 }
 
@@ -72,7 +73,7 @@ Language LanguageOfLocale(std::string_view locale) {
 }
 
 std::string_view LanguageName(Language language) {
-  return language == Language::Japanese ? "ja" : "en";
+  return LanguageWords[static_cast<std::size_t>(language)];
 }
 
 const char* Localize(const char* japanese, Language language) {

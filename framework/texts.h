@@ -4,6 +4,7 @@
 // were always English, the loading line) are the same in both languages and need no entry.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,9 @@
 namespace Framework {
 
 enum class Language { Japanese, English };
+
+// The languages' words, in the order of Language, as Game.ini and --lang write them.
+inline constexpr std::array<std::string_view, 2> LanguageWords = {"ja", "en"};
 
 // "ja" or "en" (ASCII case ignored), as Game.ini and --lang write them; nothing otherwise.
 std::optional<Language> ParseLanguage(std::string_view name);

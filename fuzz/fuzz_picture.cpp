@@ -16,7 +16,7 @@
 
 #include "framework/rc/resources.h"
 #include "fuzz_common.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 

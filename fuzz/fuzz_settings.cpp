@@ -15,7 +15,7 @@
 #include "framework/application.h"
 #include "framework/settings.h"
 #include "fuzz_common.h"
-#include "platform/recording_platform.h"
+#include "platform/stand_in/recording_platform.h"
 #include "tests/support/real_files_platform.h"
 
 namespace {

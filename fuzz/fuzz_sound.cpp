@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "fuzz_common.h"
-#include "platform/sdl_audio.h"
+#include "platform/audio/sdl_audio.h"
 
 namespace {
 

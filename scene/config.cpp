@@ -49,9 +49,6 @@ namespace {
 
 constexpr int LabelX = 384;
 constexpr int RowOffsetY = 128;
-// Frame pacing modes other than 0, 1 and 2 are paced like this one (vertical sync).
-constexpr int DefaultFpsControl = 3;
-
 // The loudest volume that can be stored: the top step (256) is stored as this.
 constexpr int MaxStoredVolume = 255;
 
@@ -109,16 +106,14 @@ void Config::LoadValues() {
   // the next start).
   values[ScreenItem] = app.nextFullScreen ? 1 : 0;
   values[DrawItem] = app.nextHardwareDraw ? 1 : 0;
-  // Game.ini may hold any number here; the pacer treats all but 0, 1 and 2 as 3, so the
-  // menu shows and steps such a value as 3.
-  values[FpsControlItem] =
-      (app.nextFpsControl >= 0 && app.nextFpsControl <= 3) ? app.nextFpsControl : DefaultFpsControl;
+  // Game.ini may hold any number here; the menu shows and steps it as it paces.
+  values[FpsControlItem] = Framework::PacingOf(app.nextFpsControl).mode;
   if (Platform::Get().DisplaySettingsFixed()) {
     // What the host (a browser) always uses: a window in its page, hardware drawing and
     // the display's pace.
     values[ScreenItem] = 0;
     values[DrawItem] = 1;
-    values[FpsControlItem] = DefaultFpsControl;
+    values[FpsControlItem] = Framework::DisplayPacedMode;
   }
   storedSeVolume = app.seVolume;
   storedBgmVolume = app.bgmVolume;

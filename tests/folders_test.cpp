@@ -14,7 +14,7 @@
 #include "framework/rc/resources.h"
 #include "game_state.h"
 #include "platform/platform.h"
-#include "platform/recording_platform.h"
+#include "platform/stand_in/recording_platform.h"
 #include "tests/recording_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/virtual_display.h"
+#include "platform/stand_in/virtual_display.h"
 #include "shell_fixture.h"
 
 namespace {

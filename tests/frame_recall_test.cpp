@@ -2,7 +2,7 @@
 // against a model window whose "pixels" are the list of draws made since the last clear, every
 // frame must end with exactly the pixels that drawing it from the start gives, whatever the
 // frames before were; and frames that repeat must in fact be spared their draws.
-#include "platform/frame_recall.h"
+#include "platform/render/frame_recall.h"
 
 #include <gtest/gtest.h>
 

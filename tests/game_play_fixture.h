@@ -21,11 +21,11 @@
 namespace PlayTesting {
 
 // Pad-state bits of the buttons the scene reads.
-inline constexpr int DownBit = 1 << 0;
-inline constexpr int LeftBit = 1 << 1;
-inline constexpr int RightBit = 1 << 2;
-inline constexpr int UpBit = 1 << 3;
-inline constexpr int Button1Bit = 1 << 4;
+inline constexpr int DownBit = Platform::PadDown;
+inline constexpr int LeftBit = Platform::PadLeft;
+inline constexpr int RightBit = Platform::PadRight;
+inline constexpr int UpBit = Platform::PadUp;
+inline constexpr int Button1Bit = Platform::PadButton(1);
 
 // Fake sound handles, so recorded PlaySound lines tell the effects apart.
 inline constexpr int Cursor33Handle = 1001;

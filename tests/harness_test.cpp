@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/harness_platform.h"
+#include "platform/harness/harness_platform.h"
 #include "tests/scratch_folder.h"
 #include "tests/support/run_program.h"
 

@@ -14,7 +14,7 @@
 #include "framework/application.h"
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
-#include "platform/recording_platform.h"
+#include "platform/stand_in/recording_platform.h"
 #include "rc_fixtures.h"
 #include "scene/title.h"
 #include "tests/game_state.h"

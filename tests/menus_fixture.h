@@ -19,12 +19,12 @@
 namespace menus_test {
 
 // Pad-state bits of the first controller.
-inline constexpr int PadDown = 1 << 0;
-inline constexpr int PadLeft = 1 << 1;
-inline constexpr int PadRight = 1 << 2;
-inline constexpr int PadUp = 1 << 3;
-inline constexpr int PadButton1 = 1 << 4;
-inline constexpr int PadButton2 = 1 << 5;
+using Platform::PadDown;
+using Platform::PadLeft;
+using Platform::PadRight;
+using Platform::PadUp;
+inline constexpr int PadButton1 = Platform::PadButton(1);
+inline constexpr int PadButton2 = Platform::PadButton(2);
 
 class MenusFixture : public TestSupport::GameAppTest {
  protected:

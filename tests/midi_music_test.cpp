@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "framework/rc/resources.h"
-#include "platform/midi_song.h"
-#include "platform/music_synth.h"
-#include "platform/sdl_audio.h"
+#include "platform/audio/midi_song.h"
+#include "platform/audio/music_synth.h"
+#include "platform/audio/sdl_audio.h"
 #include "rc_fixtures.h"
 
 namespace {

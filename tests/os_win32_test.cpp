@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/os.h"
-#include "platform/os_folders.h"
-#include "platform/regular_file.h"
-#include "platform/sdl_platform.h"
-#include "platform/win32_text.h"
+#include "platform/os/os.h"
+#include "platform/os/os_folders.h"
+#include "platform/os/regular_file.h"
+#include "platform/os/win32_text.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 
@@ -62,12 +62,15 @@ TEST_F(Win32Files, BytesGoAndComeBackUnchangedUnderAJapaneseFolderName) {
 TEST_F(Win32Files, ResourceFilesOpenUnderAJapaneseFolderName) {
   const std::string bytes("PNG\r\n\x1A\n\0rest", 12);
   ASSERT_TRUE(Platform::Os::ReplaceFileContents(File("card.png"), bytes).written);
-  std::vector<unsigned char> read;
-  ASSERT_TRUE(Platform::ReadRegularFile(File("card.png"), 64, &read));
-  EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
-  EXPECT_FALSE(Platform::ReadRegularFile(File("card.png"), 11, &read));
-  EXPECT_FALSE(Platform::ReadRegularFile(folderUtf8, 64, &read));
-  EXPECT_FALSE(Platform::ReadRegularFile(File("none.png"), 64, &read));
+  const Platform::FileContents read = Platform::Os::ReadFileContents(File("card.png"), 64);
+  ASSERT_EQ(read.status, Platform::ReadStatus::Ok) << read.problem;
+  EXPECT_EQ(read.bytes, bytes);
+  EXPECT_EQ(Platform::Os::ReadFileContents(File("card.png"), 11).status,
+            Platform::ReadStatus::Unreadable);
+  EXPECT_EQ(Platform::Os::ReadFileContents(folderUtf8, 64).status,
+            Platform::ReadStatus::Unreadable);
+  EXPECT_EQ(Platform::Os::ReadFileContents(File("none.png"), 64).status,
+            Platform::ReadStatus::Missing);
 
   {
     const Platform::FilePtr log = Platform::OpenFile(File("Log.txt"), "w");

@@ -1,6 +1,6 @@
 // A region must always cover every rectangle added to it (cut to the frame), whatever the
 // order and however many; it may cover more once rectangles are merged, never less.
-#include "platform/pixel_region.h"
+#include "platform/render/pixel_region.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "framework/rc/resources.h"
-#include "platform/recording_platform.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/stand_in/recording_platform.h"
 #include "tests/recorded_calls.h"
 #include "tests/scratch_folder.h"
 

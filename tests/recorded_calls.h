@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/recorded_call.h"
+#include "platform/stand_in/recorded_call.h"
 
 namespace Call {
 

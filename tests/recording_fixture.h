@@ -14,7 +14,7 @@
 
 #include "framework/application.h"
 #include "framework/input_control.h"
-#include "platform/recording_platform.h"
+#include "platform/stand_in/recording_platform.h"
 #include "tests/game_state.h"
 #include "tests/recorded_calls.h"
 

@@ -1,5 +1,5 @@
 // The recording stand-in itself: picture headers it reads, its random sequence, its trace.
-#include "platform/recording_platform.h"
+#include "platform/stand_in/recording_platform.h"
 
 #include <gtest/gtest.h>
 

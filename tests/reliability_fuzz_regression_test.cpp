@@ -20,9 +20,9 @@
 #include "framework/application.h"
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
+#include "platform/audio/sdl_audio.h"
 #include "platform/platform.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "tests/scratch_folder.h"
 #include "tests/support/environment.h"
 

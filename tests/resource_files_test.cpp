@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "framework/rc/resources.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/audio/sound_checks.h"
 #include "platform/platform.h"
-#include "platform/sdl_audio.h"
-#include "platform/sound_checks.h"
 #include "rc_fixtures.h"
 #include "tests/support/environment.h"
 

@@ -10,7 +10,7 @@
 
 #include "framework/application.h"
 #include "framework/rc/sound.h"
-#include "platform/recording_platform.h"
+#include "platform/stand_in/recording_platform.h"
 #include "rc_fixtures.h"
 #include "tests/game_state.h"
 #include "tests/recording_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "framework/application.h"
 #include "framework/rc/resources.h"
-#include "platform/recording_platform.h"
+#include "platform/stand_in/recording_platform.h"
 #include "rc_fixtures.h"
 #include "tests/recording_fixture.h"
 #include "tests/support/real_files_platform.h"

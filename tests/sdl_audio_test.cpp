@@ -1,7 +1,7 @@
 // Tests of the SDL2_mixer back end on the dummy audio driver: volume curves, the three
 // channels per sound used in turn, MIDI music at level 0, bad files and the fallback to the
 // dummy driver when no device can be opened.
-#include "platform/sdl_audio.h"
+#include "platform/audio/sdl_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

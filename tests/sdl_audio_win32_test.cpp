@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "platform/audio/sdl_audio.h"
 #include "platform/platform.h"
-#include "platform/sdl_audio.h"
 
 namespace {
 

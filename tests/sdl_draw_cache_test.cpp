@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "tests/scratch_folder.h"
 #include "tests/support/environment.h"
 
@@ -396,9 +396,9 @@ TEST_F(SdlDrawCacheTest, APrescaledCopyNotDrawnForAWhileIsFreed) {
 }
 
 // A menu's life in frames: it settles, its band pulses, a cursor moves now and then, a string
-// changes, and it fades to black while a card still falls, the last frames opaque. Drawn into the window's pixels, frames that repeat the last
-// one are drawn only from where they differ, or not at all; every frame must still match the
-// same frame drawn whole without the cache.
+// changes, and it fades to black while a card still falls, the last frames opaque. Drawn into the
+// window's pixels, frames that repeat the last one are drawn only from where they differ, or not at
+// all; every frame must still match the same frame drawn whole without the cache.
 TEST_F(SdlDrawCacheTest, FramesDrawnFromWhereTheyDifferMatchFramesDrawnWhole) {
   StartPlatform(/*windowOfFrameSize=*/true);
   const Pictures pics = Load("a");

@@ -3,7 +3,7 @@
 // value under the box, boxes partly outside the pixels, and widths that leave pixels after the
 // last groups of eight and four (the widths blended several pixels at a time, on processors
 // with and without AVX2).
-#include "platform/sdl_fill.h"
+#include "platform/render/sdl_fill.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/sdl_handles.h"
+#include "platform/render/sdl_handles.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tests of the SDL platform on the offscreen driver with the software renderer: pictures and
 // their cells, refusing bad picture files, transparency, blend modes, boxes, deleting and
 // restoring images, the font cache, the pad word and the letterbox.
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl_font.h"
-#include "platform/sdl_images.h"
-#include "platform/sdl_input.h"
+#include "platform/render/sdl_font.h"
+#include "platform/render/sdl_images.h"
+#include "platform/sdl/sdl_input.h"
 #include "tests/scratch_folder.h"
 #include "tests/support/environment.h"
 

@@ -177,12 +177,10 @@ std::string RunFileScript(Platform::Platform& files, const std::string& base,
   }
   paths.emplace_back();  // no path at all
   for (const std::string& path : paths) {
-    std::vector<unsigned char> bytes;
     const Platform::FileContents read = files.ReadFileContents(path, 4);
     out << path.substr(std::min(path.size(), base.size())) << ": exists " << files.PathExists(path)
         << " folder " << files.IsDirectory(path) << " writable " << files.MayWrite(path) << " read "
-        << static_cast<int>(read.status) << " '" << read.bytes << "' regular "
-        << files.ReadRegularFile(path, 4, &bytes) << ' ' << bytes.size() << '\n';
+        << static_cast<int>(read.status) << " '" << read.bytes << "'\n";
   }
   // A read-only file is never replaced, even by the superuser.
   setReadOnly(at("a/b/file"), true);

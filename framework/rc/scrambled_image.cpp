@@ -27,8 +27,13 @@ constexpr std::array<std::array<unsigned char, 2>, 4> kSignatures{{
 // blocking on a named pipe) and refuses a file larger than the limit shared with plain pictures
 // before allocating for it.
 bool ReadScrambledFile(const std::string& path, std::vector<unsigned char>& data) {
-  return Platform::Get().ReadRegularFile(path, Platform::MaxPictureFileBytes, &data) &&
-         data.size() >= kMinScrambledBytes;
+  const Platform::FileContents file =
+      Platform::Get().ReadFileContents(path, Platform::MaxPictureFileBytes);
+  if (file.status != Platform::ReadStatus::Ok || file.bytes.size() < kMinScrambledBytes) {
+    return false;
+  }
+  data.assign(file.bytes.begin(), file.bytes.end());
+  return true;
 }
 
 }  // namespace

@@ -9,19 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os.h"
-#include "platform/os_folders.h"
-#include "platform/recording_platform.h"
-#include "platform/regular_file.h"
+#include "platform/os/os.h"
+#include "platform/os/os_folders.h"
+#include "platform/stand_in/recording_platform.h"
 
 namespace TestSupport {
 
 class RealFilesPlatform : public Platform::RecordingPlatform {
  public:
-  bool ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                       std::vector<unsigned char>* bytes) override {
-    return ::Platform::ReadRegularFile(path, maxBytes, bytes);
-  }
   bool PathExists(const std::string& path) override { return ::Platform::Os::PathExists(path); }
   bool IsDirectory(const std::string& path) override { return ::Platform::Os::IsDirectory(path); }
   bool MayWrite(const std::string& path) override { return ::Platform::Os::MayWrite(path); }

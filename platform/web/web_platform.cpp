@@ -1,0 +1,165 @@
+// The platform in a browser page (see web_platform.h).
+#ifdef __EMSCRIPTEN__
+
+#include "platform/web/web_platform.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/stand_in/virtual_display.h"
+
+// EM_ASM names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
+namespace Platform {
+namespace {
+
+std::function<bool()> loopFrame;
+bool loopEnded = false;
+
+// Driven by a test ("?manual" in the address): the loop runs only when the page asks, and the
+// clock is virtual: each presented frame ends at the next refresh of a 60 Hz display, as in
+// the desktop test harness, so a run gives the same frames as the harness with the same keys.
+bool manualMode = false;
+std::int64_t manualClock = 100000;
+VirtualDisplay manualDisplay(manualClock);
+
+void RunFrame() {
+  if (!loopEnded && !loopFrame()) {
+    loopEnded = true;
+    emscripten_cancel_main_loop();  // the page keeps its last picture
+  }
+}
+
+// The JavaScript below is kept as written: clang-format would split `===` apart.
+// clang-format off
+bool PageHasParameter(const char* name) {
+  return EM_ASM_INT({
+    return new URLSearchParams(location.search).has(UTF8ToString($0)) ? 1 : 0;
+  }, name) != 0;
+}
+
+int PageNumberParameter(const char* name, int fallback) {
+  return EM_ASM_INT({
+    const value = new URLSearchParams(location.search).get(UTF8ToString($0));
+    const number = value === null ? NaN : parseInt(value, 10);
+    return isFinite(number) ? number : $1;
+  }, name, fallback);
+}
+// clang-format on
+
+}  // namespace
+
+// Emscripten starts with a umask of 0777: a file created with 0666 & ~umask would have no
+// permissions at all and could not be read back. Set before anything is written: the first
+// settings may be stored before the platform starts.
+WebPlatform::WebPlatform() { ::umask(022); }
+
+int WebPlatform::Start() {
+  manualMode = PageHasParameter("manual");
+  // The page is not a window among others: a hidden tab gets no frames anyway, and waiting
+  // for the focus would block the browser.
+  SetPauseWhenInactive(false);
+  const int result = SdlPlatform::Start();
+  if (result == 0 && PageHasParameter("seed")) {
+    SetRandomSeed(static_cast<std::uint32_t>(PageNumberParameter("seed", 0)));
+  }
+  return result;
+}
+
+void WebPlatform::RunLoop(const std::function<bool()>& frame) {
+  loopFrame = frame;
+  if (manualMode) {
+    emscripten_exit_with_live_runtime();  // the page calls lumivesk_run_frames
+  }
+  // 0: once per display frame (requestAnimationFrame); 1: never returns to the caller.
+  emscripten_set_main_loop(RunFrame, 0, 1);
+}
+
+// The page notes when the first frame was shown (the benchmark's time to first frame).
+void WebPlatform::Present() {
+  SdlPlatform::Present();
+  if (manualMode) manualClock = manualDisplay.FrameShown(manualClock);
+  if (!presented_) {
+    presented_ = true;
+    EM_ASM({ Module['firstFrameAt'] = performance.now(); });
+  }
+}
+
+// The page's own monotonic clock (performance.now()): Emscripten's clock_gettime knows no
+// CLOCK_BOOTTIME, so the desktop clock would stand still at 0.
+std::int32_t WebPlatform::GetMilliseconds() {
+  const auto now = manualMode ? manualClock : static_cast<std::int64_t>(emscripten_get_now());
+  return static_cast<std::int32_t>(now & 0x7FFFFFFF);
+}
+
+// The browser paces the frames and the page must never block: a sleep only moves the
+// virtual clock of a manually driven run.
+void WebPlatform::SleepMilliseconds(int ms) {
+  if (manualMode && ms > 0) manualClock += ms;
+}
+
+// Copies the save folder to IndexedDB. The write happens in the background; a failure is
+// reported on the console. Module.savesInFlight counts the copies not yet finished, so the
+// page (and its tests) can tell when a reload would no longer lose them.
+void WebPlatform::SettingsWritten() {
+  // clang-format off
+  EM_ASM({
+    if (typeof FS === 'undefined' || !FS.syncfs) return;
+    Module['savesInFlight'] = (Module['savesInFlight'] || 0) + 1;
+    FS.syncfs(false, function (error) {
+      Module['savesInFlight'] -= 1;
+      if (error) console.warn('Lumivesk: settings could not be stored: ' + error);
+    });
+  });
+  // clang-format on
+}
+
+// The save folder stands for the executable's: Game.ini and Log.txt go there.
+std::string WebPlatform::ExecutablePath() { return std::string(WebSaveFolder) + "/lumivesk"; }
+
+std::string WebPlatform::ExecutableDirectory() { return std::string(WebSaveFolder) + "/"; }
+
+// A page cannot wait for the player to dismiss a box: the message goes to the page, which
+// shows it over the canvas.
+void WebPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
+  const std::string message = std::string(title) + ": " + std::string(text);
+  Log(message);
+  std::fprintf(stderr, "%s\n", message.c_str());
+  // clang-format off
+  EM_ASM({
+    if (Module['showError']) Module['showError'](UTF8ToString($0));
+  }, message.c_str());
+  // clang-format on
+}
+
+// The browser's language ("ja-JP", "en-US", ...): SDL is built without its locale part.
+std::string WebPlatform::SystemLocale() {
+  std::array<char, 64> language{};
+  // clang-format off
+  EM_ASM({ stringToUTF8(String(navigator.language), $0, $1); }, language.data(), language.size());
+  // clang-format on
+  return language.data();
+}
+
+}  // namespace Platform
+
+// The test page's handle on a manually driven game: runs `count` frames of the loop, each
+// after the page's key presses so far have reached the game; returns the frames run (fewer
+// once the loop has ended).
+extern "C" EMSCRIPTEN_KEEPALIVE int lumivesk_run_frames(int count) {
+  int run = 0;
+  for (; run < count && Platform::loopFrame && !Platform::loopEnded; ++run) {
+    SDL_PumpEvents();
+    Platform::RunFrame();
+  }
+  return run;
+}
+
+#endif  // __EMSCRIPTEN__
