@@ -36,6 +36,7 @@ set(LUMIVESK_GAME_SOURCES
   ui/bitmap_text.cpp
   ui/menu_selector.cpp
   ui/sprite.cpp
+  platform/bindings.cpp
   platform/memory_files.cpp
   platform/platform.cpp
   platform/recorded_call.cpp

@@ -64,6 +64,34 @@ void Application::ApplySettingDefaults() {
     setting.field.Set(*this, setting.defaultValue);
     setting.Stored().Set(*this, setting.defaultValue);
   }
+  bindings = Platform::DefaultBindings();
+}
+
+void Application::LoadBindings(std::string_view text) {
+  bindings = Platform::DefaultBindings();
+  std::array<bool, Platform::ActionCount> stored{};
+  for (const Setting& setting : Settings) {
+    if (!setting.field.IsBinding()) continue;
+    const auto value = Ini::FindValue(text, setting.section, setting.key);
+    if (!value || value->empty()) continue;
+    std::string unknown;
+    if (auto controls = Platform::ParseControls(*value, &unknown)) {
+      if (controls->empty()) continue;  // only commas: as if empty
+      const Platform::Action action = setting.field.BoundAction();
+      bindings.Of(action) = std::move(*controls);
+      stored[static_cast<std::size_t>(action)] = true;
+    } else {
+      Platform::Get().Log(
+          "Game.ini: " + std::string(setting.key) + "=" + std::string(*value) +
+          " names no key or button '" + unknown + "'; the default is kept (" +
+          Platform::FormatControls(Platform::DefaultBindings().Of(setting.field.BoundAction())) +
+          ")");
+    }
+  }
+  // What Game.ini says wins over a default; between two stored lists the first action wins.
+  const Platform::Bindings read = bindings;
+  Platform::RemoveDoubles(bindings, stored);
+  if (bindings != read) Platform::Get().Log("Game.ini: [Keys] bound a key twice; kept once");
 }
 
 void Application::ResetToDefaults() {
@@ -87,6 +115,8 @@ void Application::ResetToDefaults() {
   drawsThisStep = true;
   paused = false;
   pausedLastFrame = false;
+  runningFullScreen = false;
+  waitingForMessages = false;
   lastRepeatAt = 0;
   executableDirectory.clear();
   settingsFolder.clear();
@@ -133,6 +163,7 @@ int Application::LoadSettings() {
   }
   const Ini::Text text = Ini::Decode(file.bytes);  // empty unless read: every key its default
   for (const Setting& setting : Settings) {
+    if (setting.field.IsBinding()) continue;  // the lists: LoadBindings below
     int value = setting.defaultValue;
     if (setting.words.empty()) {
       value = Ini::GetInt(text.text, setting.section, setting.key, setting.defaultValue);
@@ -151,6 +182,7 @@ int Application::LoadSettings() {
     setting.field.Set(*this, value);
     setting.Stored().Set(*this, value);
   }
+  LoadBindings(text.text);
   // --lang, else a valid [Game] Language, else the system's locale.
   if (languageOverride) {
     language = *languageOverride;
@@ -183,7 +215,8 @@ int Application::PreInitLibrary() {
   }
   // A screen mode from the command line holds for this run; fullScreen keeps the stored one,
   // which the settings menu shows and stores.
-  platform.SetWindowed(!fullScreenThisRun.value_or(fullScreen));
+  runningFullScreen = fullScreenThisRun.value_or(fullScreen);
+  platform.SetWindowed(!runningFullScreen);
   platform.SetHardwareDrawing(hardwareDraw);
   platform.SetVSyncWait(waitVSync);
   screenWidth = ScreenWidth;
@@ -201,6 +234,7 @@ int Application::PreInitLibrary() {
   }
   platform.SelectDisplay(graphicDevice);
   platform.SetScaling(static_cast<Platform::Scaling>(scalingMode));
+  platform.SetBindings(bindings);
   return 0;
 }
 
@@ -305,6 +339,14 @@ bool Application::RunFrame() {
     }
   }
 
+  // Paused by the player, nothing changes until a key or button does: the platform waits for
+  // the next message rather than have the loop redraw the same picture (the pause ends with a
+  // key, which ends the wait). Told only when it changes.
+  const bool standStill = pausedNow && paused;
+  if (standStill != waitingForMessages) {
+    waitingForMessages = standStill;
+    platform.SetWaitForMessages(standStill);
+  }
   if (platform.ProcessMessages() != 0) return false;
   HandleRequests(platform.TakeRequests());
   const bool escape = platform.IsEscapeDown();
@@ -419,12 +461,15 @@ void Application::DrawPauseOverlay() {
   platform.SetFontType(fontType);
 }
 
-// Switches at once and stores the choice as the settings menu does, so the next start and
-// the menu agree with what is on screen.
+// Switches at once from the mode on screen (which --fullscreen or --windowed may have chosen
+// against Game.ini) and stores the choice as the settings menu does, so the next start and the
+// menu agree with what is on screen; an open settings menu shows it on its SCREEN row.
 void Application::ToggleFullScreen() {
-  fullScreen = !fullScreen;
-  Platform::Get().SetWindowed(!fullScreen);
-  SaveFullScreen(fullScreen);
+  runningFullScreen = !runningFullScreen;
+  fullScreen = runningFullScreen;
+  Platform::Get().SetWindowed(!runningFullScreen);
+  SaveFullScreen(runningFullScreen);
+  if (currentScene) currentScene->OnScreenModeSwitched();
 }
 
 void Application::Shutdown() {
@@ -466,6 +511,38 @@ bool Application::SaveHardware(bool hardware) {
 }
 
 bool Application::SaveFpsControl(int mode) { return Store(&Application::nextFpsControl, mode); }
+
+bool Application::Rebind(Platform::Action action, const Platform::Control& control) {
+  if (!Platform::Bind(bindings, action, control)) return false;
+  Platform::Get().SetBindings(bindings);
+  SaveBindings();
+  return true;
+}
+
+bool Application::RestoreDefaultBindings() {
+  bindings = Platform::DefaultBindings();
+  Platform::Get().SetBindings(bindings);
+  return SaveBindings();
+}
+
+bool Application::SwapDecideCancelButtons() {
+  Platform::SwapDecideCancelButtons(bindings);
+  Platform::Get().SetBindings(bindings);
+  return SaveBindings();
+}
+
+// Every action's list, each under its own key; keys whose text is unchanged are not written.
+bool Application::SaveBindings() {
+  const std::string path = GetIniPath();
+  bool written = true;
+  for (const Setting& setting : Settings) {
+    if (!setting.field.IsBinding()) continue;
+    const std::string names = Platform::FormatControls(bindings.Of(setting.field.BoundAction()));
+    written = Ini::WriteValue(path, setting.section, setting.key, names) && written;
+  }
+  if (written) Platform::Get().SettingsWritten();
+  return written;
+}
 
 bool Application::SaveHighScore(int score) {
   const bool written = Store(&Application::highScore, score);

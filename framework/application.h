@@ -68,6 +68,16 @@ class Application {
   // highScoreNotSaved, which the title shows; the score is kept in memory for the run.
   bool SaveHighScore(int score);
 
+  // The controls a player can change. Each binds, hands the bindings to the platform and
+  // stores them in Game.ini's [Keys] (true when written; on failure the reason is logged and
+  // the bindings still hold for the run). Rebind takes a key or button that another action
+  // had from it, giving that action the one replaced (see Platform::Bind); false, with nothing
+  // changed, for a control that cannot be bound (Escape).
+  bool Rebind(Platform::Action action, const Platform::Control& control);
+  bool RestoreDefaultBindings();
+  bool SwapDecideCancelButtons();
+  bool SaveBindings();
+
   // Full path of Game.ini: the executable's directory, a slash and appName + ".ini".
   std::string GetIniPath() const;
   // Overrides the directory taken as the executable's (the harness's --exe-dir).
@@ -98,6 +108,8 @@ class Application {
   // the default, 1 integer).
   int scalingMode;
   int fpsControl;
+  // The keys and buttons of every action ([Keys]); the platform has them from PreInitLibrary.
+  Platform::Bindings bindings = Platform::DefaultBindings();
   // The language of every text shown: --lang, else Game.ini's [Game] Language, else the
   // system's locale (worked out by LoadSettings).
   Language language = Language::Japanese;
@@ -114,6 +126,9 @@ class Application {
   // mode the game is running in, these what the next start will use.
   bool nextFullScreen;
   bool nextHardwareDraw;
+  // The screen mode shown now: Game.ini's unless --fullscreen or --windowed chose another for
+  // this run; the full-screen key switches it (and stores the mode it switched to).
+  bool runningFullScreen = false;
   int nextFpsControl;
   int screenWidth = 0;
   int screenHeight = 0;
@@ -147,6 +162,9 @@ class Application {
   // Index among the frame's `steps` of the step that draws, or -1 when none does.
   int DrawnStep(int steps) const;
   void ApplySettingDefaults();
+  // Reads [Keys]: each action's list, or its defaults when missing, empty or naming an
+  // unknown key (logged); a control listed for two actions stays with the first.
+  void LoadBindings(std::string_view text);
   bool Store(SettingField field, int value);
   // Dims the picture and writes the pause word over it.
   void DrawPauseOverlay();
@@ -154,7 +172,8 @@ class Application {
   void PresentAgain(std::int64_t now);
   // Ends a freshly drawn picture (draw state reset, the frame rate when shown) and presents it.
   void FinishPicture();
-  bool pausedLastFrame = false;  // the logic clock restarts when the pause ends
+  bool pausedLastFrame = false;     // the logic clock restarts when the pause ends
+  bool waitingForMessages = false;  // the platform was told to wait (paused by the player)
   // Where the program cannot end: the current scene gives way to a fresh title.
   void ReturnToTitle();
 

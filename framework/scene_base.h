@@ -42,6 +42,9 @@ class SceneBase {
   // Whether quitting may put the title in this scene's place where the program cannot end;
   // false while the title's pictures and sounds are not loaded yet.
   virtual bool CanReturnToTitle() const { return true; }
+  // The player switched between window and full screen with a key (F11, Alt+Enter) while
+  // this scene was current; the new mode is already stored.
+  virtual void OnScreenModeSwitched() {}
 
   std::int32_t sceneFrames = 0;
   std::int32_t fade = 0;

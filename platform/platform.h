@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/bindings.h"
 
 namespace Platform {
 
@@ -33,8 +36,10 @@ inline constexpr int PlayBackground = 1;
 inline constexpr int PlayLoop = 3;
 
 // Requests the player makes with keys outside the pad word (bits of TakeRequests).
+// The keys and buttons are the bindings' (Platform::Bindings); Alt+Enter always switches too.
 inline constexpr unsigned RequestToggleFullScreen = 1u << 0;  // Alt+Enter or F11
 inline constexpr unsigned RequestPause = 1u << 1;             // P or the controller's Start
+inline constexpr unsigned RequestHelp = 1u << 2;              // F1, H or the controller's Back
 
 using GraphicsRestoreCallback = void (*)();
 
@@ -100,6 +105,10 @@ class Platform {
   virtual int ProcessMessages() = 0;
   // Whether the window has the keyboard focus (the game pauses while it has not).
   virtual bool HasFocus() = 0;
+  // While set (the player paused the game), ProcessMessages waits for the next message first,
+  // as it does without the focus: a game that stands still costs nothing between key presses.
+  // A host that cannot wait (a browser) or whose input is scripted ignores it.
+  virtual void SetWaitForMessages(bool /*wait*/) {}
   // Writes one line to the log file (only when log output is on).
   virtual void Log(std::string_view line) = 0;
 
@@ -162,6 +171,13 @@ class Platform {
   virtual int AddControllerMappings(const std::string& path) = 0;
   virtual int GetPadState(int code) = 0;
   virtual bool IsEscapeDown() = 0;
+  // The keys and buttons of the actions from now on: the pad word's directions, Decide and
+  // Cancel, and the requests for pause, full screen and help. DefaultBindings until called.
+  virtual void SetBindings(const Bindings& /*bindings*/) {}
+  // The next key or controller button that goes down, taken for binding it (the game shows a
+  // page that asks for one): nothing until one does. While asked for, presses are still seen
+  // as usual. A host without keys of its own answers nothing.
+  virtual std::optional<Control> TakePressedControl() { return std::nullopt; }
   // The requests made since the last call (Request* bits), each key press counted once.
   virtual unsigned TakeRequests() = 0;
   // Milliseconds since some start, top bit cleared (never negative).

@@ -269,6 +269,47 @@ TEST(HarnessPlatformTest, ScriptedKeysMakeRequestsOncePerPress) {
   platform.Shutdown();
 }
 
+// A script may name actions (@decide) instead of keys: each plays as the first key bound to
+// it when its step comes, so a script survives a rebinding; keys by their Game.ini names in
+// brackets reach the bindings as any key does.
+TEST(HarnessPlatformTest, ScriptedActionsFollowTheBindings) {
+  std::string error;
+  auto script = ParseInputScript(
+      "1 @decide\n2 -\n3 @cancel\n4 -\n5 z\n6 -\n7 @Pause\n8 -\n9 [F1]\n10 -\n", &error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->PadWordAt(1), 0x10) << "with the default bindings";
+  HarnessPlatform platform;
+  platform.SetScript(*script);
+  ASSERT_EQ(platform.Start(), 0);
+  Platform::Bindings swapped = Platform::DefaultBindings();
+  Platform::Bind(swapped, Platform::Action::Decide,
+                 Platform::KeyControl(Platform::Key::Letter('C')));
+  Platform::Bind(swapped, Platform::Action::Pause,
+                 Platform::KeyControl(Platform::Key::Letter('Q')));
+  platform.SetBindings(swapped);
+  struct Frame {
+    unsigned requests;
+    int padWord;
+  };
+  const std::vector<Frame> frames = {
+      {0, 0}, {0, 0x50},                        // @decide is C now (C keeps its own bit too)
+      {0, 0}, {0, 0x20},                        // @cancel is still X
+      {0, 0}, {0, 0},                           // Z no longer decides
+      {0, 0}, {Platform::RequestPause, 0x400},  // @pause is Q (with Q's own bit)
+      {0, 0}, {Platform::RequestHelp, 0},
+      {0, 0},
+  };
+  for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+    EXPECT_EQ(platform.TakeRequests(), frames[frame].requests) << "frame " << frame;
+    EXPECT_EQ(platform.GetPadState(0x1001), frames[frame].padWord) << "frame " << frame;
+    platform.ProcessMessages();
+  }
+  platform.Shutdown();
+  for (const char* bad : {"1 @jump\n", "1 [Escape]\n", "1 [Nope]\n", "1 @\n"}) {
+    EXPECT_FALSE(ParseInputScript(bad, &error)) << bad;
+  }
+}
+
 TEST(HarnessPlatformTest, FrameLimitCountsStepsAndReadsAsEscape) {
   HarnessPlatform platform;
   platform.SetFrameLimit(2);

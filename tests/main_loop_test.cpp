@@ -391,6 +391,34 @@ TEST_F(PauseTest, PauseKeyStopsTheLogicOfAPausableSceneAndShowsThePause) {
   EXPECT_EQ(processed.size(), 3u);
 }
 
+// Paused with P the game waits for the next message, as it does without the focus, instead of
+// drawing the same picture 60 times a second; the wait is asked for after the pause is drawn
+// and given up once the pause ends. A lost focus needs no asking (the platform knows).
+TEST_F(PauseTest, PausedByTheKeyTheGameWaitsForMessages) {
+  app.currentScene = Scene(true);
+  RunFrames(2);
+  EXPECT_EQ(rec->CountNamed("SetWaitForMessages"), 0);
+  rec->requests = Platform::RequestPause;
+  RunFrames(2);  // the second frame is the first paused one
+  ASSERT_EQ(rec->CountNamed("SetWaitForMessages"), 1);
+  const auto wait = std::find(rec->calls.begin(), rec->calls.end(), Call::SetWaitForMessages(true));
+  ASSERT_NE(wait, rec->calls.end());
+  EXPECT_NE(std::find(rec->calls.begin(), wait, Mark("Draw A")), wait) << "drawn first";
+  EXPECT_NE(std::find(wait, rec->calls.end(), Call::ProcessMessages()), rec->calls.end());
+  RunFrames(3);
+  EXPECT_EQ(rec->CountNamed("SetWaitForMessages"), 0);  // said once
+  EXPECT_TRUE(rec->waitForMessages);
+  rec->requests = Platform::RequestPause;
+  RunFrames(2);
+  EXPECT_EQ(rec->Count(Call::SetWaitForMessages(false)), 1);
+  EXPECT_FALSE(rec->waitForMessages);
+
+  rec->focus = false;
+  RunFrames(3);
+  EXPECT_EQ(rec->CountNamed("SetWaitForMessages"), 0);
+  rec->focus = true;
+}
+
 // Without the focus every scene stands still and shows the pause, until the focus returns.
 TEST_F(PauseTest, LostFocusPausesAnyScene) {
   app.currentScene = Scene(false);
@@ -462,6 +490,33 @@ TEST_F(PauseTest, ScreenSwitchIsAppliedAndStored) {
   EXPECT_FALSE(app.fullScreen);
   EXPECT_EQ(rec->Count(Call::SetWindowed(true)), 1);
   EXPECT_NE(IniText().find("FullScreen=0"), std::string::npos);
+}
+
+// With --fullscreen or --windowed the screen shows the other mode than Game.ini: the key
+// switches from what is shown, and stores what it switched to.
+TEST_F(PauseTest, ScreenSwitchStartsFromTheModeShownNotTheStoredOne) {
+  struct Case {
+    bool stored;
+    bool thisRun;
+  };
+  const Case cases[] = {{false, true}, {true, false}, {false, false}, {true, true}};
+  for (const Case& c : cases) {
+    UseExecutableFolder();
+    rec->files.Write(IniPath(),
+                     std::string("[Window]\nFullScreen=") + (c.stored ? "1" : "0") + "\n");
+    app.SetFullScreenThisRun(c.thisRun);
+    app.PreInitLibrary();
+    app.currentScene = Scene(false);
+    for (const bool expected : {!c.thisRun, c.thisRun}) {
+      rec->requests = Platform::RequestToggleFullScreen;
+      RunFrames(1);
+      EXPECT_EQ(rec->Count(Call::SetWindowed(!expected)), 1) << c.stored << c.thisRun;
+      EXPECT_NE(IniText().find(expected ? "FullScreen=1" : "FullScreen=0"), std::string::npos)
+          << IniText();
+      EXPECT_EQ(app.nextFullScreen, expected);
+    }
+  }
+  app.SetFullScreenThisRun(std::nullopt);
 }
 
 }  // namespace
