@@ -28,6 +28,7 @@ set(LUMIVESK_GAME_SOURCES
   framework/rc/scrambled_image.cpp
   framework/rc/sound.cpp
   scene/config.cpp
+  scene/controls_page.cpp
   scene/game_play.cpp
   scene/game_play_draw.cpp
   scene/load_resource.cpp

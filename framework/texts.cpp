@@ -15,7 +15,7 @@ struct Translation {
 };
 
 // Every Japanese text the player can see, with its English form.
-constexpr std::array<Translation, 18> Translations = {{
+constexpr std::array<Translation, 32> Translations = {{
     // Title menu.
     {"魔法修行をする！", "Start magic training!"},
     {"設定", "Settings"},
@@ -43,6 +43,22 @@ constexpr std::array<Translation, 18> Translations = {{
     {Texts::FileNotOpened, "The following file could not be opened:\r\n-> %s"},
     {Texts::PreInitFailed, "The game could not prepare its start (PreInitLibrary)."},
     {Texts::InitFailed, "The graphics could not be started."},
+    // The controls page.
+    {"キー設定", "Controls"},
+    {"初期設定に戻す", "Restore the defaults"},
+    {"コントローラーの決定とキャンセルを入れ替える", "Swap Decide and Cancel on the controller"},
+    {"新しいキーかボタンを押してください", "Press the new key or button"},
+    {"↑↓ 選択　決定 変更（他の操作のキーとは入れ替わります）",
+     "Up/Down: choose   Decide: change (a key another action had is swapped)"},
+    {"上", "Up"},
+    {"下", "Down"},
+    {"左", "Left"},
+    {"右", "Right"},
+    {"決定", "Decide"},
+    {"キャンセル", "Cancel"},
+    {"ポーズ", "Pause"},
+    {"全画面", "Full screen"},
+    {"遊び方", "How to play"},
 }};
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

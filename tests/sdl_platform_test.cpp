@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_syswm.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -986,8 +985,10 @@ class BareXServer {
     if (pid_ == 0) {
       close(pipeEnds[0]);
       const std::string fd = std::to_string(pipeEnds[1]);
+      // -noreset: by default the server resets as its last client leaves, and a client
+      // connecting meanwhile (the next start) is refused.
       execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
+            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipeEnds[1]);
@@ -1016,15 +1017,11 @@ class BareXServer {
   std::string display_;
 };
 
-// Where the X server has the window: "WIDTHxHEIGHT+X+Y" as xwininfo tells it (empty when it
-// cannot be asked).
-std::string XGeometry(SDL_Window* window, const std::string& display, const fs::path& scratch) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return {};
+// Where the X server has the game's window (found by its caption): "WIDTHxHEIGHT+X+Y" as
+// xwininfo tells it (empty when it cannot be asked).
+std::string XGeometry(const std::string& display, const fs::path& scratch) {
   TestSupport::ProgramRun run;
-  run.arguments = {"/usr/bin/xwininfo", "-display", display, "-id",
-                   std::to_string(info.info.x11.window)};
+  run.arguments = {"/usr/bin/xwininfo", "-display", display, "-name", "Lumivesk"};
   run.outputFile = scratch / "xwininfo.txt";
   if (TestSupport::RunProgram(run) != 0) return {};
   std::ifstream in(run.outputFile);
@@ -1051,17 +1048,20 @@ TEST(SdlPlatformBareX, FullScreenCoversTheDisplayWithoutAWindowManager) {
   if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "no xwininfo";
   BareXServer server;
   if (server.Display().empty()) GTEST_SKIP() << "no Xvfb";
-  TestSupport::SetEnvironment("DISPLAY", server.Display().c_str(), true);
-  TestSupport::SetEnvironment("SDL_VIDEODRIVER", "x11", true);
+  const auto display = TestSupport::GetEnvironment("DISPLAY");
+  const auto driver = TestSupport::GetEnvironment("SDL_VIDEODRIVER");
+  TestSupport::SetEnvironment("DISPLAY", server.Display());
+  TestSupport::SetEnvironment("SDL_VIDEODRIVER", "x11");
   TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy", true);
   TestFiles::ScratchFolder scratch("lumivesk-bare-x-");
   for (const bool startFull : {true, false}) {
     SCOPED_TRACE(startFull ? "started full screen" : "started in a window");
     SdlPlatform platform;
+    platform.SetLogToStderr(true);
     platform.SetHardwareDrawing(false);
     platform.SetWindowed(!startFull);
     ASSERT_EQ(platform.Start(), 0);
-    ASSERT_TRUE(Platform::HasWindowManager(platform.Window()) == false);
+    ASSERT_FALSE(Platform::HasWindowManager(platform.Window()));
     const auto settle = [&platform] {
       for (int i = 0; i < 5; ++i) {
         platform.ProcessMessages();
@@ -1076,7 +1076,7 @@ TEST(SdlPlatformBareX, FullScreenCoversTheDisplayWithoutAWindowManager) {
     for (const bool full : {startFull, !startFull, startFull, !startFull}) {
       platform.SetWindowed(!full);
       settle();
-      const std::string geometry = XGeometry(platform.Window(), server.Display(), scratch.Path());
+      const std::string geometry = XGeometry(server.Display(), scratch.Path());
       ASSERT_FALSE(geometry.empty());
       if (full) {
         EXPECT_EQ(geometry, "1920x1080+0+0");
@@ -1088,7 +1088,8 @@ TEST(SdlPlatformBareX, FullScreenCoversTheDisplayWithoutAWindowManager) {
     }
     platform.Shutdown();
   }
-  UseHeadlessDrivers();
+  TestSupport::RestoreEnvironment("DISPLAY", display);
+  TestSupport::RestoreEnvironment("SDL_VIDEODRIVER", driver);
 }
 #endif
 
