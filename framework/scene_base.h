@@ -42,6 +42,9 @@ class SceneBase {
   // Whether quitting may put the title in this scene's place where the program cannot end;
   // false while the title's pictures and sounds are not loaded yet.
   virtual bool CanReturnToTitle() const { return true; }
+  // Whether the how-to-play overlay may be opened over this scene; false while the pictures
+  // it shows are not loaded yet.
+  virtual bool ShowsHelp() const { return true; }
 
   std::int32_t sceneFrames = 0;
   std::int32_t fade = 0;

@@ -518,6 +518,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       // The pointer is in the way while the game is played with keys or a controller.
       SDL_ShowCursor(SDL_DISABLE);
       if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) requests_ |= RequestPause;
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) requests_ |= RequestHelp;
       break;
     case SDL_MOUSEMOTION:
       SDL_ShowCursor(SDL_ENABLE);
@@ -554,8 +555,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
   }
 }
 
-// Alt+Enter and F11 ask for the other screen mode, P for a pause; each press once (not its
-// key repeats). The Enter of Alt+Enter is swallowed until released, so it does not decide.
+// Alt+Enter and F11 ask for the other screen mode, P for a pause, F1 and H for the
+// how-to-play overlay; each press once (not its key repeats). The Enter of Alt+Enter is swallowed
+// until released, so it does not decide.
 void SdlPlatform::HandleKey(const SDL_KeyboardEvent& key) {
   const SDL_Scancode code = key.keysym.scancode;
   const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
@@ -570,6 +572,8 @@ void SdlPlatform::HandleKey(const SDL_KeyboardEvent& key) {
     if (enter) enterSwallowed_ = true;
   } else if (code == SDL_SCANCODE_P) {
     requests_ |= RequestPause;
+  } else if (code == SDL_SCANCODE_F1 || code == SDL_SCANCODE_H) {
+    requests_ |= RequestHelp;
   }
 }
 

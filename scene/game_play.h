@@ -101,6 +101,7 @@ class GamePlay : public Framework::SceneBase {
   void FollowScore();
   void StartOrLeave();
   Framework::NextScene NextSceneAndFade();
+  void OfferRules();
 
   bool PickAllowed() const;
   void ClearBoardAndPool();
