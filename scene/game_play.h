@@ -111,6 +111,7 @@ class GamePlay : public Framework::SceneBase {
   void DrawTargetPanels() const;
   void DrawScorePanel(int width) const;
   void DrawCountdown(int width, int height) const;
+  void DrawGameOver(int width) const;
 };
 
 }  // namespace Scene
