@@ -14,6 +14,7 @@
 
 set(LUMIVESK_GAME_SOURCES
   framework/application.cpp
+  framework/bindings.cpp
   framework/command_line.cpp
   framework/entry.cpp
   framework/folders.cpp
@@ -31,6 +32,8 @@ set(LUMIVESK_GAME_SOURCES
   scene/controls_page.cpp
   scene/game_play.cpp
   scene/game_play_draw.cpp
+  scene/help_overlay.cpp
+  scene/help_pages.cpp
   scene/load_resource.cpp
   scene/menu_scene.cpp
   scene/title.cpp

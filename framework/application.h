@@ -13,6 +13,11 @@
 #include "framework/settings_table.h"
 #include "framework/texts.h"
 
+namespace Scene {
+class HelpOverlay;
+enum class HelpMode;
+}  // namespace Scene
+
 namespace Framework {
 
 class SceneBase;
@@ -48,6 +53,12 @@ class Application {
   void ToggleFullScreen();
   // Whether the game stands still: paused by the player, or the window has no focus.
   bool IsPaused();
+  // The how-to-play overlay over the current scene; the game stands still while it is open.
+  // Nothing happens where the scene has none (the loading screen) or one is open already.
+  void OpenHelp(Scene::HelpMode mode);
+  // Closes it; the rules shown before a first game are then noted in Game.ini.
+  void CloseHelp();
+  bool HelpOpen() const { return help != nullptr; }
   // Destroys the current scene and shuts the platform down.
   void Shutdown();
 
@@ -63,6 +74,8 @@ class Application {
   bool SaveFullScreen(bool fullScreen);
   bool SaveHardware(bool hardware);
   bool SaveFpsControl(int mode);
+  // Notes that the player has been shown the rules before a first game.
+  bool SaveRulesShown();
   // Stores the score unless Game.ini already holds a higher one (another copy of the game
   // may have stored it meanwhile); highScore becomes the higher of the two. A failure sets
   // highScoreNotSaved, which the title shows; the score is kept in memory for the run.
@@ -97,6 +110,8 @@ class Application {
   int highScore;
   // [Game] Language: 0 Japanese, 1 English, -1 when not set (the system's locale decides).
   int languageSetting;
+  // [Game] RulesShown: the rules have been shown before a first game (they come only once).
+  bool rulesShown;
   bool hardwareDraw;
   bool fullScreen;
   bool halfDraw;
@@ -114,6 +129,9 @@ class Application {
   // system's locale (worked out by LoadSettings).
   Language language = Language::Japanese;
   std::optional<Language> languageOverride;  // from the command line; kept by LoadSettings
+  // Whether a player's first game begins with the rules (the harness's scripted games do not,
+  // unless asked to).
+  bool offerFirstGameRules = true;
   bool timerPacing = true;
   bool waitVSync = true;
   bool bgmEnabled;
@@ -152,6 +170,8 @@ class Application {
   // Paused by the player (P or the controller's Start, in a pausable scene).
   bool paused = false;
   std::unique_ptr<SceneBase> currentScene;
+  // The how-to-play overlay while it is open.
+  std::unique_ptr<Scene::HelpOverlay> help;
   std::unique_ptr<FramePacer> pacer;
   std::unique_ptr<std::array<InputControl, 2>> inputs;
 
@@ -183,6 +203,9 @@ class Application {
   std::vector<std::string> startNotes;
   std::string logFileNote;  // Log.txt's path for the start notes; empty: not named
   bool escapeHeld = false;  // Escape was down at the last frame (returning to the title)
+  // Escape closed the how-to-play overlay (or came while it was open): it quits nothing until
+  // it is released.
+  bool escapeForHelp = false;
 };
 
 // The program's entry point behind main(): 0 after a normal end, -1 after a start-up failure

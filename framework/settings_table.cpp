@@ -35,10 +35,11 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 }  // namespace
 
 // clang-format off
-const std::array<Setting, 26> Settings = {{
+const std::array<Setting, 27> Settings = {{
     // section, key,             field,                 default, limit,         range,      stored, write, words
     {"Game",   "HighScore",       &App::highScore,       0,   Limit::None,    {},         {}, Setting::Write::Raise},
     {"Game",   "Language",        &App::languageSetting, -1,  Limit::None,    {},         {}, Setting::Write::Replace, LanguageWords},
+    {"Game",   "RulesShown",      &App::rulesShown,      0},
     {"Window", "FullScreen",      &App::fullScreen,      0,   Limit::None,    {},         &App::nextFullScreen},
     {"Window", "GraphicDevice",   &App::graphicDevice,   0},
     {"Window", "DefaultPosition", &App::defaultPosition, 1},

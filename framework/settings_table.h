@@ -75,7 +75,7 @@ struct Setting {
   constexpr SettingField Stored() const { return stored.IsSet() ? stored : field; }
 };
 
-extern const std::array<Setting, 26> Settings;
+extern const std::array<Setting, 27> Settings;
 
 // The table entry of a field (searched in `field` and `stored`); every writer's field has one.
 const Setting& SettingFor(SettingField field);

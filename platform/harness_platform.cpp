@@ -52,7 +52,7 @@ struct ScriptKey {
   SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN for the controller's Start
 };
 
-constexpr std::array<ScriptKey, 20> ScriptKeys = {{
+constexpr std::array<ScriptKey, 22> ScriptKeys = {{
     {"down", SDL_SCANCODE_DOWN},
     {"left", SDL_SCANCODE_LEFT},
     {"right", SDL_SCANCODE_RIGHT},
@@ -72,6 +72,8 @@ constexpr std::array<ScriptKey, 20> ScriptKeys = {{
     {"backspace", SDL_SCANCODE_BACKSPACE},
     {"p", SDL_SCANCODE_P},
     {"f11", SDL_SCANCODE_F11},
+    {"f1", SDL_SCANCODE_F1},
+    {"h", SDL_SCANCODE_H},
     {"alt", SDL_SCANCODE_LALT},
 }};
 
@@ -188,7 +190,7 @@ bool ParseScriptLine(const std::vector<std::string_view>& words, int lineNumber,
     if (!key) {
       return Fail(error, where + "unknown key '" + std::string(words[i]) +
                              "' (keys: up down left right z x c a s d q w space esc enter "
-                             "kpenter backspace p f11 alt start, [Game.ini name], @action, "
+                             "kpenter backspace p f11 f1 h alt start, [Game.ini name], @action, "
                              "- for none, or close)");
     }
     step.keys.push_back(*key);
@@ -250,10 +252,10 @@ const char* const HarnessUsage =
     "usage: lumivesk-harness [options]\n"
     "Runs Lumivesk headless (offscreen video, software drawing, no sound device) with a\n"
     "virtual clock and scripted input.\n"
-    "  --frames N          stop after N frames (as on Escape); frames are the game's\n"
-    "                      logic steps, 60 per second of game time\n"
+    "  --frames N          stop after N frames (as on closing the window); frames are\n"
+    "                      the game's logic steps, 60 per second of game time\n"
     "  --input FILE        scripted input: lines 'FRAME KEY...' (keys up down left right\n"
-    "                      z x c a s d q w space esc enter kpenter backspace p f11 alt,\n"
+    "                      z x c a s d q w space esc enter kpenter backspace p f11 f1 h alt,\n"
     "                      any key by its Game.ini name as [F1] or [Keypad_5], the\n"
     "                      controller's start, an action as @decide @cancel @up @down\n"
     "                      @left @right @pause @fullscreen @help, or - for none) and\n"
@@ -269,6 +271,8 @@ const char* const HarnessUsage =
     "                      refreshes, now and then a 250 ms stall)\n"
     "  --random-input SEED random keys from SEED instead of a script\n"
     "  --restart           start the game again whenever it ends, until --frames\n"
+    "  --new-player        show the rules before the first game, as on a fresh install\n"
+    "                      (otherwise scripted games start at once)\n"
     "  --rss-every N       print the resident memory size every N frames\n"
     "  --device-reset F    lose the drawing device at frame F (repeatable)\n"
     "  --log-stderr        copy the game's log lines to standard error\n"
@@ -374,6 +378,8 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       options.logToStderr = true;
     } else if (option == "--restart") {
       options.restart = true;
+    } else if (option == "--new-player") {
+      options.newPlayer = true;
     } else if (option == "--real-time") {
       options.realTime = true;
     } else if (option == "--help" || option == "-h") {
@@ -427,6 +433,9 @@ int HarnessPlatform::ProcessMessages() {
   if (!random_ && IsStarted()) PushKeyChanges();
   int result = SdlPlatform::ProcessMessages();
   if (stepIndex_ > 0 && script_.ClosedAt(step)) result = 1;
+  // The frame limit ends the run as a closed window does, whatever the game makes of Escape
+  // at that moment (the how-to-play overlay takes it for itself).
+  if (FrameLimitReached()) result = 1;
   if (rssEvery_ > 0 && stepIndex_ / rssEvery_ > rssReported_) {
     rssReported_ = stepIndex_ / rssEvery_;
     std::fprintf(stderr, "lumivesk-harness: frame %d rss %ld KB\n", rssReported_ * rssEvery_,

@@ -50,7 +50,7 @@ struct InputScript {
 };
 
 // Reads lines "FRAME KEY..." (keys: up down left right z x c a s d q w space esc enter
-// kpenter backspace p f11 alt, any key by its Game.ini name in brackets such as [F1] or
+// kpenter backspace p f11 f1 h alt, any key by its Game.ini name in brackets such as [F1] or
 // [Keypad 5] (spaces as underscores: [Keypad_5]), the controller's start, an action as @up
 // @down @left @right @decide @cancel @pause @fullscreen @help, or - for none) and
 // "FRAME close"; '#' starts a comment. Nothing on a malformed line, with *error naming the line and
@@ -78,6 +78,8 @@ struct HarnessOptions {
   std::string language;  // "ja" or "en" from --lang; empty: Japanese
   int windowWidth = 0;   // --window-size; 0: 1024 x 768
   int windowHeight = 0;
+  // --new-player: the rules before the first game, as a Game.ini without RulesShown gives.
+  bool newPlayer = false;
 };
 
 // Parses the harness's command line (without the program name). Nothing on a bad option,
@@ -99,7 +101,8 @@ class HarnessPlatform : public SdlPlatform {
   explicit HarnessPlatform(bool realWindow = false);
 
   void SetScript(InputScript script) { script_ = std::move(script); }
-  // After this many logic steps Escape reads as down (at the end of the displayed frame).
+  // After this many logic steps Escape reads as down (at the end of the displayed frame) and
+  // the window as closed.
   void SetFrameLimit(int frames) { frameLimit_ = frames; }
   void SetRealTime(bool realTime) { realTime_ = realTime; }
   void AddShot(int frame, std::string path) { shots_[frame].push_back(std::move(path)); }

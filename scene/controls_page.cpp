@@ -40,7 +40,11 @@ const char* ControlsText::ActionLabel(Platform::Action action) {
                                                      : "";
 }
 
-const char* ControlsPage::Title() { return ControlsText::Title; }
+const char* ControlsPage::Title() const { return ControlsText::Title; }
+
+void ControlsPage::Draw(const HelpArea& area) const {
+  Draw(area.left, area.top, area.right, area.bottom);
+}
 
 bool ControlsPage::HandleInput(const Framework::InputControl& input) {
   auto& app = Framework::Application::GetInstance();
@@ -51,7 +55,14 @@ bool ControlsPage::HandleInput(const Framework::InputControl& input) {
         pressed && Platform::CanBind(*pressed)) {
       app.Rebind(static_cast<Platform::Action>(current_), *pressed);
       capturing_ = false;
+      releasing_ = true;
     }
+    return true;
+  }
+  // The key just bound may now stand for Decide or a direction: while it is still held it
+  // must not act as one. Nothing is read until every key and button is up.
+  if (releasing_) {
+    releasing_ = input.rawState != 0;
     return true;
   }
   const auto pressed = [&input](int button) {

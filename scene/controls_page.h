@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/bindings.h"
+#include "scene/help_overlay.h"
 
 namespace Framework {
 class InputControl;
@@ -15,7 +16,8 @@ class InputControl;
 
 namespace Scene {
 
-class ControlsPage {
+// The last page of the how-to-play overlay.
+class ControlsPage : public HelpPage {
  public:
   // The lines: one per action, then the two below.
   static constexpr int DefaultsLine = Platform::ActionCount;
@@ -24,23 +26,25 @@ class ControlsPage {
   static constexpr int LineHeight = 40;
 
   // The page's title as written in Japanese.
-  static const char* Title();
+  const char* Title() const override;
   // One logic step of the first input control. True when the page took the step's input for
-  // itself (it always does while waiting for a key); Left, Right and Cancel are left to
-  // whatever holds the page.
-  bool HandleInput(const Framework::InputControl& input);
-  // Draws the lines inside the rectangle (screen pixels) with the platform's font as it is set.
+  // itself (it always does while waiting for a key); Left, Right and Cancel are left to the
+  // overlay (pages, closing).
+  bool HandleInput(const Framework::InputControl& input) override;
+  // Draws the lines inside the area with the platform's font as it is set.
+  void Draw(const HelpArea& area) const override;
   void Draw(int left, int top, int right, int bottom) const;
 
   // Waiting for the key or button that the chosen action gets: the requests other keys make
   // (pause, full screen, help) are not acted on meanwhile.
-  bool Capturing() const { return capturing_; }
+  bool Capturing() const override { return capturing_; }
   int Current() const { return current_; }
   void SetCurrent(int line) { current_ = line; }
 
  private:
   int current_ = 0;
   bool capturing_ = false;
+  bool releasing_ = false;  // bound: waits until every key is up
 };
 
 // Words of the page (Japanese as written; Localize gives the English).

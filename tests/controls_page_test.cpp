@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "framework/input_control.h"
+#include "framework/scene_base.h"
+#include "scene/help_overlay.h"
 #include "tests/recording_fixture.h"
 
 namespace {
@@ -47,6 +49,8 @@ class ControlsPageTest : public TestSupport::GameAppTest {
     ASSERT_TRUE(page.Capturing());
     rec->pressedControl = control;
     EXPECT_TRUE(Step(0));
+    EXPECT_FALSE(page.Capturing());
+    Step(0);  // every key up: the page reads keys again
   }
 
   Framework::InputControl input;
@@ -80,8 +84,14 @@ TEST_F(ControlsPageTest, DecideBindsTheNextKeyPressedAndStoresIt) {
   EXPECT_TRUE(page.Capturing());
   EXPECT_EQ(Keys(Action::Decide), "Z,Return,Keypad Enter,Space,Pad A");
   rec->pressedControl = KeyControl(Key::Letter('C'));
-  Step(0);
+  Step(0x40);  // C down (its own bit)
   EXPECT_FALSE(page.Capturing());
+  // Still held, C is Decide now: it must not choose the line again until it is released.
+  EXPECT_TRUE(Step(PadDecide | 0x40));
+  EXPECT_FALSE(page.Capturing());
+  EXPECT_TRUE(Step(0));
+  EXPECT_TRUE(Tap(PadDown));
+  EXPECT_EQ(page.Current(), static_cast<int>(Action::Cancel));
   EXPECT_EQ(Keys(Action::Decide), "C,Return,Keypad Enter,Space,Pad A");
   EXPECT_EQ(rec->bindings, App().bindings) << "applied at once";
   EXPECT_NE(IniText().find("Decide=C,Return,Keypad Enter,Space,Pad A"), std::string::npos)
@@ -160,6 +170,46 @@ TEST_F(ControlsPageTest, ShowsEveryActionWithItsControls) {
     asks = asks || call.Text(2) == Framework::Localize(Scene::ControlsText::PressKey);
   }
   EXPECT_TRUE(asks);
+}
+
+// The page is the overlay's last. While it waits for a key, the keys that make requests are
+// that key and nothing else: F1 does not close the overlay, P does not pause, F11 does not
+// switch the screen; F1 is then bound (and Help gets the key Decide gave up).
+TEST_F(ControlsPageTest, OnTheOverlayAWaitedKeyMakesNoRequest) {
+  App().currentScene = std::make_unique<Framework::SceneBase>();
+  App().currentScene->pausable = true;
+  App().OpenHelp(Scene::HelpMode::Asked);
+  ASSERT_TRUE(App().HelpOpen());
+  Framework::InputControl& pad = (*App().inputs)[0];
+  const auto step = [&pad](int word) {
+    pad.Advance(word);
+    return Framework::Application::GetInstance().help->Step(pad);
+  };
+  for (int i = 0; i < 3; ++i) {
+    step(0x4);
+    step(0);
+  }
+  ASSERT_STREQ(App().help->Page(App().help->CurrentPage()).Title(), Scene::ControlsText::Title);
+  for (int i = 0; i < 4; ++i) {
+    step(PadDown);
+    step(0);
+  }
+  step(PadDecide);
+  step(0);
+  ASSERT_TRUE(App().help->Capturing());
+  App().HandleRequests(Platform::RequestHelp | Platform::RequestPause |
+                       Platform::RequestToggleFullScreen);
+  EXPECT_TRUE(App().HelpOpen());
+  EXPECT_FALSE(App().paused);
+  EXPECT_EQ(rec->CountNamed("SetWindowed"), 0);
+  rec->pressedControl = KeyControl(Key::F1);
+  step(0);
+  EXPECT_FALSE(App().help->Capturing());
+  EXPECT_EQ(Keys(Action::Decide), "F1,Return,Keypad Enter,Space,Pad A");
+  EXPECT_EQ(Keys(Action::Help), "Z,H,Pad Back");
+  App().HandleRequests(Platform::RequestHelp);
+  EXPECT_FALSE(App().HelpOpen());
+  App().currentScene.reset();
 }
 
 }  // namespace

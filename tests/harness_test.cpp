@@ -216,6 +216,7 @@ TEST(HarnessScript, NewKeyNamesGiveThePadBitsOfTheirKeys) {
       {"enter", 0x10},  {"kpenter", 0x10}, {"space", 0x2010}, {"backspace", 0x20},
       {"alt enter", 0},  // switches the screen mode instead of deciding
       {"p", 0},         {"f11", 0},        {"alt", 0},        {"start", 0x400},
+      {"f1", 0},        {"h", 0},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -226,12 +227,15 @@ TEST(HarnessScript, NewKeyNamesGiveThePadBitsOfTheirKeys) {
 }
 
 // The scripted keys reach the platform as SDL events: Alt+Enter and F11 ask for the other
-// screen mode, P and the controller's Start for a pause, each press once; the Enter of
-// Alt+Enter does not decide until it has been released; keys hide the mouse pointer.
+// screen mode, P and the controller's Start for a pause, F1 and H for how to play, each press
+// once; the Enter of Alt+Enter does not decide until it has been released; keys hide the
+// mouse pointer.
 TEST(HarnessPlatformTest, ScriptedKeysMakeRequestsOncePerPress) {
   std::string error;
   auto script = ParseInputScript(
-      "1 f11\n2 -\n3 alt enter\n4 enter\n5 -\n6 p\n7 p\n8 start\n9 -\n10 enter\n", &error);
+      "1 f11\n2 -\n3 alt enter\n4 enter\n5 -\n6 p\n7 p\n8 start\n9 -\n10 enter\n11 f1\n12 -\n"
+      "13 h\n14 h\n15 -\n",
+      &error);
   ASSERT_TRUE(script) << error;
   HarnessPlatform platform;
   platform.SetScript(*script);
@@ -252,6 +256,10 @@ TEST(HarnessPlatformTest, ScriptedKeysMakeRequestsOncePerPress) {
       {Platform::RequestPause, 0x400},
       {0, 0},
       {0, 0x10},  // a new Enter decides
+      {Platform::RequestHelp, 0},
+      {0, 0},
+      {Platform::RequestHelp, 0},
+      {0, 0},  // H held, no new press
   };
   for (std::size_t frame = 0; frame < frames.size(); ++frame) {
     EXPECT_EQ(platform.TakeRequests(), frames[frame].requests) << "frame " << frame;
@@ -310,15 +318,18 @@ TEST(HarnessPlatformTest, ScriptedActionsFollowTheBindings) {
   }
 }
 
-TEST(HarnessPlatformTest, FrameLimitCountsStepsAndReadsAsEscape) {
+// At the limit Escape reads as down and the window as closed, so that the run ends even where
+// the game keeps Escape for itself (over the how-to-play overlay).
+TEST(HarnessPlatformTest, FrameLimitCountsStepsAndReadsAsEscapeAndClose) {
   HarnessPlatform platform;
   platform.SetFrameLimit(2);
   platform.GetPadState(0x1001);
-  platform.ProcessMessages();
+  EXPECT_EQ(platform.ProcessMessages(), 0);
   EXPECT_FALSE(platform.IsEscapeDown());
-  platform.ProcessMessages();  // a frame without a step
+  EXPECT_EQ(platform.ProcessMessages(), 0);  // a frame without a step
   EXPECT_FALSE(platform.IsEscapeDown());
   platform.GetPadState(0x1001);
+  EXPECT_NE(platform.ProcessMessages(), 0);
   EXPECT_TRUE(platform.IsEscapeDown());
 }
 
