@@ -166,7 +166,7 @@ function(lumivesk_add_layer_checks)
     ${LUMIVESK_ROOT}/framework/*.h ${LUMIVESK_ROOT}/scene/*.h ${LUMIVESK_ROOT}/ui/*.h)
   set(game_files ${LUMIVESK_GAME_SOURCES})
   list(TRANSFORM game_files REPLACE "^${LUMIVESK_ROOT}/" "")
-  list(APPEND game_files ${game_headers} platform/memory_files.h platform/platform.h
+  list(APPEND game_files ${game_headers} platform/bindings.h platform/memory_files.h platform/platform.h
     platform/recorded_call.h platform/recording_platform.h platform/virtual_display.h)
   add_test(NAME GameLibraryIncludesOnlyStandardHeaders
     COMMAND ${CMAKE_COMMAND} -DROOT=${LUMIVESK_ROOT} "-DFILES=${game_files}"

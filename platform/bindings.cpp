@@ -75,11 +75,18 @@ std::string KeyName(int usage) {
   if (usage >= KeyDigit1 && usage < KeyDigit0)
     return std::string(1, static_cast<char>('1' + usage - KeyDigit1));
   if (usage == KeyDigit0) return "0";
-  if (usage >= KeypadDigit1 && usage < KeypadDigit0) {
-    return "Keypad " + std::string(1, static_cast<char>('1' + usage - KeypadDigit1));
+  // Appended rather than concatenated: GCC 12 warns falsely (-Wrestrict) about
+  // "literal" + std::string once inlined.
+  if (usage >= KeypadDigit1 && usage <= KeypadDigit0) {
+    std::string name = "Keypad ";
+    name += usage == KeypadDigit0 ? '0' : static_cast<char>('1' + usage - KeypadDigit1);
+    return name;
   }
-  if (usage == KeypadDigit0) return "Keypad 0";
-  if (usage >= Key::F1 && usage <= KeyF12) return "F" + std::to_string(usage - Key::F1 + 1);
+  if (usage >= Key::F1 && usage <= KeyF12) {
+    std::string name = "F";
+    name += std::to_string(usage - Key::F1 + 1);
+    return name;
+  }
   for (const NamedKey& key : NamedKeys) {
     if (key.usage == usage) return std::string(key.name);
   }

@@ -25,7 +25,6 @@ namespace Key = Platform::Key;
 constexpr Control Z = KeyControl(Key::Z);
 constexpr Control X = KeyControl(Key::Letter('X'));
 constexpr Control C = KeyControl(Key::Letter('C'));
-constexpr Control P = KeyControl(Key::Letter('P'));
 constexpr Control Space = KeyControl(Key::Space);
 constexpr Control PadA = ButtonControl(Platform::PadA);
 constexpr Control PadB = ButtonControl(Platform::PadB);
