@@ -196,6 +196,8 @@ int main(int argc, char** argv) {
     if (data) Framework::Rc::SetDataFolder(*data);
     if (!options->language.empty())
       app.languageOverride = Framework::ParseLanguage(options->language);
+    // Scripted games start at once unless the run plays a player's very first game.
+    app.offerFirstGameRules = options->newPlayer;
     result = Framework::RunGame();
     if (!options->restart || result != 0 || platform.FrameLimitReached()) break;
     // As if the program were started again: every piece of game state back to its start.

@@ -292,6 +292,7 @@ Platform::HarnessPlatform* StartGame(const std::string& exeDir) {
   app.ResetToDefaults();
   ResetCurrentBgm();
   app.SetExecutableDirectory(exeDir);
+  app.offerFirstGameRules = false;  // the games measured start at once, as the harness's do
   if (app.PreInitLibrary() != 0 || app.InitLibrary() != 0) {
     std::fprintf(stderr, "lumivesk-bench: the harness platform did not start\n");
     return nullptr;

@@ -21,10 +21,12 @@
 # LUMIVESK_WARNINGS (may be empty) and the PkgConfig::SDL target.
 
 set(LUMIVESK_PLATFORM_SOURCES
+  platform/bindings.cpp
   platform/platform.cpp)
 
 set(LUMIVESK_GAME_SOURCES
   framework/application.cpp
+  framework/bindings.cpp
   framework/command_line.cpp
   framework/entry.cpp
   framework/folders.cpp
@@ -39,8 +41,11 @@ set(LUMIVESK_GAME_SOURCES
   framework/rc/scrambled_image.cpp
   framework/rc/sound.cpp
   scene/config.cpp
+  scene/controls_page.cpp
   scene/game_play.cpp
   scene/game_play_draw.cpp
+  scene/help_overlay.cpp
+  scene/help_pages.cpp
   scene/load_resource.cpp
   scene/menu_scene.cpp
   scene/title.cpp
@@ -222,7 +227,8 @@ function(lumivesk_add_layer_checks)
   set(game_files ${LUMIVESK_GAME_SOURCES} ${LUMIVESK_STAND_IN_SOURCES}
     ${LUMIVESK_PLATFORM_SOURCES})
   list(TRANSFORM game_files REPLACE "^${LUMIVESK_ROOT}/" "")
-  list(APPEND game_files ${game_headers} platform/platform.h platform/platform_types.h)
+  list(APPEND game_files ${game_headers} platform/bindings.h platform/platform.h
+    platform/platform_types.h)
   add_test(NAME GameLibraryIncludesOnlyStandardHeaders
     COMMAND ${CMAKE_COMMAND} -DROOT=${LUMIVESK_ROOT} "-DFILES=${game_files}"
             -P ${LUMIVESK_ROOT}/cmake/CheckGameIncludes.cmake)

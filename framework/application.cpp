@@ -15,6 +15,7 @@
 #include "framework/settings.h"
 #include "framework/texts.h"
 #include "platform/platform.h"
+#include "scene/help_overlay.h"
 #include "scene/load_resource.h"
 #include "scene/title.h"
 
@@ -37,6 +38,13 @@ constexpr std::string_view ControllerMappingsFile = "gamecontrollerdb.txt";
 constexpr int PauseDimAlpha = 160;
 constexpr int PauseFontSize = 48;
 constexpr int PauseFontType = 3;  // edged, anti-aliased
+constexpr int PauseHintFontSize = 20;
+constexpr int PauseHintLineHeight = 28;
+// The pause word and its hints stand centred in the free space right of the board, under the
+// score panel: clear of the board, the countdown, the menus' rows and every hint line.
+constexpr int PauseColumnOffsetX = 352;  // from the screen's centre
+constexpr int PauseWordTop = 436;
+constexpr int PauseHintTop = 500;
 
 // Formats an integer with "%d" into a small stack buffer.
 struct NumberText {
@@ -49,6 +57,7 @@ struct NumberText {
 Application::Application() { ApplySettingDefaults(); }
 
 Application::~Application() {
+  help.reset();
   currentScene.reset();
   pacer.reset();
   inputs.reset();
@@ -64,15 +73,45 @@ void Application::ApplySettingDefaults() {
     setting.field.Set(*this, setting.defaultValue);
     setting.Stored().Set(*this, setting.defaultValue);
   }
+  bindings = Platform::DefaultBindings();
+}
+
+void Application::LoadBindings(std::string_view text) {
+  bindings = Platform::DefaultBindings();
+  std::array<bool, Platform::ActionCount> stored{};
+  for (const Setting& setting : Settings) {
+    if (!setting.field.IsBinding()) continue;
+    const auto value = Ini::FindValue(text, setting.section, setting.key);
+    if (!value || value->empty()) continue;
+    std::string unknown;
+    if (auto controls = Platform::ParseControls(*value, &unknown)) {
+      if (controls->empty()) continue;  // only commas: as if empty
+      const Platform::Action action = setting.field.BoundAction();
+      bindings.Of(action) = std::move(*controls);
+      stored[static_cast<std::size_t>(action)] = true;
+    } else {
+      Platform::Get().Log(
+          "Game.ini: " + std::string(setting.key) + "=" + std::string(*value) +
+          " names no key or button '" + unknown + "'; the default is kept (" +
+          Platform::FormatControls(Platform::DefaultBindings().Of(setting.field.BoundAction())) +
+          ")");
+    }
+  }
+  // What Game.ini says wins over a default; between two stored lists the first action wins.
+  const Platform::Bindings read = bindings;
+  Platform::RemoveDoubles(bindings, stored);
+  if (bindings != read) Platform::Get().Log("Game.ini: [Keys] bound a key twice; kept once");
 }
 
 void Application::ResetToDefaults() {
+  help.reset();
   currentScene.reset();
   pacer.reset();
   inputs.reset();
   ApplySettingDefaults();
   language = Language::Japanese;
   languageOverride.reset();
+  offerFirstGameRules = true;
   timerPacing = true;
   waitVSync = true;
   screenWidth = 0;
@@ -87,6 +126,8 @@ void Application::ResetToDefaults() {
   drawsThisStep = true;
   paused = false;
   pausedLastFrame = false;
+  runningFullScreen = false;
+  waitingForMessages = false;
   lastRepeatAt = 0;
   executableDirectory.clear();
   settingsFolder.clear();
@@ -94,6 +135,7 @@ void Application::ResetToDefaults() {
   startNotes.clear();
   logFileNote.clear();
   escapeHeld = false;
+  escapeForHelp = false;
 }
 
 std::string Application::GetIniPath() const {
@@ -133,6 +175,7 @@ int Application::LoadSettings() {
   }
   const Ini::Text text = Ini::Decode(file.bytes);  // empty unless read: every key its default
   for (const Setting& setting : Settings) {
+    if (setting.field.IsBinding()) continue;  // the lists: LoadBindings below
     int value = setting.defaultValue;
     if (setting.words.empty()) {
       value = Ini::GetInt(text.text, setting.section, setting.key, setting.defaultValue);
@@ -151,6 +194,7 @@ int Application::LoadSettings() {
     setting.field.Set(*this, value);
     setting.Stored().Set(*this, value);
   }
+  LoadBindings(text.text);
   // --lang, else a valid [Game] Language, else the system's locale.
   if (languageOverride) {
     language = *languageOverride;
@@ -183,7 +227,8 @@ int Application::PreInitLibrary() {
   }
   // A screen mode from the command line holds for this run; fullScreen keeps the stored one,
   // which the settings menu shows and stores.
-  platform.SetWindowed(!fullScreenThisRun.value_or(fullScreen));
+  runningFullScreen = fullScreenThisRun.value_or(fullScreen);
+  platform.SetWindowed(!runningFullScreen);
   platform.SetHardwareDrawing(hardwareDraw);
   platform.SetVSyncWait(waitVSync);
   screenWidth = ScreenWidth;
@@ -201,6 +246,7 @@ int Application::PreInitLibrary() {
   }
   platform.SelectDisplay(graphicDevice);
   platform.SetScaling(static_cast<Platform::Scaling>(scalingMode));
+  platform.SetBindings(bindings);
   return 0;
 }
 
@@ -251,7 +297,7 @@ bool Application::RunFrame() {
   if (!running) return false;
   Platform::Platform& platform = Platform::Get();
   const std::int64_t now = pacer ? FramePacer::ReadClock() : 0;
-  const bool pausedNow = IsPaused();
+  const bool pausedNow = IsPaused() || help != nullptr;
   // Once the pause ends the logic clock starts again from now: the time the game stood still
   // is not caught up in a burst of steps.
   if (pacer && pausedLastFrame && !pausedNow) pacer->Restart(now);
@@ -270,11 +316,17 @@ bool Application::RunFrame() {
     for (int step = 0; inputs && step < steps; ++step) {
       (*inputs)[0].Poll();
       (*inputs)[1].Poll();
+      // The overlay reads the keys in the steps the game does not run.
+      if (help && !help->Step((*inputs)[0])) CloseHelp();
     }
     if (steps > 0 || pauseBegins) {
       platform.ClearDrawTarget();
       if (currentScene) currentScene->DrawFrame();
-      DrawPauseOverlay();
+      if (help) {
+        help->Draw();
+      } else if (IsPaused()) {
+        DrawPauseOverlay();
+      }
       FinishPicture();
     } else {
       PresentAgain(now);
@@ -288,8 +340,8 @@ bool Application::RunFrame() {
     platform.ClearDrawTarget();
     bool drew = false;
     for (int step = 0; step < steps; ++step) {
-      // A scene that ended the game finishes the frame as it stands.
-      if (step > 0 && !running) break;
+      // A scene that ended the game, or opened the overlay, finishes the frame as it stands.
+      if (step > 0 && (!running || help)) break;
       drawsThisStep = step == drawn;
       const bool goOn = RunStep();
       drawsThisStep = true;
@@ -305,12 +357,28 @@ bool Application::RunFrame() {
     }
   }
 
+  // Paused by the player, nothing changes until a key or button does: the platform waits for
+  // the next message rather than have the loop redraw the same picture (the pause ends with a
+  // key, which ends the wait). Told only when it changes.
+  const bool standStill = pausedNow && paused && !help;
+  if (standStill != waitingForMessages) {
+    waitingForMessages = standStill;
+    platform.SetWaitForMessages(standStill);
+  }
   if (platform.ProcessMessages() != 0) return false;
   HandleRequests(platform.TakeRequests());
   const bool escape = platform.IsEscapeDown();
-  if (escape && platform.CanQuit()) return false;
+  // Over the how-to-play overlay a fresh press of Escape closes it and does nothing else; the
+  // key quits again once it has been released.
+  if (escape && help) {
+    if (!escapeHeld) CloseHelp();
+    escapeForHelp = true;
+  } else if (!escape) {
+    escapeForHelp = false;
+  }
+  if (escape && !escapeForHelp && platform.CanQuit()) return false;
   // Where the program cannot end, a fresh press of Escape goes back to the title.
-  if (escape && !escapeHeld && currentScene && currentScene->CanReturnToTitle()) {
+  if (escape && !escapeHeld && !escapeForHelp && currentScene && currentScene->CanReturnToTitle()) {
     ReturnToTitle();
   }
   escapeHeld = escape;
@@ -382,16 +450,38 @@ int Application::DrawnStep(int steps) const {
 }
 
 void Application::HandleRequests(unsigned requests) {
+  // The controls page waits for the key to bind: the key is its, not a request.
+  if (help && help->Capturing()) return;
   // Where the host decides the screen (a browser), its own controls switch it.
   if ((requests & Platform::RequestToggleFullScreen) != 0 &&
       !Platform::Get().DisplaySettingsFixed()) {
     ToggleFullScreen();
   }
+  // The same key opens and closes the how-to-play overlay, over any screen that has one.
+  if ((requests & Platform::RequestHelp) != 0) {
+    if (help) {
+      CloseHelp();
+    } else if (currentScene && currentScene->ShowsHelp()) {
+      OpenHelp(Scene::HelpMode::Asked);
+    }
+  }
   // Only a scene that allows it is paused by the player (play); the pause ends with the
-  // same key, or when the scene is gone.
-  if ((requests & Platform::RequestPause) != 0 && currentScene && currentScene->pausable) {
+  // same key, or when the scene is gone. The overlay stands in its place while it is open.
+  if ((requests & Platform::RequestPause) != 0 && !help && currentScene && currentScene->pausable) {
     paused = !paused;
   }
+}
+
+void Application::OpenHelp(Scene::HelpMode mode) {
+  if (help || !currentScene || !currentScene->ShowsHelp()) return;
+  help = std::make_unique<Scene::HelpOverlay>(mode);
+}
+
+void Application::CloseHelp() {
+  if (!help) return;
+  const bool firstGame = help->Mode() == Scene::HelpMode::FirstGame;
+  help.reset();
+  if (firstGame && !rulesShown) SaveRulesShown();
 }
 
 bool Application::IsPaused() {
@@ -399,8 +489,11 @@ bool Application::IsPaused() {
   return paused || !Platform::Get().HasFocus();
 }
 
-// Dims the whole picture and writes the pause word in its middle, in a large edged font;
-// the scene's font is set back afterwards.
+// Dims the whole picture. A game paused by the player shows the pause word with how to go on,
+// the rules and how to leave; a screen that stands still because the window lost the focus
+// says how to go on. Both stand right of the board, under the score panel, where they cover
+// nothing the player needs (the board, the countdown, a menu's rows). The scene's font is set
+// back afterwards.
 void Application::DrawPauseOverlay() {
   Platform::Platform& platform = Platform::Get();
   platform.SetDrawBrightness(255, 255, 255);
@@ -409,25 +502,46 @@ void Application::DrawPauseOverlay() {
   platform.SetBlendMode(Platform::BlendMode::None, 0);
   const int fontSize = platform.GetFontSize();
   const int fontType = platform.GetFontType();
-  platform.SetFontSize(PauseFontSize);
+  const int centreX = screenWidth / 2 + PauseColumnOffsetX;
+  const Platform::Color white = platform.GetColor(255, 255, 255);
+  const Platform::Color grey = platform.GetColor(210, 210, 210);
+  const Platform::Color black = platform.GetColor(0, 0, 0);
+  const auto centred = [&](int y, const char* text, Platform::Color color) {
+    platform.DrawEdgedString(centreX - platform.GetStringWidth(text) / 2, y, text, color, black);
+  };
   platform.SetFontType(PauseFontType);
-  const char* word = Localize(Texts::Paused);
-  platform.DrawEdgedString((screenWidth - platform.GetStringWidth(word)) / 2,
-                           (screenHeight - PauseFontSize) / 2, word,
-                           platform.GetColor(255, 255, 255), platform.GetColor(0, 0, 0));
+  if (paused) {
+    platform.SetFontSize(PauseFontSize);
+    centred(PauseWordTop, Localize(Texts::Paused), white);
+    platform.SetFontSize(PauseHintFontSize);
+    const char* hints[] = {Texts::PauseContinue, Texts::PauseHelp,
+                           platform.CanQuit() ? Texts::PauseQuit : Texts::PauseToTitle};
+    int y = PauseHintTop;
+    for (const char* hint : hints) {
+      centred(y, Localize(hint), grey);
+      y += PauseHintLineHeight;
+    }
+  } else {
+    platform.SetFontSize(PauseHintFontSize);
+    centred(PauseHintTop, Localize(Texts::FocusLost), grey);
+  }
   platform.SetFontSize(fontSize);
   platform.SetFontType(fontType);
 }
 
-// Switches at once and stores the choice as the settings menu does, so the next start and
-// the menu agree with what is on screen.
+// Switches at once from the mode on screen (which --fullscreen or --windowed may have chosen
+// against Game.ini) and stores the choice as the settings menu does, so the next start and the
+// menu agree with what is on screen; an open settings menu shows it on its SCREEN row.
 void Application::ToggleFullScreen() {
-  fullScreen = !fullScreen;
-  Platform::Get().SetWindowed(!fullScreen);
-  SaveFullScreen(fullScreen);
+  runningFullScreen = !runningFullScreen;
+  fullScreen = runningFullScreen;
+  Platform::Get().SetWindowed(!runningFullScreen);
+  SaveFullScreen(runningFullScreen);
+  if (currentScene) currentScene->OnScreenModeSwitched();
 }
 
 void Application::Shutdown() {
+  help.reset();
   currentScene.reset();
   Platform::Get().Shutdown();
 }
@@ -466,6 +580,40 @@ bool Application::SaveHardware(bool hardware) {
 }
 
 bool Application::SaveFpsControl(int mode) { return Store(&Application::nextFpsControl, mode); }
+
+bool Application::Rebind(Platform::Action action, const Platform::Control& control) {
+  if (!Platform::Bind(bindings, action, control)) return false;
+  Platform::Get().SetBindings(bindings);
+  SaveBindings();
+  return true;
+}
+
+bool Application::RestoreDefaultBindings() {
+  bindings = Platform::DefaultBindings();
+  Platform::Get().SetBindings(bindings);
+  return SaveBindings();
+}
+
+bool Application::SwapDecideCancelButtons() {
+  Platform::SwapDecideCancelButtons(bindings);
+  Platform::Get().SetBindings(bindings);
+  return SaveBindings();
+}
+
+// Every action's list, each under its own key; keys whose text is unchanged are not written.
+bool Application::SaveBindings() {
+  const std::string path = GetIniPath();
+  bool written = true;
+  for (const Setting& setting : Settings) {
+    if (!setting.field.IsBinding()) continue;
+    const std::string names = Platform::FormatControls(bindings.Of(setting.field.BoundAction()));
+    written = Ini::WriteValue(path, setting.section, setting.key, names) && written;
+  }
+  if (written) Platform::Get().SettingsWritten();
+  return written;
+}
+
+bool Application::SaveRulesShown() { return Store(&Application::rulesShown, 1); }
 
 bool Application::SaveHighScore(int score) {
   const bool written = Store(&Application::highScore, score);

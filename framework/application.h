@@ -13,6 +13,11 @@
 #include "framework/settings_table.h"
 #include "framework/texts.h"
 
+namespace Scene {
+class HelpOverlay;
+enum class HelpMode;
+}  // namespace Scene
+
 namespace Framework {
 
 class SceneBase;
@@ -48,6 +53,12 @@ class Application {
   void ToggleFullScreen();
   // Whether the game stands still: paused by the player, or the window has no focus.
   bool IsPaused();
+  // The how-to-play overlay over the current scene; the game stands still while it is open.
+  // Nothing happens where the scene has none (the loading screen) or one is open already.
+  void OpenHelp(Scene::HelpMode mode);
+  // Closes it; the rules shown before a first game are then noted in Game.ini.
+  void CloseHelp();
+  bool HelpOpen() const { return help != nullptr; }
   // Destroys the current scene and shuts the platform down.
   void Shutdown();
 
@@ -63,10 +74,22 @@ class Application {
   bool SaveFullScreen(bool fullScreen);
   bool SaveHardware(bool hardware);
   bool SaveFpsControl(int mode);
+  // Notes that the player has been shown the rules before a first game.
+  bool SaveRulesShown();
   // Stores the score unless Game.ini already holds a higher one (another copy of the game
   // may have stored it meanwhile); highScore becomes the higher of the two. A failure sets
   // highScoreNotSaved, which the title shows; the score is kept in memory for the run.
   bool SaveHighScore(int score);
+
+  // The controls a player can change. Each binds, hands the bindings to the platform and
+  // stores them in Game.ini's [Keys] (true when written; on failure the reason is logged and
+  // the bindings still hold for the run). Rebind takes a key or button that another action
+  // had from it, giving that action the one replaced (see Platform::Bind); false, with nothing
+  // changed, for a control that cannot be bound (Escape).
+  bool Rebind(Platform::Action action, const Platform::Control& control);
+  bool RestoreDefaultBindings();
+  bool SwapDecideCancelButtons();
+  bool SaveBindings();
 
   // Full path of Game.ini: the executable's directory, a slash and appName + ".ini".
   std::string GetIniPath() const;
@@ -87,6 +110,8 @@ class Application {
   int highScore;
   // [Game] Language: 0 Japanese, 1 English, -1 when not set (the system's locale decides).
   int languageSetting;
+  // [Game] RulesShown: the rules have been shown before a first game (they come only once).
+  bool rulesShown;
   bool hardwareDraw;
   bool fullScreen;
   bool halfDraw;
@@ -98,10 +123,15 @@ class Application {
   // the default, 1 integer).
   int scalingMode;
   int fpsControl;
+  // The keys and buttons of every action ([Keys]); the platform has them from PreInitLibrary.
+  Platform::Bindings bindings = Platform::DefaultBindings();
   // The language of every text shown: --lang, else Game.ini's [Game] Language, else the
   // system's locale (worked out by LoadSettings).
   Language language = Language::Japanese;
   std::optional<Language> languageOverride;  // from the command line; kept by LoadSettings
+  // Whether a player's first game begins with the rules (the harness's scripted games do not,
+  // unless asked to).
+  bool offerFirstGameRules = true;
   bool timerPacing = true;
   bool waitVSync = true;
   bool bgmEnabled;
@@ -114,6 +144,9 @@ class Application {
   // mode the game is running in, these what the next start will use.
   bool nextFullScreen;
   bool nextHardwareDraw;
+  // The screen mode shown now: Game.ini's unless --fullscreen or --windowed chose another for
+  // this run; the full-screen key switches it (and stores the mode it switched to).
+  bool runningFullScreen = false;
   int nextFpsControl;
   int screenWidth = 0;
   int screenHeight = 0;
@@ -137,6 +170,8 @@ class Application {
   // Paused by the player (P or the controller's Start, in a pausable scene).
   bool paused = false;
   std::unique_ptr<SceneBase> currentScene;
+  // The how-to-play overlay while it is open.
+  std::unique_ptr<Scene::HelpOverlay> help;
   std::unique_ptr<FramePacer> pacer;
   std::unique_ptr<std::array<InputControl, 2>> inputs;
 
@@ -147,6 +182,9 @@ class Application {
   // Index among the frame's `steps` of the step that draws, or -1 when none does.
   int DrawnStep(int steps) const;
   void ApplySettingDefaults();
+  // Reads [Keys]: each action's list, or its defaults when missing, empty or naming an
+  // unknown key (logged); a control listed for two actions stays with the first.
+  void LoadBindings(std::string_view text);
   bool Store(SettingField field, int value);
   // Dims the picture and writes the pause word over it.
   void DrawPauseOverlay();
@@ -154,7 +192,8 @@ class Application {
   void PresentAgain(std::int64_t now);
   // Ends a freshly drawn picture (draw state reset, the frame rate when shown) and presents it.
   void FinishPicture();
-  bool pausedLastFrame = false;  // the logic clock restarts when the pause ends
+  bool pausedLastFrame = false;     // the logic clock restarts when the pause ends
+  bool waitingForMessages = false;  // the platform was told to wait (paused by the player)
   // Where the program cannot end: the current scene gives way to a fresh title.
   void ReturnToTitle();
 
@@ -164,6 +203,9 @@ class Application {
   std::vector<std::string> startNotes;
   std::string logFileNote;  // Log.txt's path for the start notes; empty: not named
   bool escapeHeld = false;  // Escape was down at the last frame (returning to the title)
+  // Escape closed the how-to-play overlay (or came while it was open): it quits nothing until
+  // it is released.
+  bool escapeForHelp = false;
 };
 
 // The program's entry point behind main(): 0 after a normal end, -1 after a start-up failure

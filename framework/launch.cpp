@@ -161,8 +161,10 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
   }
   if (!folders.data) {
     // Shown in a box as well: a player who started the game from a menu sees no terminal.
-    platform.ShowErrorBox("Error", "Lumivesk cannot find its pictures and sounds (looked in " +
-                                       JoinFolders(folders.dataCandidates) + ").");
+    // One folder a line: the box grows as wide as its longest line.
+    std::string message = "Lumivesk cannot find its pictures and sounds. It looked in:";
+    for (const std::string& folder : folders.dataCandidates) message += "\n" + folder;
+    platform.ShowErrorBox("Error", message);
     return FolderErrorStatus;
   }
   if (folders.settings.place == SettingsPlace::ConfigDir && !folders.settings.problem.empty()) {

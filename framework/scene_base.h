@@ -42,6 +42,12 @@ class SceneBase {
   // Whether quitting may put the title in this scene's place where the program cannot end;
   // false while the title's pictures and sounds are not loaded yet.
   virtual bool CanReturnToTitle() const { return true; }
+  // The player switched between window and full screen with a key (F11, Alt+Enter) while
+  // this scene was current; the new mode is already stored.
+  virtual void OnScreenModeSwitched() {}
+  // Whether the how-to-play overlay may be opened over this scene; false while the pictures
+  // it shows are not loaded yet.
+  virtual bool ShowsHelp() const { return true; }
 
   std::int32_t sceneFrames = 0;
   std::int32_t fade = 0;

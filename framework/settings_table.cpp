@@ -32,10 +32,11 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 }  // namespace
 
 // clang-format off
-const std::array<Setting, 17> Settings = {{
+const std::array<Setting, 27> Settings = {{
     // section, key,             field,                 default, limit,         range,      stored, write, words
     {"Game",   "HighScore",       &App::highScore,       0,   Limit::None,    {},         {}, Setting::Write::Raise},
     {"Game",   "Language",        &App::languageSetting, -1,  Limit::None,    {},         {}, Setting::Write::Replace, LanguageWords},
+    {"Game",   "RulesShown",      &App::rulesShown,      0},
     {"Window", "FullScreen",      &App::fullScreen,      0,   Limit::None,    {},         &App::nextFullScreen},
     {"Window", "GraphicDevice",   &App::graphicDevice,   0},
     {"Window", "DefaultPosition", &App::defaultPosition, 1},
@@ -51,6 +52,17 @@ const std::array<Setting, 17> Settings = {{
     {"Sound",  "BgmVolume",       &App::bgmVolume,       255, Limit::Always,  Volume},
     {"Debug",  "Log",             &App::logOutput,       0},
     {"Debug",  "Info",            &App::showInfo,        0},
+    // The keys and buttons of each action, as names ("Decide=Z,Return,Keypad Enter,Space,Pad A");
+    // a missing or empty key gives the action its defaults (Platform::DefaultBindings).
+    {"Keys",   "Up",              Platform::Action::Up,         0},
+    {"Keys",   "Down",            Platform::Action::Down,       0},
+    {"Keys",   "Left",            Platform::Action::Left,       0},
+    {"Keys",   "Right",           Platform::Action::Right,      0},
+    {"Keys",   "Decide",          Platform::Action::Decide,     0},
+    {"Keys",   "Cancel",          Platform::Action::Cancel,     0},
+    {"Keys",   "Pause",           Platform::Action::Pause,      0},
+    {"Keys",   "FullScreen",      Platform::Action::FullScreen, 0},
+    {"Keys",   "Help",            Platform::Action::Help,       0},
 }};
 // clang-format on
 

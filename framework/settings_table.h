@@ -9,21 +9,28 @@
 #include <span>
 #include <string_view>
 
+#include "platform/bindings.h"
+
 namespace Framework {
 
 class Application;
 
-// An int or bool field of the Application.
+// An int or bool field of the Application, or the keys and buttons of one action (a list of
+// names, kept in the Application's `bindings`).
 class SettingField {
  public:
   constexpr SettingField() = default;
   constexpr SettingField(int Application::*number) : number_(number) {}
   constexpr SettingField(bool Application::*flag) : flag_(flag) {}
+  constexpr SettingField(Platform::Action action) : action_(static_cast<int>(action)) {}
 
   constexpr bool IsFlag() const { return flag_ != nullptr; }
-  constexpr bool IsSet() const { return number_ != nullptr || flag_ != nullptr; }
+  constexpr bool IsBinding() const { return action_ >= 0; }
+  constexpr Platform::Action BoundAction() const { return static_cast<Platform::Action>(action_); }
+  constexpr bool IsSet() const { return number_ != nullptr || flag_ != nullptr || action_ >= 0; }
   constexpr bool operator==(const SettingField&) const = default;
 
+  // A binding has no number: 0, and setting one does nothing.
   int Get(const Application& app) const;
   // A flag is true for any nonzero value.
   void Set(Application& app, int value) const;
@@ -31,6 +38,7 @@ class SettingField {
  private:
   int Application::*number_ = nullptr;
   bool Application::*flag_ = nullptr;
+  int action_ = -1;
 };
 
 struct SettingRange {
@@ -67,7 +75,7 @@ struct Setting {
   constexpr SettingField Stored() const { return stored.IsSet() ? stored : field; }
 };
 
-extern const std::array<Setting, 17> Settings;
+extern const std::array<Setting, 27> Settings;
 
 // The frame pacing a [Draw] FpsControl value stands for: 0 the timer, 1 the timer and the
 // vertical sync, 2 neither, 3 the vertical sync. Any other value paces like 3.

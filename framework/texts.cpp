@@ -1,7 +1,6 @@
 // The player's language and the English forms of the game's Japanese texts.
 #include "framework/texts.h"
 
-#include <array>
 #include <cstring>
 
 #include "framework/application.h"
@@ -15,7 +14,7 @@ struct Translation {
 };
 
 // Every Japanese text the player can see, with its English form.
-constexpr std::array<Translation, 18> Translations = {{
+constexpr Translation Translations[] = {
     // Title menu.
     {"魔法修行をする！", "Start magic training!"},
     {"設定", "Settings"},
@@ -35,15 +34,71 @@ constexpr std::array<Translation, 18> Translations = {{
     {"ブラウザ版ではブラウザが決めるため、変更できません。",
      "In the browser the browser decides this; it cannot be changed."},
     // Hints, the pause, messages.
-    {Texts::TitleKeys, "Arrows: choose   Z/Enter: decide   X: back   F11: full screen   Esc: quit"},
+    {Texts::TitleKeys,
+     "Arrows: choose   Z/Enter: decide   X: to Good night   F1: how to play   "
+     "Esc: quit"},
     {Texts::GameOverDecide, "Press Z or Enter for the title"},
     {Texts::Paused, "PAUSED"},
+    {Texts::PauseContinue, "P / Start: continue"},
+    {Texts::PauseHelp, "F1: how to play"},
+    {Texts::PauseQuit, "Esc: quit"},
+    {Texts::PauseToTitle, "Esc: title"},
+    {Texts::FocusLost, "Select the window to continue"},
+    {Texts::GameOver, "GAME OVER"},
+    {Texts::NewBest, "NEW BEST! %d"},
+    // The how-to-play overlay.
+    {Texts::HelpRulesTitle, "How to play"},
+    {Texts::HelpRulesMatch,
+     "Pick a card. If its colour and its date both match the targets on the left (COLOR and "
+     "DATE), it leaves the board: 100 points. The date is the moon's phase with its number, 1 "
+     "to 4."},
+    {Texts::HelpRulesAny,
+     "These targets accept any colour and any date. New targets come with every pick."},
+    {Texts::HelpRulesMiss,
+     "Otherwise it is a miss. At your next pick the card turns face down with a grey back: the "
+     "mark of a card you have seen."},
+    {Texts::HelpDropsTitle, "Drops and game over"},
+    {Texts::HelpDropsDrop,
+     "Three misses in a row drop a new card onto every column. LIMIT OF DROP counts the misses "
+     "left before the next drop; a match sets it back to 3."},
+    {Texts::HelpDropsFall, "When a card leaves, the cards above it fall into the gap."},
+    {Texts::HelpDropsOver,
+     "When a card drops onto a column that is full to the top, the game is over and every card "
+     "shows its face."},
+    {Texts::HelpKeysTitle, "Keys and buttons"},
+    {Texts::HelpKeyboard, "Keyboard"},
+    {Texts::HelpController, "Controller"},
+    {Texts::HelpEscapeNote, "Here Esc only closes this page."},
+    {Texts::HelpFooter, "Left/Right: page   Z/X/F1/Esc: close"},
+    {Texts::HelpFooterFirstGame, "Left/Right: page   Z/Enter: start the game"},
+    // The actions and the controller's buttons on the keys page.
+    {"上", "Up"},
+    {"下", "Down"},
+    {"左", "Left"},
+    {"右", "Right"},
+    {"決定", "Decide"},
+    {"キャンセル", "Cancel"},
+    {"ポーズ", "Pause"},
+    {"全画面", "Full screen"},
+    {"終了", "Quit"},
+    {"十字キー↑", "D-pad up"},
+    {"十字キー↓", "D-pad down"},
+    {"十字キー←", "D-pad left"},
+    {"十字キー→", "D-pad right"},
+    {"左スティック", "Left stick"},
     {Texts::HighScoreNotSaved,
      "The best score could not be saved: the next start shows the one before it."},
     {Texts::FileNotOpened, "The following file could not be opened:\r\n-> %s"},
     {Texts::PreInitFailed, "The game could not prepare its start (PreInitLibrary)."},
     {Texts::InitFailed, "The graphics could not be started."},
-}};
+    // The controls page.
+    {"キー設定", "Controls"},
+    {"初期設定に戻す", "Restore the defaults"},
+    {"コントローラーの決定とキャンセルを入れ替える", "Swap Decide and Cancel on the controller"},
+    {"新しいキーかボタンを押してください", "Press the new key or button"},
+    {"↑↓ 選択　決定 変更（他の操作のキーとは入れ替わります）",
+     "Up/Down: choose   Decide: change (a key another action had is swapped)"},
+};
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -37,8 +37,9 @@ const char* Localize(const char* japanese, Language language);
 std::string JoinChoices(std::span<const std::string_view> words);
 
 namespace Texts {
-// One line on the title: the keys that play the game.
-inline constexpr const char* TitleKeys = "↑↓ 選択　Z・Enter 決定　X 戻る　F11 全画面　Esc 終了";
+// One line on the title: the keys that play the game (X jumps to the last item, おやすみ).
+inline constexpr const char* TitleKeys =
+    "↑↓ 選択　Z・Enter 決定　X おやすみへ　F1 遊び方　Esc 終了";
 // One line on the board once the game is over.
 inline constexpr const char* GameOverDecide = "決定キー（Z・Enter）でタイトルへ";
 // On the title while the latest best score could not be stored in Game.ini.
@@ -46,6 +47,43 @@ inline constexpr const char* HighScoreNotSaved =
     "ハイスコアを保存できませんでした。次回の起動では以前のハイスコアに戻ります。";
 // The word over the dimmed screen while the game is paused.
 inline constexpr const char* Paused = "ポーズ中";
+// Under it: how to go on, the rules and how to leave (Escape ends the program, or goes back
+// to the title where the program cannot end).
+inline constexpr const char* PauseContinue = "P・Start 再開";
+inline constexpr const char* PauseHelp = "F1 遊び方";
+inline constexpr const char* PauseQuit = "Esc 終了";
+inline constexpr const char* PauseToTitle = "Esc タイトルへ";
+// Over a screen that stands still while the window has not got the focus.
+inline constexpr const char* FocusLost = "ウィンドウを選ぶと再開します";
+// Over the board once the game is over, and under it when the best score was beaten (%d:
+// the score).
+inline constexpr const char* GameOver = "ゲームオーバー";
+inline constexpr const char* NewBest = "ハイスコア更新！ %d";
+
+// The how-to-play overlay: page titles, the lines beside the pictures, the keys page and the
+// line along its bottom.
+inline constexpr const char* HelpRulesTitle = "遊び方";
+inline constexpr const char* HelpRulesMatch =
+    "カードを選び、色と日付が両方とも左の目標（COLOR と DATE）に合えば、カードは消えて 100 点。"
+    "日付は月の満ち欠けと数字（1〜4）です。";
+inline constexpr const char* HelpRulesAny =
+    "この目標はどの色・どの日付にも合います。目標はカードを選ぶたびに変わります。";
+inline constexpr const char* HelpRulesMiss =
+    "合わなければ外れ。カードは次に選んだときに灰色の裏に戻ります。灰色の裏は一度見たカードの印です"
+    "。";
+inline constexpr const char* HelpDropsTitle = "落下とゲームオーバー";
+inline constexpr const char* HelpDropsDrop =
+    "3 回続けて外れると、全ての列にカードが 1 枚ずつ落ちてきます。LIMIT OF DROP "
+    "は次の落下まであと何回外れてよいかです。当たると 3 に戻ります。";
+inline constexpr const char* HelpDropsFall = "カードが消えると、上のカードが下に詰めます。";
+inline constexpr const char* HelpDropsOver =
+    "一番上の段まで埋まった列にカードが落ちるとゲームオーバー。全てのカードが表になります。";
+inline constexpr const char* HelpKeysTitle = "キーとボタン";
+inline constexpr const char* HelpKeyboard = "キーボード";
+inline constexpr const char* HelpController = "コントローラー";
+inline constexpr const char* HelpEscapeNote = "この画面では Esc は閉じるだけです。";
+inline constexpr const char* HelpFooter = "←→ ページ　Z・X・F1・Esc 閉じる";
+inline constexpr const char* HelpFooterFirstGame = "←→ ページ　Z・Enter ゲーム開始";
 // The loading line, the same in both languages.
 inline constexpr const char* Loading = "Now Loading... %3d%%";
 // A file that could not be loaded (%s: its name).

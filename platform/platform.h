@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/bindings.h"
 #include "platform/platform_types.h"
 
 namespace Platform {
@@ -107,6 +109,13 @@ class Input {
   // The pad-state word (Pad* bits) of a request code (KeyboardBit and a joypad number).
   virtual int GetPadState(int code) = 0;
   virtual bool IsEscapeDown() = 0;
+  // The keys and buttons of the actions from now on: the pad word's directions, Decide and
+  // Cancel, and the requests for pause, full screen and help. DefaultBindings until called.
+  virtual void SetBindings(const Bindings& /*bindings*/) {}
+  // The next key or controller button that goes down, taken for binding it (the game shows a
+  // page that asks for one): nothing until one does. While asked for, presses are still seen
+  // as usual. A host without keys of its own answers nothing.
+  virtual std::optional<Control> TakePressedControl() { return std::nullopt; }
   // The requests made since the last call (Request* bits), each key press counted once.
   virtual unsigned TakeRequests() = 0;
   // The last tap or click since the previous call, in back-buffer pixels; false when none.
@@ -172,6 +181,10 @@ class Host {
   virtual int ProcessMessages() = 0;
   // Whether the window has the keyboard focus (the game pauses while it has not).
   virtual bool HasFocus() = 0;
+  // While set (the player paused the game), ProcessMessages waits for the next message first,
+  // as it does without the focus: a game that stands still costs nothing between key presses.
+  // A host that cannot wait (a browser) or whose input is scripted ignores it.
+  virtual void SetWaitForMessages(bool /*wait*/) {}
 
   // Whether log lines go to the log file (set before Start).
   virtual void SetLogOutput(bool enabled) = 0;

@@ -43,8 +43,10 @@ inline constexpr int PlayBackground = 1;
 inline constexpr int PlayLoop = 3;
 
 // Requests the player makes with keys outside the pad word (bits of TakeRequests).
+// The keys and buttons are the bindings' (Platform::Bindings); Alt+Enter always switches too.
 inline constexpr unsigned RequestToggleFullScreen = 1u << 0;  // Alt+Enter or F11
 inline constexpr unsigned RequestPause = 1u << 1;             // P or the controller's Start
+inline constexpr unsigned RequestHelp = 1u << 2;              // F1, H or the controller's Back
 
 using GraphicsRestoreCallback = void (*)();
 

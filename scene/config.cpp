@@ -120,6 +120,11 @@ void Config::LoadValues() {
   touched.fill(false);
 }
 
+void Config::OnScreenModeSwitched() {
+  if (Platform::Get().DisplaySettingsFixed()) return;
+  values[ScreenItem] = Framework::Application::GetInstance().nextFullScreen ? 1 : 0;
+}
+
 // The volume an item stands for: the value held when the menu opened until the player
 // changes that item, then its step.
 int Config::ChosenVolume(int item) const {

@@ -31,6 +31,8 @@ class Config : public MenuScene {
   Config();
   ~Config() override;
   void Draw() override;
+  // The SCREEN row follows a switch made with F11 or Alt+Enter, so BACK keeps it.
+  void OnScreenModeSwitched() override;
 
   // Chosen value index per item (entries 0..4 are used).
   std::array<int, ValueSlots> values{};

@@ -10,6 +10,7 @@
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
 #include "platform/platform.h"
+#include "scene/help_overlay.h"
 #include "scene/title.h"
 
 namespace Scene {
@@ -136,7 +137,17 @@ Framework::NextScene GamePlay::Process() {
   TurnTargetPanels();
   FollowScore();
   StartOrLeave();
-  return NextSceneAndFade();
+  Framework::NextScene next = NextSceneAndFade();
+  OfferRules();
+  return next;
+}
+
+// A player's very first game waits with the rules over the board once it has faded in; they
+// come once, and the countdown goes on when they are closed.
+void GamePlay::OfferRules() {
+  Framework::Application& app = Framework::Application::GetInstance();
+  if (started || fade < 255 || app.rulesShown || !app.offerFirstGameRules) return;
+  app.OpenHelp(HelpMode::FirstGame);
 }
 
 void GamePlay::UpdateMoving() {
@@ -156,6 +167,8 @@ void GamePlay::DropCards() {
     }
   }
   if (!gameOver) return;
+  // Nothing is left to pause: the next press of Button1 goes back to the title.
+  pausable = false;
   for (const BoardCell& cell : board) {
     if (cell.occupied && IsPoolIndex(cell.cardIndex) && cards[cell.cardIndex].inUse) {
       cards[cell.cardIndex].faceUp = true;

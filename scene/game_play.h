@@ -101,6 +101,7 @@ class GamePlay : public Framework::SceneBase {
   void FollowScore();
   void StartOrLeave();
   Framework::NextScene NextSceneAndFade();
+  void OfferRules();
 
   bool PickAllowed() const;
   void ClearBoardAndPool();
@@ -110,6 +111,7 @@ class GamePlay : public Framework::SceneBase {
   void DrawTargetPanels() const;
   void DrawScorePanel(int width) const;
   void DrawCountdown(int width, int height) const;
+  void DrawGameOver(int width) const;
 };
 
 }  // namespace Scene

@@ -1,6 +1,8 @@
 // Drawing of the puzzle screen: background, board with turning and falling cards, cursor
 // bars, target panels, figures, counters, score panel, high score and countdown.
 // Draw only reads the scene's state.
+#include <cstdio>
+
 #include "framework/application.h"
 #include "framework/rc/resources.h"
 #include "framework/texts.h"
@@ -25,6 +27,14 @@ constexpr int CountdownBandAlpha = 128;
 constexpr int CountdownDigitHeight = 64;
 constexpr int GameOverHintOffsetX = 192;  // from the screen's centre, as the score panel
 constexpr int GameOverHintY = 400;
+// "GAME OVER" and a beaten best score, centred under that hint in the free space right of the
+// board.
+constexpr int GameOverColumnOffsetX = 352;  // from the screen's centre
+constexpr int GameOverWordY = 440;
+constexpr int GameOverWordSize = 40;
+constexpr int NewBestY = 496;
+constexpr int NewBestSize = 24;
+constexpr int EdgedFontType = 3;
 
 // card2 cells
 constexpr int SeenBackCell = 0;
@@ -71,6 +81,7 @@ void GamePlay::Draw() {
     Screen().DrawString(width / 2 + GameOverHintOffsetX, GameOverHintY,
                         Framework::Localize(Framework::Texts::GameOverDecide),
                         Screen().GetColor(255, 255, 255));
+    DrawGameOver(width);
   }
   if (app.highScore > 0) {
     DrawTextCentered(width / 2, 16, 11, 0, 2.0, ascii8.data(), "HIGH SCORE: %6d", app.highScore);
@@ -185,6 +196,30 @@ void GamePlay::DrawScorePanel(int width) const {
   DrawTextFormat(x, 216, 24, 0, 4.0, ascii8.data(), "%6d", shownScore);
   DrawTextFormat(x, 296, 12, 0, 2.0, ascii8.data(), "LIMIT OF DROP:");
   DrawTextFormat(x, 336, 24, 0, 4.0, ascii8.data(), "%6d", MissesPerDrop - misses);
+}
+
+// The platform's font is set back to the scene's afterwards.
+void GamePlay::DrawGameOver(int width) const {
+  const Framework::Application& app = Framework::Application::GetInstance();
+  Platform::Platform& platform = Screen();
+  const int fontSize = platform.GetFontSize();
+  const int fontType = platform.GetFontType();
+  const int centreX = width / 2 + GameOverColumnOffsetX;
+  const Platform::Color black = platform.GetColor(0, 0, 0);
+  platform.SetFontType(EdgedFontType);
+  platform.SetFontSize(GameOverWordSize);
+  const char* word = Framework::Localize(Framework::Texts::GameOver);
+  platform.DrawEdgedString(centreX - platform.GetStringWidth(word) / 2, GameOverWordY, word,
+                           platform.GetColor(255, 96, 96), black);
+  if (score > app.highScore) {
+    char best[64] = {};
+    std::snprintf(best, sizeof best, Framework::Localize(Framework::Texts::NewBest), score);
+    platform.SetFontSize(NewBestSize);
+    platform.DrawEdgedString(centreX - platform.GetStringWidth(best) / 2, NewBestY, best,
+                             platform.GetColor(255, 220, 96), black);
+  }
+  platform.SetFontSize(fontSize);
+  platform.SetFontType(fontType);
 }
 
 void GamePlay::DrawCountdown(int width, int height) const {

@@ -16,6 +16,7 @@ class LoadResource : public Framework::SceneBase {
   void Draw() override;
   Framework::NextScene Process() override;
   bool CanReturnToTitle() const override { return false; }
+  bool ShowsHelp() const override { return false; }
 
   bool imagesDone = false;
   bool soundsDone = false;

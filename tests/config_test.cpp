@@ -140,6 +140,22 @@ TEST_F(ConfigTest, SecondVisitShowsWhatTheFirstStoredNotTheRunningMode) {
   EXPECT_EQ(Stored("Draw", "FpsControl"), 0);
 }
 
+// F11 or Alt+Enter while the menu is open: the SCREEN row shows the mode switched to (which
+// the next start uses), and BACK stores it rather than the mode the menu opened with.
+TEST_F(ConfigTest, ScreenRowFollowsTheFullScreenKey) {
+  auto& app = Framework::Application::GetInstance();
+  app.currentScene = std::make_unique<Config>();
+  auto& config = static_cast<Config&>(*app.currentScene);
+  for (const bool full : {true, false, true}) {
+    app.HandleRequests(Platform::RequestToggleFullScreen);
+    EXPECT_EQ(DrawnValue(config, Config::ScreenItem), full ? "Full Screen" : "Window");
+    EXPECT_EQ(Stored("Window", "FullScreen"), full ? 1 : 0);
+  }
+  LeaveThroughBack(config);
+  EXPECT_EQ(Stored("Window", "FullScreen"), 1);
+  app.currentScene.reset();
+}
+
 struct WalkCase {
   const char* name;
   int item;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "tests/game_play_fixture.h"
@@ -272,6 +273,57 @@ TEST_F(PlayDraw, ScorePanelRightAlignsSixDigitFields) {
   EXPECT_EQ(Call::DrawRotated(512, 384, 2, 0, background[0].handle, false, false), calls[1]);
   EXPECT_TRUE(Contains(calls, Call::DrawRotated(256, 640, 4, 0, player[0].handle, true, false)));
   EXPECT_TRUE(Contains(calls, Call::DrawRotated(768, 640, 4, 0, player[1].handle, true, false)));
+}
+
+// Game over: "GAME OVER" under the line that says what to do, and the score when it beats the
+// stored best, right of the board where nothing else is drawn; the scene's font is set back.
+TEST_F(PlayDraw, GameOverSaysSoAndNamesABeatenBestScore) {
+  struct Case {
+    int score;
+    int highScore;
+    Framework::Language language;
+    const char* best;  // nullptr: no new best
+  };
+  const Case cases[] = {
+      {600, 0, Framework::Language::Japanese, "ハイスコア更新！ 600"},
+      {600, 4200, Framework::Language::Japanese, nullptr},
+      {4200, 4200, Framework::Language::English, nullptr},
+      {4300, 4200, Framework::Language::English, "NEW BEST! 4300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.score);
+    MakePlayingScene();
+    scene->gameOver = true;
+    scene->score = c.score;
+    Framework::Application::GetInstance().highScore = c.highScore;
+    Framework::Application::GetInstance().language = c.language;
+    const auto calls = DrawAndRecord();
+    std::vector<std::string> texts;
+    int size = 16;
+    for (const RecordedCall& call : calls) {
+      if (call.name == "SetFontSize") size = call.Int(0);
+      if (call.name != "DrawEdgedString") continue;
+      texts.push_back(call.Text(2));
+      // Centred right of the board (its cells end at x 676; the stand-in's font is half its
+      // size wide per byte), under the line at y 400 and above the cat (from y 576).
+      const int width = static_cast<int>(call.Text(2).size()) * size / 2;
+      EXPECT_EQ(call.Int(0), 864 - width / 2) << call.Text(2);
+      EXPECT_GE(call.Int(1), 420) << call.Text(2);
+      EXPECT_LE(call.Int(1) + size, 576) << call.Text(2);
+    }
+    std::vector<std::string> expected = {
+        c.language == Framework::Language::English ? "GAME OVER" : "ゲームオーバー"};
+    if (c.best != nullptr) expected.push_back(c.best);
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(rec->fontSize, 16);
+    EXPECT_EQ(rec->fontType, 0);
+  }
+  // Nothing of it while the game goes on.
+  MakePlayingScene();
+  const auto calls = DrawAndRecord();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const RecordedCall& call) { return call.name == "DrawEdgedString"; }),
+            0);
 }
 
 TEST_F(PlayDraw, HighScoreLineOnlyWhenAScoreIsStored) {

@@ -1,9 +1,9 @@
 // Whole games in the headless harness with a fixed seed and scripted keys: a game whose
 // picks score and that is closed during play, and a game played until a drop overflows the
 // board, left for the title. Screenshots of the play screen (the game-over board in both
-// languages) and of the title afterwards are compared with the committed pictures
-// tests/golden/play_*.png.
-// Set LUMIVESK_UPDATE_GOLDEN=1 to write the screenshots over the committed pictures instead.
+// languages, with a new best score and without) and of the title afterwards are compared with the
+// committed pictures tests/golden/play_*.png. Set LUMIVESK_UPDATE_GOLDEN=1 to write the screenshots
+// over the committed pictures instead.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -169,6 +169,19 @@ TEST_F(PlayEndToEnd, MissesOverflowTheBoardAndTheTitleShowsTheSavedScore) {
   EXPECT_EQ(0,
             RunHarness(script, boardShot + 2, {{boardShot, "play_game_over_en"}}, {}, "--lang en"));
   ExpectMatchesGolden("play_game_over_en");
+
+  // The same game under a best score it does not beat: game over without a new best.
+  struct Kept {
+    const char* name;
+    const char* options;
+  };
+  for (const Kept kept :
+       {Kept{"play_game_over_kept", ""}, Kept{"play_game_over_kept_en", "--lang en"}}) {
+    std::ofstream(directory / "Game.ini") << "[Game]\nHighScore=99900\n";
+    EXPECT_EQ(0, RunHarness(script, boardShot + 2, {{boardShot, kept.name}}, {}, kept.options));
+    ExpectMatchesGolden(kept.name);
+    EXPECT_EQ(99900, SavedHighScore());
+  }
 }
 
 }  // namespace

@@ -297,8 +297,10 @@ TEST_F(PlayRules, TheDropThatEndsTheGameStillFillsTheOtherColumnsAndShowsEveryFa
   PutCard(8, 1, 0, 0);
   PutCard(9, 3, 2, 2);
   play.misses = 3;
+  EXPECT_TRUE(play.pausable);
   Step();
   EXPECT_TRUE(play.gameOver);
+  EXPECT_FALSE(play.pausable);  // nothing is left to pause
   EXPECT_EQ(1, Plays(Bom27Handle));
   EXPECT_EQ(10, CardsInColumn(0));
   EXPECT_EQ(3, CardsInColumn(1));

@@ -1,5 +1,6 @@
-// Golden images of the two menus in both languages, of a paused game and of a window of
-// another size in both scaling modes: the harness runs the game headless with scripted keys
+// Golden images of the two menus in both languages, of a paused game, of the how-to-play
+// overlay's pages and the rules before a first game, and of a window of another size in both
+// scaling modes: the harness runs the game headless with scripted keys
 // and takes screenshots, which are compared with the committed pictures in tests/golden/.
 // Set LUMIVESK_UPDATE_GOLDEN=1 to write the screenshots over the committed pictures instead.
 #include <SDL.h>
@@ -43,6 +44,26 @@ const GoldenCase Cases[] = {
     // languages; Enter on the title starts the game as Z does.
     {"play_paused", "0 -\n100 enter\n101 -\n385 p\n386 -\n", 400},
     {"play_paused_en", "0 -\n100 enter\n101 -\n385 p\n386 -\n", 400, "--lang en"},
+    // The how-to-play overlay over the title (F1), each of its pages, in both languages.
+    {"help_rules", "0 -\n100 f1\n101 -\n", 104},
+    {"help_rules_en", "0 -\n100 f1\n101 -\n", 104, "--lang en"},
+    {"help_drops", "0 -\n100 h\n101 -\n110 right\n111 -\n", 114},
+    {"help_drops_en", "0 -\n100 h\n101 -\n110 right\n111 -\n", 114, "--lang en"},
+    {"help_keys", "0 -\n100 f1\n101 -\n110 right\n111 -\n120 right\n121 -\n", 124},
+    {"help_keys_en", "0 -\n100 f1\n101 -\n110 right\n111 -\n120 right\n121 -\n", 124, "--lang en"},
+    // The controls page: Decide's line chosen and waiting for the new key.
+    {"help_controls",
+     "0 -\n100 f1\n101 -\n110 right\n111 -\n120 right\n121 -\n130 right\n131 -\n"
+     "140 down\n141 -\n144 down\n145 -\n148 down\n149 -\n152 down\n153 -\n156 z\n157 -\n",
+     160},
+    {"help_controls_en",
+     "0 -\n100 f1\n101 -\n110 right\n111 -\n120 right\n121 -\n130 right\n131 -\n"
+     "140 down\n141 -\n144 down\n145 -\n148 down\n149 -\n152 down\n153 -\n156 z\n157 -\n",
+     160, "--lang en"},
+    // A new player's first game: the rules over the board once it has faded in, the countdown
+    // not yet begun.
+    {"first_game_rules", "0 -\n100 enter\n101 -\n", 200, "--new-player"},
+    {"first_game_rules_en", "0 -\n100 enter\n101 -\n", 200, "--new-player --lang en"},
     // A window of another size (the player resized it): the whole window, the picture
     // fitted with bars at the sides, or at the largest whole scale with bars all round.
     {"window_fit", "0 -\n", 100, "--window-size 1280x800"},

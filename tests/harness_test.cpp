@@ -216,6 +216,7 @@ TEST(HarnessScript, NewKeyNamesGiveThePadBitsOfTheirKeys) {
       {"enter", 0x10},  {"kpenter", 0x10}, {"space", 0x2010}, {"backspace", 0x20},
       {"alt enter", 0},  // switches the screen mode instead of deciding
       {"p", 0},         {"f11", 0},        {"alt", 0},        {"start", 0x400},
+      {"f1", 0},        {"h", 0},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -226,12 +227,15 @@ TEST(HarnessScript, NewKeyNamesGiveThePadBitsOfTheirKeys) {
 }
 
 // The scripted keys reach the platform as SDL events: Alt+Enter and F11 ask for the other
-// screen mode, P and the controller's Start for a pause, each press once; the Enter of
-// Alt+Enter does not decide until it has been released; keys hide the mouse pointer.
+// screen mode, P and the controller's Start for a pause, F1 and H for how to play, each press
+// once; the Enter of Alt+Enter does not decide until it has been released; keys hide the
+// mouse pointer.
 TEST(HarnessPlatformTest, ScriptedKeysMakeRequestsOncePerPress) {
   std::string error;
   auto script = ParseInputScript(
-      "1 f11\n2 -\n3 alt enter\n4 enter\n5 -\n6 p\n7 p\n8 start\n9 -\n10 enter\n", &error);
+      "1 f11\n2 -\n3 alt enter\n4 enter\n5 -\n6 p\n7 p\n8 start\n9 -\n10 enter\n11 f1\n12 -\n"
+      "13 h\n14 h\n15 -\n",
+      &error);
   ASSERT_TRUE(script) << error;
   HarnessPlatform platform;
   platform.SetScript(*script);
@@ -252,6 +256,10 @@ TEST(HarnessPlatformTest, ScriptedKeysMakeRequestsOncePerPress) {
       {Platform::RequestPause, 0x400},
       {0, 0},
       {0, 0x10},  // a new Enter decides
+      {Platform::RequestHelp, 0},
+      {0, 0},
+      {Platform::RequestHelp, 0},
+      {0, 0},  // H held, no new press
   };
   for (std::size_t frame = 0; frame < frames.size(); ++frame) {
     EXPECT_EQ(platform.TakeRequests(), frames[frame].requests) << "frame " << frame;
@@ -269,15 +277,59 @@ TEST(HarnessPlatformTest, ScriptedKeysMakeRequestsOncePerPress) {
   platform.Shutdown();
 }
 
-TEST(HarnessPlatformTest, FrameLimitCountsStepsAndReadsAsEscape) {
+// A script may name actions (@decide) instead of keys: each plays as the first key bound to
+// it when its step comes, so a script survives a rebinding; keys by their Game.ini names in
+// brackets reach the bindings as any key does.
+TEST(HarnessPlatformTest, ScriptedActionsFollowTheBindings) {
+  std::string error;
+  auto script = ParseInputScript(
+      "1 @decide\n2 -\n3 @cancel\n4 -\n5 z\n6 -\n7 @Pause\n8 -\n9 [F1]\n10 -\n", &error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->PadWordAt(1), 0x10) << "with the default bindings";
+  HarnessPlatform platform;
+  platform.SetScript(*script);
+  ASSERT_EQ(platform.Start(), 0);
+  Platform::Bindings swapped = Platform::DefaultBindings();
+  Platform::Bind(swapped, Platform::Action::Decide,
+                 Platform::KeyControl(Platform::Key::Letter('C')));
+  Platform::Bind(swapped, Platform::Action::Pause,
+                 Platform::KeyControl(Platform::Key::Letter('Q')));
+  platform.SetBindings(swapped);
+  struct Frame {
+    unsigned requests;
+    int padWord;
+  };
+  const std::vector<Frame> frames = {
+      {0, 0}, {0, 0x50},                        // @decide is C now (C keeps its own bit too)
+      {0, 0}, {0, 0x20},                        // @cancel is still X
+      {0, 0}, {0, 0},                           // Z no longer decides
+      {0, 0}, {Platform::RequestPause, 0x400},  // @pause is Q (with Q's own bit)
+      {0, 0}, {Platform::RequestHelp, 0},
+      {0, 0},
+  };
+  for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+    EXPECT_EQ(platform.TakeRequests(), frames[frame].requests) << "frame " << frame;
+    EXPECT_EQ(platform.GetPadState(0x1001), frames[frame].padWord) << "frame " << frame;
+    platform.ProcessMessages();
+  }
+  platform.Shutdown();
+  for (const char* bad : {"1 @jump\n", "1 [Escape]\n", "1 [Nope]\n", "1 @\n"}) {
+    EXPECT_FALSE(ParseInputScript(bad, &error)) << bad;
+  }
+}
+
+// At the limit Escape reads as down and the window as closed, so that the run ends even where
+// the game keeps Escape for itself (over the how-to-play overlay).
+TEST(HarnessPlatformTest, FrameLimitCountsStepsAndReadsAsEscapeAndClose) {
   HarnessPlatform platform;
   platform.SetFrameLimit(2);
   platform.GetPadState(0x1001);
-  platform.ProcessMessages();
+  EXPECT_EQ(platform.ProcessMessages(), 0);
   EXPECT_FALSE(platform.IsEscapeDown());
-  platform.ProcessMessages();  // a frame without a step
+  EXPECT_EQ(platform.ProcessMessages(), 0);  // a frame without a step
   EXPECT_FALSE(platform.IsEscapeDown());
   platform.GetPadState(0x1001);
+  EXPECT_NE(platform.ProcessMessages(), 0);
   EXPECT_TRUE(platform.IsEscapeDown());
 }
 

@@ -354,8 +354,9 @@ class PauseTest : public MainLoopTest {
 };
 
 // P (or Start) in a scene that allows it stops the logic: the scene is drawn as it stands,
-// dimmed, with the pause word in a font of its own (the scene's set back afterwards); the
-// inputs are still read once per step. The same key goes on. Other scenes ignore the key.
+// dimmed, with the pause word and how to go on, see the rules or leave, in a font of its own
+// (the scene's set back afterwards); the inputs are still read once per step. The same key
+// goes on. Other scenes ignore the key.
 TEST_F(PauseTest, PauseKeyStopsTheLogicOfAPausableSceneAndShowsThePause) {
   app.currentScene = Scene(true);
   RunFrames(2);
@@ -371,10 +372,21 @@ TEST_F(PauseTest, PauseKeyStopsTheLogicOfAPausableSceneAndShowsThePause) {
   EXPECT_EQ(rec->Count(Call::GetPadState(4097)), 3);
   EXPECT_EQ(rec->Count(Black), 6);  // fade and dimming
   const auto words = rec->CallsNamed("DrawEdgedString");
-  ASSERT_EQ(words.size(), 3u);
+  ASSERT_EQ(words.size(), 12u);
   EXPECT_EQ(words[0].Text(2), "ポーズ中");
   EXPECT_EQ(words[0].ColorArg(3), 0xffffffu);
   EXPECT_EQ(words[0].ColorArg(4), 0x000000u);
+  EXPECT_EQ(words[1].Text(2), "P・Start 再開");
+  EXPECT_EQ(words[2].Text(2), "F1 遊び方");
+  EXPECT_EQ(words[3].Text(2), "Esc 終了");
+  // Right of the board and under the score panel: clear of the board's cells (x up to 676),
+  // the countdown digit (x 480-544, y 352-416) and the figure below (from y 576).
+  for (std::size_t i = 0; i < 4; ++i) {
+    const int height = i == 0 ? 48 : 20;  // the word's font, the hints'
+    EXPECT_GE(words[i].Int(0), 676) << words[i].Text(2);
+    EXPECT_GE(words[i].Int(1), 420) << words[i].Text(2);
+    EXPECT_LE(words[i].Int(1) + height, 576) << words[i].Text(2);
+  }
   EXPECT_EQ(rec->fontSize, 16);
   EXPECT_EQ(rec->fontType, 0);
   EXPECT_EQ(app.frameCount, 3);  // paused frames run no step
@@ -391,13 +403,45 @@ TEST_F(PauseTest, PauseKeyStopsTheLogicOfAPausableSceneAndShowsThePause) {
   EXPECT_EQ(processed.size(), 3u);
 }
 
-// Without the focus every scene stands still and shows the pause, until the focus returns.
+// Paused with P the game waits for the next message, as it does without the focus, instead of
+// drawing the same picture 60 times a second; the wait is asked for after the pause is drawn
+// and given up once the pause ends. A lost focus needs no asking (the platform knows).
+TEST_F(PauseTest, PausedByTheKeyTheGameWaitsForMessages) {
+  app.currentScene = Scene(true);
+  RunFrames(2);
+  EXPECT_EQ(rec->CountNamed("SetWaitForMessages"), 0);
+  rec->requests = Platform::RequestPause;
+  RunFrames(2);  // the second frame is the first paused one
+  ASSERT_EQ(rec->CountNamed("SetWaitForMessages"), 1);
+  const auto wait = std::find(rec->calls.begin(), rec->calls.end(), Call::SetWaitForMessages(true));
+  ASSERT_NE(wait, rec->calls.end());
+  EXPECT_NE(std::find(rec->calls.begin(), wait, Mark("Draw A")), wait) << "drawn first";
+  EXPECT_NE(std::find(wait, rec->calls.end(), Call::ProcessMessages()), rec->calls.end());
+  RunFrames(3);
+  EXPECT_EQ(rec->CountNamed("SetWaitForMessages"), 0);  // said once
+  EXPECT_TRUE(rec->waitForMessages);
+  rec->requests = Platform::RequestPause;
+  RunFrames(2);
+  EXPECT_EQ(rec->Count(Call::SetWaitForMessages(false)), 1);
+  EXPECT_FALSE(rec->waitForMessages);
+
+  rec->focus = false;
+  RunFrames(3);
+  EXPECT_EQ(rec->CountNamed("SetWaitForMessages"), 0);
+  rec->focus = true;
+}
+
+// Without the focus every scene stands still and says how to go on (no pause word: nothing
+// was paused), until the focus returns.
 TEST_F(PauseTest, LostFocusPausesAnyScene) {
   app.currentScene = Scene(false);
   rec->focus = false;
   RunFrames(3);
   EXPECT_TRUE(processed.empty());
   EXPECT_EQ(rec->CountNamed("DrawEdgedString"), 3);
+  for (const auto& line : rec->CallsNamed("DrawEdgedString")) {
+    EXPECT_EQ(line.Text(2), "ウィンドウを選ぶと再開します");
+  }
   rec->focus = true;
   RunFrames(2);
   EXPECT_EQ(processed.size(), 2u);
@@ -432,7 +476,7 @@ TEST_F(PauseTest, AfterALongPauseTheGameGoesOnWithoutCatchingUp) {
     RunFrames(1);
     EXPECT_EQ(rec->Count(Mark("Process A")), 0);
     EXPECT_EQ(rec->Count(Mark("Draw A")), 1);
-    EXPECT_EQ(rec->CountNamed("DrawEdgedString"), 1);
+    EXPECT_EQ(rec->CountNamed("DrawEdgedString"), c.byKey ? 4 : 1);  // the word and its hints
     // A minute without a frame (the platform waited for the focus), then the pause ends.
     rec->clock += 60000;
     rec->display.emplace(rec->clock, 60);
@@ -462,6 +506,33 @@ TEST_F(PauseTest, ScreenSwitchIsAppliedAndStored) {
   EXPECT_FALSE(app.fullScreen);
   EXPECT_EQ(rec->Count(Call::SetWindowed(true)), 1);
   EXPECT_NE(IniText().find("FullScreen=0"), std::string::npos);
+}
+
+// With --fullscreen or --windowed the screen shows the other mode than Game.ini: the key
+// switches from what is shown, and stores what it switched to.
+TEST_F(PauseTest, ScreenSwitchStartsFromTheModeShownNotTheStoredOne) {
+  struct Case {
+    bool stored;
+    bool thisRun;
+  };
+  const Case cases[] = {{false, true}, {true, false}, {false, false}, {true, true}};
+  for (const Case& c : cases) {
+    UseExecutableFolder();
+    rec->files.Write(IniPath(),
+                     std::string("[Window]\nFullScreen=") + (c.stored ? "1" : "0") + "\n");
+    app.SetFullScreenThisRun(c.thisRun);
+    app.PreInitLibrary();
+    app.currentScene = Scene(false);
+    for (const bool expected : {!c.thisRun, c.thisRun}) {
+      rec->requests = Platform::RequestToggleFullScreen;
+      RunFrames(1);
+      EXPECT_EQ(rec->Count(Call::SetWindowed(!expected)), 1) << c.stored << c.thisRun;
+      EXPECT_NE(IniText().find(expected ? "FullScreen=1" : "FullScreen=0"), std::string::npos)
+          << IniText();
+      EXPECT_EQ(app.nextFullScreen, expected);
+    }
+  }
+  app.SetFullScreenThisRun(std::nullopt);
 }
 
 }  // namespace

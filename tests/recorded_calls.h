@@ -54,6 +54,7 @@ inline RecordedCall SetWindowCaption(std::string_view caption) {
   return MakeCall("SetWindowCaption", caption);
 }
 inline RecordedCall SetWindowed(bool windowed) { return MakeCall("SetWindowed", windowed); }
+inline RecordedCall SetWaitForMessages(bool wait) { return MakeCall("SetWaitForMessages", wait); }
 inline RecordedCall SetHardwareDrawing(bool hardware) {
   return MakeCall("SetHardwareDrawing", hardware);
 }

@@ -8,12 +8,16 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,8 +30,10 @@
 #include "platform/render/sdl_font.h"
 #include "platform/render/sdl_images.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/window_watch.h"
 #include "tests/scratch_folder.h"
 #include "tests/support/environment.h"
+#include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
 using Platform::BlendMode;
@@ -995,6 +1001,126 @@ TEST_F(SdlPlatformTest, ErrorScreenDrawsTheMessageWithTheGamesFont) {
   EXPECT_FALSE(fontless.DrawErrorScreen("Error", text));
 }
 
+#ifndef _WIN32
+// A bare X server of 1920 x 1080 (Xvfb, no window manager) for one test; stopped at the end.
+class BareXServer {
+ public:
+  BareXServer() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(pipeEnds[0]);
+      const std::string fd = std::to_string(pipeEnds[1]);
+      // -noreset: by default the server resets as its last client leaves, and a client
+      // connecting meanwhile (the next start) is refused.
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeEnds[1]);
+    char number[16] = {};
+    std::size_t got = 0;
+    while (pid_ > 0 && got + 1 < sizeof number) {
+      const ssize_t n = read(pipeEnds[0], number + got, 1);
+      if (n <= 0 || number[got] == '\n') break;
+      ++got;
+    }
+    close(pipeEnds[0]);
+    if (got > 0) display_ = ":" + std::string(number, got);
+  }
+  ~BareXServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  BareXServer(const BareXServer&) = delete;
+  BareXServer& operator=(const BareXServer&) = delete;
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Where the X server has the game's window (found by its caption): "WIDTHxHEIGHT+X+Y" as
+// xwininfo tells it (empty when it cannot be asked).
+std::string XGeometry(const std::string& display, const fs::path& scratch) {
+  TestSupport::ProgramRun run;
+  run.arguments = {"/usr/bin/xwininfo", "-display", display, "-name", "Lumivesk"};
+  run.outputFile = scratch / "xwininfo.txt";
+  if (TestSupport::RunProgram(run) != 0) return {};
+  std::ifstream in(run.outputFile);
+  std::string line;
+  int x = 0, y = 0, width = 0, height = 0;
+  while (std::getline(in, line)) {
+    const auto value = [&line](const char* label, int* into) {
+      const std::size_t at = line.find(label);
+      if (at != std::string::npos) *into = std::atoi(line.c_str() + at + std::strlen(label));
+    };
+    value("Absolute upper-left X:", &x);
+    value("Absolute upper-left Y:", &y);
+    value("Width:", &width);
+    value("Height:", &height);
+  }
+  return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+         std::to_string(y);
+}
+
+// Full screen on a bare X server (kiosks, some handhelds, minimal desktops): no window manager
+// makes the window as large as the display, so the game does; the window then covers the whole
+// display as the picture SDL draws for it does, and going back to a window restores it.
+TEST(SdlPlatformBareX, FullScreenCoversTheDisplayWithoutAWindowManager) {
+  if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "no xwininfo";
+  BareXServer server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  const auto display = TestSupport::GetEnvironment("DISPLAY");
+  const auto driver = TestSupport::GetEnvironment("SDL_VIDEODRIVER");
+  TestSupport::SetEnvironment("DISPLAY", server.Display());
+  TestSupport::SetEnvironment("SDL_VIDEODRIVER", "x11");
+  TestSupport::SetEnvironment("SDL_AUDIODRIVER", "dummy", true);
+  TestFiles::ScratchFolder scratch("lumivesk-bare-x-");
+  for (const bool startFull : {true, false}) {
+    SCOPED_TRACE(startFull ? "started full screen" : "started in a window");
+    SdlPlatform platform;
+    platform.SetLogToStderr(true);
+    platform.SetHardwareDrawing(false);
+    platform.SetWindowed(!startFull);
+    ASSERT_EQ(platform.Start(), 0);
+    ASSERT_FALSE(Platform::HasWindowManager(platform.Window()));
+    const auto settle = [&platform] {
+      for (int i = 0; i < 5; ++i) {
+        platform.ProcessMessages();
+        SDL_Delay(20);
+      }
+    };
+    const auto sdlSize = [&platform] {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(platform.Window(), &w, &h);
+      return std::to_string(w) + "x" + std::to_string(h);
+    };
+    for (const bool full : {startFull, !startFull, startFull, !startFull}) {
+      platform.SetWindowed(!full);
+      settle();
+      const std::string geometry = XGeometry(server.Display(), scratch.Path());
+      ASSERT_FALSE(geometry.empty());
+      if (full) {
+        EXPECT_EQ(geometry, "1920x1080+0+0");
+      } else {
+        EXPECT_EQ(geometry.substr(0, geometry.find('+')), "1024x768") << geometry;
+      }
+      // What SDL draws for is what the X server shows.
+      EXPECT_EQ(sdlSize(), geometry.substr(0, geometry.find('+')));
+    }
+    platform.Shutdown();
+  }
+  TestSupport::RestoreEnvironment("DISPLAY", display);
+  TestSupport::RestoreEnvironment("SDL_VIDEODRIVER", driver);
+}
+#endif
+
 TEST(SdlPlatformSystem, MessageBoxTextIsLatinWithTheGamesMessagesInEnglish) {
   struct Case {
     const char* text;
@@ -1010,6 +1136,36 @@ TEST(SdlPlatformSystem, MessageBoxTextIsLatinWithTheGamesMessagesInEnglish) {
       {"plain text", "plain text"},
   };
   for (const auto& c : cases) EXPECT_EQ(Platform::LatinErrorText(c.text), c.expected) << c.text;
+}
+
+// SDL's own box is as wide as its longest line: a message naming long folders is wrapped so the
+// box fits a small screen, losing nothing but the spaces it breaks at.
+TEST(SdlPlatformSystem, MessageBoxTextIsWrappedToFitTheScreen) {
+  const std::string deep = "/home/player/" + std::string(90, 'd') + "/lumivesk/Resource/";
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"short line\nanother", "short line\nanother"},
+      {std::string(72, 'a'), std::string(72, 'a')},
+      {std::string(60, 'a') + " " + std::string(20, 'b') + "\r\nend",
+       std::string(60, 'a') + "\n" + std::string(20, 'b') + "\r\nend"},
+      {std::string(100, 'x'), std::string(72, 'x') + "\n" + std::string(28, 'x')},
+      {"Lumivesk cannot find its pictures and sounds. It looked in:\n" + deep,
+       "Lumivesk cannot find its pictures and sounds. It looked in:\n/home/player/\n" +
+           std::string(72, 'd') + "\n" + std::string(18, 'd') + "/lumivesk/Resource/"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = Platform::LatinErrorText(c.text);
+    EXPECT_EQ(text, c.expected);
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); start <= text.size();
+         start = end + 1, end = text.find('\n', start)) {
+      EXPECT_LE(std::min(end, text.size()) - start, Platform::MessageBoxColumns + 1) << text;
+      if (end == std::string::npos) break;
+    }
+  }
 }
 
 TEST(SdlPlatformSystem, HeadlessErrorBoxGoesToStandardError) {

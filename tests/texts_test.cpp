@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/bindings.h"
 #include "scene/config.h"
 #include "scene/title.h"
 #include "shell_fixture.h"
@@ -27,12 +28,43 @@ bool IsAscii(const char* text) {
 
 // Every text of the menus, the hints, the pause and the messages.
 std::vector<const char*> PlayerTexts() {
-  std::vector<const char*> texts = {
-      Framework::Texts::TitleKeys,        Framework::Texts::GameOverDecide,
-      Framework::Texts::Paused,           Framework::Texts::Loading,
-      Framework::Texts::FileNotOpened,    Framework::Texts::PreInitFailed,
-      Framework::Texts::InitFailed,       Scene::SaveFailedText,
-      Framework::Texts::HighScoreNotSaved};
+  std::vector<const char*> texts = {Framework::Texts::TitleKeys,
+                                    Framework::Texts::GameOverDecide,
+                                    Framework::Texts::Paused,
+                                    Framework::Texts::Loading,
+                                    Framework::Texts::FileNotOpened,
+                                    Framework::Texts::PreInitFailed,
+                                    Framework::Texts::InitFailed,
+                                    Scene::SaveFailedText,
+                                    Framework::Texts::HighScoreNotSaved,
+                                    Framework::Texts::PauseContinue,
+                                    Framework::Texts::PauseHelp,
+                                    Framework::Texts::PauseQuit,
+                                    Framework::Texts::PauseToTitle,
+                                    Framework::Texts::FocusLost,
+                                    Framework::Texts::GameOver,
+                                    Framework::Texts::NewBest,
+                                    Framework::Texts::HelpRulesTitle,
+                                    Framework::Texts::HelpRulesMatch,
+                                    Framework::Texts::HelpRulesAny,
+                                    Framework::Texts::HelpRulesMiss,
+                                    Framework::Texts::HelpDropsTitle,
+                                    Framework::Texts::HelpDropsDrop,
+                                    Framework::Texts::HelpDropsFall,
+                                    Framework::Texts::HelpDropsOver,
+                                    Framework::Texts::HelpKeysTitle,
+                                    Framework::Texts::HelpKeyboard,
+                                    Framework::Texts::HelpController,
+                                    Framework::Texts::HelpEscapeNote,
+                                    Framework::Texts::HelpFooter,
+                                    Framework::Texts::HelpFooterFirstGame,
+                                    Framework::QuitActionName};
+  // The controller's buttons are named in Japanese as well; kept for the texts' lifetime.
+  static const std::vector<Framework::ActionBinding> bindings = Framework::BoundInputNames();
+  for (const auto& binding : bindings) {
+    texts.push_back(binding.name);
+    for (const std::string& button : binding.buttons) texts.push_back(button.c_str());
+  }
   for (const auto& item : Scene::TitleItems) texts.push_back(item.label);
   for (const auto& item : Scene::ConfigItems) {
     texts.push_back(item.label);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -51,7 +52,7 @@ struct ScriptKey {
   SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN for the controller's Start
 };
 
-constexpr std::array<ScriptKey, 20> ScriptKeys = {{
+constexpr std::array<ScriptKey, 22> ScriptKeys = {{
     {"down", SDL_SCANCODE_DOWN},
     {"left", SDL_SCANCODE_LEFT},
     {"right", SDL_SCANCODE_RIGHT},
@@ -71,6 +72,8 @@ constexpr std::array<ScriptKey, 20> ScriptKeys = {{
     {"backspace", SDL_SCANCODE_BACKSPACE},
     {"p", SDL_SCANCODE_P},
     {"f11", SDL_SCANCODE_F11},
+    {"f1", SDL_SCANCODE_F1},
+    {"h", SDL_SCANCODE_H},
     {"alt", SDL_SCANCODE_LALT},
 }};
 
@@ -103,21 +106,47 @@ std::optional<SDL_Scancode> ScriptKeyCode(std::string_view name) {
   for (const auto& key : ScriptKeys) {
     if (key.name == name) return key.key;
   }
+  // [Name]: any key by its Game.ini name, underscores for spaces.
+  if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
+    std::string spaced(name.substr(1, name.size() - 2));
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    const std::optional<Control> control = ControlOfName(spaced);
+    if (control && control->kind == Control::Kind::Key) {
+      return static_cast<SDL_Scancode>(control->code);
+    }
+  }
   return std::nullopt;
 }
 
-// The pad word of held keys as the default key assignment reads them.
-int KeysPadWord(const std::vector<SDL_Scancode>& keys, bool enterSwallowed) {
-  std::array<Uint8, SDL_NUM_SCANCODES> state{};
-  for (const SDL_Scancode key : keys) state[key] = 1;
-  return KeyboardPadWord(state.data(), SDL_NUM_SCANCODES, enterSwallowed);
+// @name: an action, by its Game.ini name in any case.
+std::optional<Action> ScriptAction(std::string_view word) {
+  if (word.size() < 2 || word.front() != '@') return std::nullopt;
+  const std::string_view name = word.substr(1);
+  for (int a = 0; a < ActionCount; ++a) {
+    const std::string_view known = ActionName(static_cast<Action>(a));
+    const bool same = known.size() == name.size() &&
+                      std::equal(known.begin(), known.end(), name.begin(), [](char k, char n) {
+                        return std::tolower(static_cast<unsigned char>(k)) ==
+                               std::tolower(static_cast<unsigned char>(n));
+                      });
+    if (same) return static_cast<Action>(a);
+  }
+  return std::nullopt;
 }
 
-// The controller's Start button in the pad word: the buttons follow SDL's order from bit 4.
-int StartPadWord(bool start) {
+// The pad word of held keys as the bindings read them.
+int KeysPadWord(const Bindings& bindings, const std::vector<SDL_Scancode>& keys,
+                bool enterSwallowed) {
+  std::array<Uint8, SDL_NUM_SCANCODES> state{};
+  for (const SDL_Scancode key : keys) state[key] = 1;
+  return KeyboardPadWord(bindings, state.data(), SDL_NUM_SCANCODES, enterSwallowed);
+}
+
+// The controller's Start button in the pad word.
+int StartPadWord(const Bindings& bindings, bool start) {
   ControllerSnapshot snapshot;
   snapshot.buttons[SDL_CONTROLLER_BUTTON_START] = start;
-  return ControllerPadWord(snapshot);
+  return ControllerPadWord(bindings, snapshot);
 }
 
 bool Fail(std::string* error, const std::string& message) {
@@ -143,25 +172,38 @@ bool ParseScriptLine(const std::vector<std::string_view>& words, int lineNumber,
     if (words[1] == "close") {
       if (!script->closeFrame) script->closeFrame = *frame;
     } else {
-      script->steps.push_back(InputStep{*frame, 0, false, {}, false});
+      script->steps.push_back(InputStep{*frame, 0, false, {}, false, {}});
     }
     return true;
   }
-  InputStep step{*frame, 0, false, {}, false};
+  InputStep step{*frame, 0, false, {}, false, {}};
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (words[i] == StartName) {
       step.start = true;
+      continue;
+    }
+    if (const auto action = ScriptAction(words[i])) {
+      step.actions.push_back(*action);
       continue;
     }
     const auto key = ScriptKeyCode(words[i]);
     if (!key) {
       return Fail(error, where + "unknown key '" + std::string(words[i]) +
                              "' (keys: up down left right z x c a s d q w space esc enter "
-                             "kpenter backspace p f11 alt start, - for none, or close)");
+                             "kpenter backspace p f11 f1 h alt start, [Game.ini name], @action, "
+                             "- for none, or close)");
     }
     step.keys.push_back(*key);
   }
-  step.padWord = KeysPadWord(step.keys, false) | StartPadWord(step.start);
+  // The pad word with the default bindings (the harness works it out afresh as it plays).
+  std::vector<SDL_Scancode> held = step.keys;
+  for (const Action action : step.actions) {
+    if (const auto first = DefaultBindings().First(action, Control::Kind::Key)) {
+      held.push_back(static_cast<SDL_Scancode>(first->code));
+    }
+  }
+  step.padWord =
+      KeysPadWord(DefaultBindings(), held, false) | StartPadWord(DefaultBindings(), step.start);
   step.escape = (step.padWord & EscapeBit) != 0;
   script->steps.push_back(step);
   return true;
@@ -210,11 +252,14 @@ const char* const HarnessUsage =
     "usage: lumivesk-harness [options]\n"
     "Runs Lumivesk headless (offscreen video, software drawing, no sound device) with a\n"
     "virtual clock and scripted input.\n"
-    "  --frames N          stop after N frames (as on Escape); frames are the game's\n"
-    "                      logic steps, 60 per second of game time\n"
+    "  --frames N          stop after N frames (as on closing the window); frames are\n"
+    "                      the game's logic steps, 60 per second of game time\n"
     "  --input FILE        scripted input: lines 'FRAME KEY...' (keys up down left right\n"
-    "                      z x c a s d q w space esc enter kpenter backspace p f11 alt,\n"
-    "                      the controller's start, or - for none) and 'FRAME close'\n"
+    "                      z x c a s d q w space esc enter kpenter backspace p f11 f1 h alt,\n"
+    "                      any key by its Game.ini name as [F1] or [Keypad_5], the\n"
+    "                      controller's start, an action as @decide @cancel @up @down\n"
+    "                      @left @right @pause @fullscreen @help, or - for none) and\n"
+    "                      'FRAME close'\n"
     "  --seed N            seed of the random numbers\n"
     "  --shot FRAME:PATH   save frame FRAME as a PNG (repeatable)\n"
     "  --trace PATH        write one line per platform call\n"
@@ -226,6 +271,8 @@ const char* const HarnessUsage =
     "                      refreshes, now and then a 250 ms stall)\n"
     "  --random-input SEED random keys from SEED instead of a script\n"
     "  --restart           start the game again whenever it ends, until --frames\n"
+    "  --new-player        show the rules before the first game, as on a fresh install\n"
+    "                      (otherwise scripted games start at once)\n"
     "  --rss-every N       print the resident memory size every N frames\n"
     "  --device-reset F    lose the drawing device at frame F (repeatable)\n"
     "  --log-stderr        copy the game's log lines to standard error\n"
@@ -331,6 +378,8 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       options.logToStderr = true;
     } else if (option == "--restart") {
       options.restart = true;
+    } else if (option == "--new-player") {
+      options.newPlayer = true;
     } else if (option == "--real-time") {
       options.realTime = true;
     } else if (option == "--help" || option == "-h") {
@@ -384,6 +433,9 @@ int HarnessPlatform::ProcessMessages() {
   if (!random_ && IsStarted()) PushKeyChanges();
   int result = SdlPlatform::ProcessMessages();
   if (stepIndex_ > 0 && script_.ClosedAt(step)) result = 1;
+  // The frame limit ends the run as a closed window does, whatever the game makes of Escape
+  // at that moment (the how-to-play overlay takes it for itself).
+  if (FrameLimitReached()) result = 1;
   if (rssEvery_ > 0 && stepIndex_ / rssEvery_ > rssReported_) {
     rssReported_ = stepIndex_ / rssEvery_;
     std::fprintf(stderr, "lumivesk-harness: frame %d rss %ld KB\n", rssReported_ * rssEvery_,
@@ -402,8 +454,11 @@ void HarnessPlatform::PushKeyChanges() {
   if (now == nullptr) now = &none;
   if (next == nullptr) next = &none;
   if (now == next) return;
-  const auto held = [](const InputStep& step, SDL_Scancode key) {
-    return std::find(step.keys.begin(), step.keys.end(), key) != step.keys.end();
+  const std::vector<SDL_Scancode> nowKeys = HeldKeys(*now);
+  const std::vector<SDL_Scancode> nextKeys = HeldKeys(*next);
+  const auto held = [&](const InputStep& step, SDL_Scancode key) {
+    const auto& keys = &step == now ? nowKeys : nextKeys;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
   };
   const auto push = [](SDL_Scancode key, bool down, SDL_Keymod mod) {
     SDL_Event event{};
@@ -416,10 +471,10 @@ void HarnessPlatform::PushKeyChanges() {
   };
   // Releases first, then presses; a press carries Alt when the next step holds it.
   const SDL_Keymod pressMod = held(*next, SDL_SCANCODE_LALT) ? KMOD_LALT : KMOD_NONE;
-  for (const SDL_Scancode key : now->keys) {
+  for (const SDL_Scancode key : nowKeys) {
     if (!held(*next, key)) push(key, false, KMOD_NONE);
   }
-  for (const SDL_Scancode key : next->keys) {
+  for (const SDL_Scancode key : nextKeys) {
     if (!held(*now, key)) push(key, true, pressMod);
   }
   if (next->start != now->start) {
@@ -429,6 +484,17 @@ void HarnessPlatform::PushKeyChanges() {
     event.cbutton.state = next->start ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&event);
   }
+}
+
+std::vector<SDL_Scancode> HarnessPlatform::HeldKeys(const InputStep& step) const {
+  std::vector<SDL_Scancode> keys = step.keys;
+  for (const Action action : step.actions) {
+    const auto first = CurrentBindings().First(action, Control::Kind::Key);
+    if (first && std::find(keys.begin(), keys.end(), first->code) == keys.end()) {
+      keys.push_back(static_cast<SDL_Scancode>(first->code));
+    }
+  }
+  return keys;
 }
 
 void HarnessPlatform::SetRandomInput(std::uint32_t seed) {
@@ -519,9 +585,10 @@ int HarnessPlatform::GetPadState(int code) {
   } else if (const InputStep* scripted = script_.StepAt(step); scripted != nullptr) {
     // Worked out afresh: an Enter that switched the screen mode stays swallowed until released.
     // A step made in code may give only the pad word, with no keys behind it.
-    const bool keyless = scripted->keys.empty() && !scripted->start;
+    const bool keyless = scripted->keys.empty() && scripted->actions.empty() && !scripted->start;
     word = keyless ? scripted->padWord
-                   : KeysPadWord(scripted->keys, EnterSwallowed()) | StartPadWord(scripted->start);
+                   : KeysPadWord(CurrentBindings(), HeldKeys(*scripted), EnterSwallowed()) |
+                         StartPadWord(CurrentBindings(), scripted->start);
     escape = scripted->escape;
   }
   if (nextStep) {

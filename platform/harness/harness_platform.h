@@ -33,6 +33,9 @@ struct InputStep {
   bool escape = false;
   std::vector<SDL_Scancode> keys;  // keyboard keys held
   bool start = false;              // the first controller's Start button held
+  // Actions held: the first key bound to each when the step is played, so a script still
+  // plays the same after a rebinding.
+  std::vector<Action> actions;
 };
 
 struct InputScript {
@@ -47,9 +50,11 @@ struct InputScript {
 };
 
 // Reads lines "FRAME KEY..." (keys: up down left right z x c a s d q w space esc enter
-// kpenter backspace p f11 alt, the controller's start, or - for none) and "FRAME close";
-// '#' starts a comment. Nothing on a malformed line, with *error naming the line and what is
-// wrong.
+// kpenter backspace p f11 f1 h alt, any key by its Game.ini name in brackets such as [F1] or
+// [Keypad 5] (spaces as underscores: [Keypad_5]), the controller's start, an action as @up
+// @down @left @right @decide @cancel @pause @fullscreen @help, or - for none) and
+// "FRAME close"; '#' starts a comment. Nothing on a malformed line, with *error naming the line and
+// what is wrong.
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string* error);
 
 struct HarnessOptions {
@@ -73,6 +78,8 @@ struct HarnessOptions {
   std::string language;  // "ja" or "en" from --lang; empty: Japanese
   int windowWidth = 0;   // --window-size; 0: 1024 x 768
   int windowHeight = 0;
+  // --new-player: the rules before the first game, as a Game.ini without RulesShown gives.
+  bool newPlayer = false;
 };
 
 // Parses the harness's command line (without the program name). Nothing on a bad option,
@@ -94,7 +101,8 @@ class HarnessPlatform : public SdlPlatform {
   explicit HarnessPlatform(bool realWindow = false);
 
   void SetScript(InputScript script) { script_ = std::move(script); }
-  // After this many logic steps Escape reads as down (at the end of the displayed frame).
+  // After this many logic steps Escape reads as down (at the end of the displayed frame) and
+  // the window as closed.
   void SetFrameLimit(int frames) { frameLimit_ = frames; }
   void SetRealTime(bool realTime) { realTime_ = realTime; }
   void AddShot(int frame, std::string path) { shots_[frame].push_back(std::move(path)); }
@@ -127,6 +135,8 @@ class HarnessPlatform : public SdlPlatform {
   void SetHardwareDrawing(bool hardware) override;
   void SetVSyncWait(bool wait) override;
   int ProcessMessages() override;
+  // Scripted keys arrive only between frames: a paused harness must not wait for them.
+  void SetWaitForMessages(bool) override {}
   void Present() override;
   int GetPadState(int code) override;
   bool IsEscapeDown() override;
@@ -141,6 +151,8 @@ class HarnessPlatform : public SdlPlatform {
   // Reports the keys that go down or up between this frame and the next as SDL events, so the
   // platform's own event handling sees them (screen mode, pause, swallowed Enter).
   void PushKeyChanges();
+  // The keys a step holds: its own and the first key bound to each of its actions now.
+  std::vector<SDL_Scancode> HeldKeys(const InputStep& step) const;
 
   InputScript script_;
   std::optional<int> frameLimit_;

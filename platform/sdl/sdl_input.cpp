@@ -10,30 +10,26 @@ namespace {
 
 struct KeyBit {
   int bit;
-  std::array<SDL_Scancode, 4> keys;
+  SDL_Scancode key;
 };
 
-constexpr SDL_Scancode None = SDL_SCANCODE_UNKNOWN;
-
-// The default assignment of joypad 1: directions on the numeric keypad and the arrow keys;
-// Enter, keypad Enter and Space decide as Z does, Backspace cancels as X does. Space also
-// keeps its own bit.
-constexpr std::array<KeyBit, 14> KeyboardAssignment = {{
-    {0, {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN, None, None}},
-    {1, {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT, None, None}},
-    {2, {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT, None, None}},
-    {3, {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP, None, None}},
-    {4, {SDL_SCANCODE_Z, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_SPACE}},
-    {5, {SDL_SCANCODE_X, SDL_SCANCODE_BACKSPACE, None, None}},
-    {6, {SDL_SCANCODE_C, None, None, None}},
-    {7, {SDL_SCANCODE_A, None, None, None}},
-    {8, {SDL_SCANCODE_S, None, None, None}},
-    {9, {SDL_SCANCODE_D, None, None, None}},
-    {10, {SDL_SCANCODE_Q, None, None, None}},
-    {11, {SDL_SCANCODE_W, None, None, None}},
-    {12, {SDL_SCANCODE_ESCAPE, None, None, None}},
-    {13, {SDL_SCANCODE_SPACE, None, None, None}},
+// The buttons no action binds keep their keys: C, A, S, D, Q, W, Escape and Space.
+constexpr std::array<KeyBit, 8> FixedKeys = {{
+    {6, SDL_SCANCODE_C},
+    {7, SDL_SCANCODE_A},
+    {8, SDL_SCANCODE_S},
+    {9, SDL_SCANCODE_D},
+    {10, SDL_SCANCODE_Q},
+    {11, SDL_SCANCODE_W},
+    {12, SDL_SCANCODE_ESCAPE},
+    {13, SDL_SCANCODE_SPACE},
 }};
+
+// The actions that feed the pad word.
+constexpr std::array<Action, 6> PadActions = {Action::Up,    Action::Down,   Action::Left,
+                                              Action::Right, Action::Decide, Action::Cancel};
+
+constexpr SDL_Scancode None = SDL_SCANCODE_UNKNOWN;
 
 bool IsEnter(SDL_Scancode key) {
   return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
@@ -50,46 +46,92 @@ bool IsDpad(int button) {
 
 }  // namespace
 
-int KeyboardPadWord(const Uint8* keys, int keyCount, bool enterSwallowed) {
+int KeyboardPadWord(const Bindings& bindings, const Uint8* keys, int keyCount,
+                    bool enterSwallowed) {
   if (keys == nullptr) return 0;
   // Alt+Enter switches the screen mode; that Enter must not also decide.
   const bool alt =
       Down(keys, keyCount, SDL_SCANCODE_LALT) || Down(keys, keyCount, SDL_SCANCODE_RALT);
   const bool enterCounts = !alt && !enterSwallowed;
+  const auto counts = [&](SDL_Scancode key) {
+    return Down(keys, keyCount, key) && (enterCounts || !IsEnter(key));
+  };
   int word = 0;
-  for (const auto& [bit, scancodes] : KeyboardAssignment) {
-    for (SDL_Scancode key : scancodes) {
-      if (Down(keys, keyCount, key) && (enterCounts || !IsEnter(key))) word |= 1 << bit;
+  for (const Action action : PadActions) {
+    for (const Control& control : bindings.Of(action)) {
+      if (control.kind == Control::Kind::Key && counts(static_cast<SDL_Scancode>(control.code))) {
+        word |= ActionPadBit(action);
+      }
     }
+  }
+  for (const auto& [bit, key] : FixedKeys) {
+    if (counts(key)) word |= 1 << bit;
   }
   return word;
 }
 
-int KeyboardPadBits(SDL_Scancode key) {
+int KeyboardPadWord(const Uint8* keys, int keyCount, bool enterSwallowed) {
+  return KeyboardPadWord(DefaultBindings(), keys, keyCount, enterSwallowed);
+}
+
+int KeyboardPadBits(const Bindings& bindings, SDL_Scancode key) {
+  if (key == None) return 0;
   int bits = 0;
-  for (const auto& [bit, scancodes] : KeyboardAssignment) {
-    for (SDL_Scancode assigned : scancodes) {
-      if (assigned != SDL_SCANCODE_UNKNOWN && assigned == key) bits |= 1 << bit;
-    }
+  const Control control = KeyControl(key);
+  for (const Action action : PadActions) {
+    const auto& list = bindings.Of(action);
+    if (std::find(list.begin(), list.end(), control) != list.end()) bits |= ActionPadBit(action);
+  }
+  for (const auto& [bit, fixed] : FixedKeys) {
+    if (fixed == key) bits |= 1 << bit;
   }
   return bits;
 }
 
-int ControllerPadWord(const ControllerSnapshot& snapshot) {
+int KeyboardPadBits(SDL_Scancode key) { return KeyboardPadBits(DefaultBindings(), key); }
+
+unsigned ControlRequests(const Bindings& bindings, const Control& control) {
+  const std::optional<Action> action = bindings.ActionOf(control);
+  if (!action) return 0;
+  switch (*action) {
+    case Action::Pause:
+      return RequestPause;
+    case Action::FullScreen:
+      return RequestToggleFullScreen;
+    case Action::Help:
+      return RequestHelp;
+    default:
+      return 0;
+  }
+}
+
+int ControllerPadWord(const Bindings& bindings, const ControllerSnapshot& snapshot) {
   int word = 0;
   const auto& pressed = snapshot.buttons;
-  if (snapshot.stickX < -StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_LEFT]) {
-    word |= PadLeft;
+  if (snapshot.stickX < -StickDeadZone) word |= PadLeft;
+  if (snapshot.stickX > StickDeadZone) word |= PadRight;
+  if (snapshot.stickY < -StickDeadZone) word |= PadUp;
+  if (snapshot.stickY > StickDeadZone) word |= PadDown;
+  for (const Action action : PadActions) {
+    for (const Control& control : bindings.Of(action)) {
+      if (control.kind == Control::Kind::Button && control.code >= 0 &&
+          control.code < SDL_CONTROLLER_BUTTON_MAX &&
+          pressed[static_cast<std::size_t>(control.code)]) {
+        word |= ActionPadBit(action);
+      }
+    }
   }
-  if (snapshot.stickX > StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_RIGHT]) {
-    word |= PadRight;
-  }
-  if (snapshot.stickY < -StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_UP]) word |= PadUp;
-  if (snapshot.stickY > StickDeadZone || pressed[SDL_CONTROLLER_BUTTON_DPAD_DOWN]) word |= PadDown;
-  for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
-    if (pressed[button] && !IsDpad(button)) word |= 1 << (PadFirstButtonBit + button);
+  // A and B are Decide's and Cancel's (by default); the others keep their bits.
+  for (int button = SDL_CONTROLLER_BUTTON_X; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+    if (pressed[static_cast<std::size_t>(button)] && !IsDpad(button)) {
+      word |= 1 << (PadFirstButtonBit + button);
+    }
   }
   return word;
+}
+
+int ControllerPadWord(const ControllerSnapshot& snapshot) {
+  return ControllerPadWord(DefaultBindings(), snapshot);
 }
 
 void SdlControllers::HandleEvent(const SDL_Event& event) {
@@ -114,7 +156,7 @@ void SdlControllers::LatchPress(const SDL_Event& event) {
     ControllerSnapshot pressed;
     if (event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
       pressed.buttons[event.cbutton.button] = true;
-    connected.pressedSinceRead |= ControllerPadWord(pressed);
+    connected.pressedSinceRead |= ControllerPadWord(bindings_, pressed);
   }
 }
 
@@ -131,7 +173,7 @@ int SdlControllers::ReadPadWord(int number) {
   }
   const int pressed = connected.pressedSinceRead;
   connected.pressedSinceRead = 0;
-  return ControllerPadWord(snapshot) | pressed;
+  return ControllerPadWord(bindings_, snapshot) | pressed;
 }
 
 }  // namespace Platform

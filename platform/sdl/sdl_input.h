@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/bindings.h"
+#include "platform/platform.h"
 #include "platform/render/sdl_handles.h"
 
 namespace Platform {
@@ -15,13 +17,20 @@ namespace Platform {
 // The stick reads as centred inside 35 % of its range.
 inline constexpr int StickDeadZone = 32767 * 35 / 100;
 
-// Pad bits of the default keyboard assignment from a keyboard state indexed by scancode (as
-// SDL_GetKeyboardState gives it; keyCount entries). Enter and keypad Enter decide only while
-// no Alt key is held and while enterSwallowed is false (an Enter that switched the screen
-// mode with Alt is swallowed until it is released).
+// Pad bits from a keyboard state indexed by scancode (as SDL_GetKeyboardState gives it;
+// keyCount entries): the bound keys of the directions, Decide and Cancel, and the fixed keys of
+// the other buttons (C A S D Q W Escape Space). Enter and keypad Enter count only while no Alt
+// key is held and while enterSwallowed is false (an Enter that switched the screen mode with
+// Alt is swallowed until it is released).
+int KeyboardPadWord(const Bindings& bindings, const Uint8* keys, int keyCount,
+                    bool enterSwallowed = false);
+// The same with the default bindings.
 int KeyboardPadWord(const Uint8* keys, int keyCount, bool enterSwallowed = false);
-// Pad bits of the default keyboard assignment that one key feeds (0 for any other key).
+// Pad bits that one key feeds (0 for any other key).
+int KeyboardPadBits(const Bindings& bindings, SDL_Scancode key);
 int KeyboardPadBits(SDL_Scancode key);
+// The requests (Request* bits) a key or controller button makes when it goes down.
+unsigned ControlRequests(const Bindings& bindings, const Control& control);
 
 // What a game controller reports at one moment.
 struct ControllerSnapshot {
@@ -30,8 +39,9 @@ struct ControllerSnapshot {
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
 };
 
-// Pad bits of one controller: stick and d-pad for the directions, the other buttons in SDL's
-// order from bit 4 up (A decides, B cancels).
+// Pad bits of one controller: the stick and the bound buttons for the directions, Decide and
+// Cancel (by default the d-pad, A and B), and buttons from X on in SDL's order from bit 6 up.
+int ControllerPadWord(const Bindings& bindings, const ControllerSnapshot& snapshot);
 int ControllerPadWord(const ControllerSnapshot& snapshot);
 
 // The connected controllers in the order they were plugged in; the first is joypad 1.
@@ -42,6 +52,8 @@ class SdlControllers {
   // Notes a button that went down (SDL_CONTROLLERBUTTONDOWN), so that the next read of its
   // joypad sees it even if it is up again by then.
   void LatchPress(const SDL_Event& event);
+  // The bindings the pad words follow (the defaults until set).
+  void SetBindings(const Bindings& bindings) { bindings_ = bindings; }
   // The pad word of joypad number (1 the first): the buttons down now and those pressed since
   // the last read; 0 when it is not connected.
   int ReadPadWord(int number);
@@ -55,6 +67,7 @@ class SdlControllers {
     int pressedSinceRead = 0;
   };
   std::vector<Connected> controllers_;
+  Bindings bindings_ = DefaultBindings();
 };
 
 }  // namespace Platform

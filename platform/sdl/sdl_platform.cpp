@@ -51,6 +51,40 @@ bool HasDisplay() {
 #endif
 }
 
+// One line broken into pieces of at most `columns` characters: at the last space that fits
+// (the space itself dropped), else after the last '/' that fits, else at the limit.
+void WrapLine(std::string_view line, std::size_t columns, std::string* out) {
+  while (line.size() > columns) {
+    std::size_t cut = line.rfind(' ', columns);
+    std::size_t next = cut + 1;
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = line.rfind('/', columns - 1);
+      cut = (cut == std::string_view::npos || cut == 0) ? columns : cut + 1;
+      next = cut;
+    }
+    out->append(line.substr(0, cut));
+    out->push_back('\n');
+    line.remove_prefix(next);
+  }
+  out->append(line);
+}
+
+std::string WrapLines(std::string_view text, std::size_t columns) {
+  std::string wrapped;
+  while (true) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr) line.remove_suffix(1);
+    WrapLine(line, columns, &wrapped);
+    if (cr) wrapped.push_back('\r');
+    if (end == std::string_view::npos) break;
+    wrapped.push_back('\n');
+    text.remove_prefix(end + 1);
+  }
+  return wrapped;
+}
+
 }  // namespace
 
 std::string LatinErrorText(std::string_view text) {
@@ -83,7 +117,7 @@ std::string LatinErrorText(std::string_view text) {
     }
   }
   if (dropped) latin += "\n(The full message is on standard error.)";
-  return latin;
+  return WrapLines(latin, MessageBoxColumns);
 }
 
 SdlPlatform::SdlPlatform()
@@ -119,9 +153,43 @@ void SdlPlatform::SetWindowCaption(std::string_view caption) {
 
 void SdlPlatform::SetWindowed(bool windowed) {
   windowed_ = windowed;
-  if (window_) {
-    SDL_SetWindowFullscreen(window_.get(), windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (window_) ApplyScreenMode();
+}
+
+// Full screen is the system's full-screen desktop where a window manager gives the window the
+// whole display. Without one, nobody would: SDL would draw for a display-sized window into the
+// window as it stands (a zoomed, cropped picture). There the window itself is moved onto the
+// display's top-left corner and sized to cover it, and later put back as it was.
+void SdlPlatform::ApplyScreenMode() {
+  SDL_Window* window = window_.get();
+  if (window == nullptr) return;
+  if (!windowed_ && !HasWindowManager(window)) {
+    if (!coversDisplay_) {
+      if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
+      }
+      SDL_GetWindowPosition(window, &windowedRect_.x, &windowedRect_.y);
+      SDL_GetWindowSize(window, &windowedRect_.w, &windowedRect_.h);
+    }
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_RaiseWindow(window);
+    if (!coversDisplay_) Log("full screen: no window manager, the window covers the display");
+    coversDisplay_ = true;
+    return;
   }
+  if (coversDisplay_) {
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowedRect_.w, windowedRect_.h);
+    SDL_SetWindowPosition(window, windowedRect_.x, windowedRect_.y);
+    coversDisplay_ = false;
+    if (windowed_) return;
+  }
+  SDL_SetWindowFullscreen(window, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 // Takes effect at start-up only; the renderer is not replaced while running.
@@ -254,7 +322,9 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   // The window can be resized (the picture is scaled to it) and gets all the pixels of a
   // high-density display.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (!windowed_) {
+  // Without a window manager the window is made as a window and then covers the display.
+  const bool ownFullScreen = !windowed_ && !HasWindowManager(nullptr);
+  if (!windowed_ && !ownFullScreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   }
@@ -277,6 +347,8 @@ bool SdlPlatform::CreateWindowAndRenderer() {
     return false;
   }
   windowWatch_.Watch(window_.get());
+  coversDisplay_ = false;
+  if (ownFullScreen) ApplyScreenMode();
   SDL_SetWindowTitle(window_.get(), caption_.c_str());
   SDL_SetWindowMinimumSize(window_.get(), BackBufferWidth / 4, BackBufferHeight / 4);
   const Uint32 common =
@@ -470,9 +542,10 @@ void SdlPlatform::Shutdown() {
 
 int SdlPlatform::ProcessMessages() {
   if (!sdlInitialised_) return closed_ ? 1 : 0;
-  // Without the focus since the last call the game has shown its pause: it stands still
-  // until something happens (the focus comes back, the window is resized or uncovered, ...).
-  const bool waiting = pauseWhenInactive_ && focusLost_;
+  // Without the focus since the last call, or paused by the player, the game has shown its
+  // pause: it stands still until something happens (a key, the focus comes back, the window is
+  // resized or uncovered, ...).
+  const bool waiting = (pauseWhenInactive_ && focusLost_) || waitForMessages_;
   SDL_Event event;
   if (waiting && !closed_) {
     // In slices: a signal to end (the terminal closing) brings no event to wake the wait.
@@ -520,11 +593,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_KEYUP:
       HandleKey(event.key);
       break;
-    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONDOWN: {
       // The pointer is in the way while the game is played with keys or a controller.
       SDL_ShowCursor(SDL_DISABLE);
-      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) requests_ |= RequestPause;
+      const Control button = ButtonControl(event.cbutton.button);
+      requests_ |= ControlRequests(bindings_, button);
+      lastPressed_ = button;
       break;
+    }
     case SDL_MOUSEMOTION:
       SDL_ShowCursor(SDL_ENABLE);
       break;
@@ -560,8 +636,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
   }
 }
 
-// Alt+Enter and F11 ask for the other screen mode, P for a pause; each press once (not its
-// key repeats). The Enter of Alt+Enter is swallowed until released, so it does not decide.
+// Alt+Enter and the keys bound to full screen ask for the other screen mode, those bound to
+// pause and help for those; each press once (not its key repeats). The Enter of Alt+Enter is
+// swallowed until released, so it does not decide.
 void SdlPlatform::HandleKey(const SDL_KeyboardEvent& key) {
   const SDL_Scancode code = key.keysym.scancode;
   const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
@@ -571,15 +648,25 @@ void SdlPlatform::HandleKey(const SDL_KeyboardEvent& key) {
   }
   SDL_ShowCursor(SDL_DISABLE);
   if (key.repeat != 0) return;
-  if (code == SDL_SCANCODE_F11 || (enter && (key.keysym.mod & KMOD_ALT) != 0)) {
+  if (enter && (key.keysym.mod & KMOD_ALT) != 0) {
     requests_ |= RequestToggleFullScreen;
-    if (enter) enterSwallowed_ = true;
-  } else if (code == SDL_SCANCODE_P) {
-    requests_ |= RequestPause;
+    enterSwallowed_ = true;
+    return;
   }
+  requests_ |= ControlRequests(bindings_, KeyControl(code));
+  lastPressed_ = KeyControl(code);
 }
 
 unsigned SdlPlatform::TakeRequests() { return std::exchange(requests_, 0u); }
+
+void SdlPlatform::SetBindings(const Bindings& bindings) {
+  bindings_ = bindings;
+  controllers_.SetBindings(bindings);
+}
+
+std::optional<Control> SdlPlatform::TakePressedControl() {
+  return std::exchange(lastPressed_, std::nullopt);
+}
 
 // After a lost drawing device every texture is gone: the images are dropped (their handles
 // become invalid), the back buffer is made anew and the game's callback reloads the images.
@@ -675,7 +762,8 @@ int SdlPlatform::GetPadState(int code) {
   if ((code & KeyboardBit) != 0 && joypad <= 1) {
     int keyCount = 0;
     const Uint8* keys = SDL_GetKeyboardState(&keyCount);
-    word |= KeyboardPadWord(keys, keyCount, enterSwallowed_) | keysPressedSinceRead_.exchange(0);
+    word |= KeyboardPadWord(bindings_, keys, keyCount, enterSwallowed_) |
+            keysPressedSinceRead_.exchange(0);
   }
   return word;
 }
@@ -688,7 +776,7 @@ int SDLCALL SdlPlatform::WatchPresses(void* platform, SDL_Event* event) {
     const SDL_Scancode key = event->key.keysym.scancode;
     const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
     if (enter && (event->key.keysym.mod & KMOD_ALT) != 0) return 1;
-    self->keysPressedSinceRead_ |= KeyboardPadBits(key);
+    self->keysPressedSinceRead_ |= KeyboardPadBits(self->bindings_, key);
   } else if (event->type == SDL_CONTROLLERBUTTONDOWN) {
     self->controllers_.LatchPress(*event);
   }

@@ -58,7 +58,11 @@ std::optional<SDL_Point> StoredWindowPosition(std::span<const SDL_Rect> usableAr
                                               SDL_Point stored, SDL_Point size);
 
 // An error message for SDL's own message box, which may draw only Latin text: the game's
-// known messages in English, anything else beyond ASCII left out (with a note saying so).
+// known messages in English, anything else beyond ASCII left out (with a note saying so). The
+// box is as wide as its longest line, so lines longer than MessageBoxColumns are wrapped (at a
+// space, else after a '/' of a path, else where the line reaches the limit): a long folder
+// name would otherwise make a box wider than the screen.
+inline constexpr std::size_t MessageBoxColumns = 72;
 std::string LatinErrorText(std::string_view text);
 
 // Files and folders are the operating system's (OsFiles); the rest is SDL's.
@@ -99,6 +103,7 @@ class SdlPlatform : public Platform, public OsFiles {
   void Shutdown() override;
   int ProcessMessages() override;
   bool HasFocus() override;
+  void SetWaitForMessages(bool wait) override { waitForMessages_ = wait; }
   void Log(std::string_view line) override;
 
   void SetDrawTargetBackBuffer() override;
@@ -147,6 +152,9 @@ class SdlPlatform : public Platform, public OsFiles {
   int GetPadState(int code) override;
   bool IsEscapeDown() override;
   unsigned TakeRequests() override;
+  void SetBindings(const Bindings& bindings) override;
+  std::optional<Control> TakePressedControl() override;
+  const Bindings& CurrentBindings() const { return bindings_; }
   std::int32_t GetMilliseconds() override;
   void SleepMilliseconds(int ms) override;
   int Random(int n) override;
@@ -212,6 +220,8 @@ class SdlPlatform : public Platform, public OsFiles {
 
  private:
   bool CreateWindowAndRenderer();
+  // Puts the window in the mode windowed_ asks for (see SetWindowed).
+  void ApplyScreenMode();
   SDL_Point ChooseFirstWindowSize(int display);
   // Where the window opens (x, y for SDL_CreateWindow) on `display` in a window of `size`.
   SDL_Point ChooseWindowPosition(int display, SDL_Point size);
@@ -303,8 +313,16 @@ class SdlPlatform : public Platform, public OsFiles {
   bool closed_ = false;
   bool pauseWhenInactive_ = true;
   bool focusLost_ = false;
-  bool pointerPressed_ = false;  // a left click or a tap not yet taken
-  int pointerX_ = 0;             // where, in back-buffer pixels
+  bool waitForMessages_ = false;
+  // Full screen made by the game itself (no window manager): the window covers the display,
+  // and goes back to where it was and its size.
+  bool coversDisplay_ = false;
+  SDL_Rect windowedRect_{};
+  Bindings bindings_ = DefaultBindings();
+  std::optional<Control> lastPressed_;  // the latest key or button down, for binding it  // paused
+                                        // by the player: wait as without the focus
+  bool pointerPressed_ = false;         // a left click or a tap not yet taken
+  int pointerX_ = 0;                    // where, in back-buffer pixels
   int pointerY_ = 0;
   unsigned requests_ = 0;
   bool enterSwallowed_ = false;

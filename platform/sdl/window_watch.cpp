@@ -4,6 +4,7 @@
 
 #if defined(LUMIVESK_X11)
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -140,7 +141,43 @@ bool WindowWatch::Destroyed() const {
   return true;
 }
 
+bool HasWindowManager(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return true;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  Display* display = nullptr;
+  Display* opened = nullptr;
+  if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+      info.subsystem == SDL_SYSWM_X11) {
+    display = info.info.x11.display;
+  } else {
+    display = opened = XOpenDisplay(nullptr);
+  }
+  if (display == nullptr) return true;  // nothing to judge by: as on any desktop
+  bool announced = false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &value) == Success &&
+        value != nullptr) {
+      announced = type == XA_WINDOW && format == 32 && items == 1 &&
+                  *reinterpret_cast<const unsigned long*>(value) != 0;
+    }
+    if (value != nullptr) XFree(value);
+  }
+  if (opened != nullptr) XCloseDisplay(opened);
+  return announced;
+}
+
 #else
+
+bool HasWindowManager(SDL_Window* /*window*/) { return true; }
 
 void WindowWatch::Start() {}
 void WindowWatch::Watch(SDL_Window* /*window*/) {}

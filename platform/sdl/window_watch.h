@@ -41,4 +41,10 @@ class WindowWatch {
   [[maybe_unused]] mutable bool reported_ = false;
 };
 
+// Whether a window manager looks after the windows on the display (the window's, or the
+// default one before there is a window). Only a bare X server (kiosks, some handhelds, minimal
+// desktops) has none: no window manager announces itself on its root window. Every other video
+// driver has its own, or is not a desktop at all: true.
+bool HasWindowManager(SDL_Window* window);
+
 }  // namespace Platform

@@ -176,6 +176,12 @@ int RecordingPlatform::ProcessMessages() {
 // A query, not recorded.
 bool RecordingPlatform::HasFocus() { return inner_ ? inner_->HasFocus() : focus; }
 
+void RecordingPlatform::SetWaitForMessages(bool wait) {
+  Record("SetWaitForMessages", wait);
+  waitForMessages = wait;
+  if (inner_) inner_->SetWaitForMessages(wait);
+}
+
 void RecordingPlatform::Log(std::string_view line) {
   Record("Log", line);
   if (inner_) {
@@ -393,6 +399,16 @@ int RecordingPlatform::AddControllerMappings(const std::string& path) {
 }
 
 // Asked every frame; recorded only when a request came, so traces show the requests alone.
+void RecordingPlatform::SetBindings(const Bindings& newBindings) {
+  bindings = newBindings;
+  if (inner_) inner_->SetBindings(newBindings);
+}
+
+std::optional<Control> RecordingPlatform::TakePressedControl() {
+  if (inner_) return inner_->TakePressedControl();
+  return std::exchange(pressedControl, std::nullopt);
+}
+
 unsigned RecordingPlatform::TakeRequests() {
   const unsigned taken = inner_ ? inner_->TakeRequests() : std::exchange(requests, 0u);
   if (taken != 0) Record("TakeRequests", static_cast<int>(taken));

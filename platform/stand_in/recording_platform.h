@@ -45,8 +45,11 @@ class RecordingPlatform : public Platform {
   bool escapeDown = false;
   unsigned requests = 0;  // TakeRequests returns these and clears them
   int processMessagesResult = 0;
-  bool focus = true;            // HasFocus
-  int controllerMappings = -1;  // AddControllerMappings
+  bool focus = true;                      // HasFocus
+  bool waitForMessages = false;           // SetWaitForMessages
+  Bindings bindings = DefaultBindings();  // SetBindings (not recorded: every start sets them)
+  std::optional<Control> pressedControl;  // TakePressedControl returns it and clears it
+  int controllerMappings = -1;            // AddControllerMappings
   int startResult = 0;
   std::int32_t clock = 0;  // GetMilliseconds; SleepMilliseconds advances it
   // When set, each Present advances the clock to the simulated display's next refresh.
@@ -104,6 +107,7 @@ class RecordingPlatform : public Platform {
   void Shutdown() override;
   int ProcessMessages() override;
   bool HasFocus() override;
+  void SetWaitForMessages(bool wait) override;
   void Log(std::string_view line) override;
   void SetDrawTargetBackBuffer() override;
   void SetTransparentColor(int r, int g, int b) override;
@@ -145,6 +149,8 @@ class RecordingPlatform : public Platform {
   int GetPadState(int code) override;
   bool IsEscapeDown() override;
   unsigned TakeRequests() override;
+  void SetBindings(const Bindings& bindings) override;
+  std::optional<Control> TakePressedControl() override;
   std::int32_t GetMilliseconds() override;
   void SleepMilliseconds(int ms) override;
   int Random(int n) override;
