@@ -14,9 +14,9 @@ play_packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libfluidsynth-dev
   fonts-vlgothic timgm6mb-soundfont fontconfig
 )
-# Testing: unit tests, benchmarks, a virtual X display and its window tools, picture tools, clang's fuzzer and
-# sanitizers, valgrind, and the checkers of the AppStream and desktop-entry files and of the
-# Debian package.
+# Testing: unit tests, benchmarks, a virtual X display and its window tools, picture tools,
+# clang's fuzzer and sanitizers, valgrind, and the checkers of the AppStream and desktop-entry
+# files and of the Debian package.
 test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick x11-utils
