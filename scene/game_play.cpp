@@ -156,6 +156,10 @@ void GamePlay::DropCards() {
     }
   }
   if (!gameOver) return;
+  // Stored the moment the game ends: a player may close the window (or a page) on the
+  // final board without leaving it.
+  Framework::Application& app = Framework::Application::GetInstance();
+  if (app.highScore < score) app.SaveHighScore(score);
   for (const BoardCell& cell : board) {
     if (cell.occupied && IsPoolIndex(cell.cardIndex) && cards[cell.cardIndex].inUse) {
       cards[cell.cardIndex].faceUp = true;
