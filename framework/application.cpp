@@ -392,6 +392,9 @@ void Application::HandleRequests(unsigned requests) {
   if ((requests & Platform::RequestPause) != 0 && currentScene && currentScene->pausable) {
     paused = !paused;
   }
+  if ((requests & Platform::RequestPauseOn) != 0 && currentScene && currentScene->pausable) {
+    paused = true;
+  }
 }
 
 bool Application::IsPaused() {

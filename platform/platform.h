@@ -35,6 +35,8 @@ inline constexpr int PlayLoop = 3;
 // Requests the player makes with keys outside the pad word (bits of TakeRequests).
 inline constexpr unsigned RequestToggleFullScreen = 1u << 0;  // Alt+Enter or F11
 inline constexpr unsigned RequestPause = 1u << 1;             // P or the controller's Start
+// Not a toggle: the game pauses, and a pause already on stays on (a page that was hidden).
+inline constexpr unsigned RequestPauseOn = 1u << 2;
 
 using GraphicsRestoreCallback = void (*)();
 
