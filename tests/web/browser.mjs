@@ -18,17 +18,21 @@ const types = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain; charset=utf-8',
+  '.md': 'text/markdown; charset=utf-8',
 };
 
-// Serves webDir; resolves to { server, url }.
-export async function serve() {
-  if (!existsSync(path.join(webDir, 'index.html'))) {
-    throw new Error(`${webDir}/index.html is missing: run scripts/web.sh first`);
+// Serves webDir (or another copy of the page); resolves to { server, url }.
+export async function serve(root = webDir) {
+  if (!existsSync(path.join(root, 'index.html'))) {
+    throw new Error(`${root}/index.html is missing: run scripts/web.sh first`);
   }
   const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(webDir, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(webDir)) {
+    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(root)) {
       response.writeHead(403).end();
       return;
     }
