@@ -52,17 +52,25 @@ export async function serve(root = webDir) {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
+const chromiumOptions = {
+  executablePath: process.env.LUMIVESK_CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  args: [
+    '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+    '--autoplay-policy=no-user-gesture-required',
+  ],
+};
+
 // Debian's Chromium with a fresh profile and no traffic beyond the page.
 export async function launch() {
-  return chromium.launch({
-    executablePath: process.env.LUMIVESK_CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-      '--autoplay-policy=no-user-gesture-required',
-    ],
-  });
+  return chromium.launch(chromiumOptions);
+}
+
+// The same with a profile kept in `folder`, as a player's: the contexts of launch() are
+// private windows, where Chromium offers no installing.
+export async function launchProfile(folder, options = {}) {
+  return chromium.launchPersistentContext(folder, { ...chromiumOptions, ...options });
 }
 
 // The viewport that shows the canvas at exactly 1024 x 768 above the 40-pixel key bar.

@@ -11,7 +11,9 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } f
 import os from 'node:os';
 import path from 'node:path';
 import { PNG } from 'pngjs';
-import { canvasShot, compare, crop, golden, launch, serve, viewport, webDir } from './browser.mjs';
+import {
+  canvasShot, compare, crop, golden, launch, launchProfile, serve, viewport, webDir,
+} from './browser.mjs';
 
 let server;
 let url;
@@ -427,7 +429,8 @@ async function workerInCharge(page) {
 }
 
 test('installable and offline: the worker installs, the manifest passes, the page plays offline', async () => {
-  const context = await browser.newContext({ viewport });
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'lumivesk-profile-'));
+  const context = await launchProfile(profile, { viewport });
   const game = await openManual(context);
   await workerInCharge(game.page);
   const cdp = await context.newCDPSession(game.page);
@@ -448,6 +451,7 @@ test('installable and offline: the worker installs, the manifest passes, the pag
   await offline.expectGolden('config_menu', 260);
   assert.deepEqual([...game.problems, ...offline.problems], []);
   await context.close();
+  rmSync(profile, { recursive: true, force: true });
 });
 
 test('a new build replaces the old one\'s cache when the player takes it', async () => {
