@@ -14,10 +14,66 @@ Module['preRun'].push(function () {
   FS.syncfs(true, function (error) {
     if (error) console.warn('Lumivesk: stored settings could not be read: ' + error);
     Module['settingsKnown'] = lumiveskReadSettings();
-    if (Module['settingsRead']) Module['settingsRead'](Module['settingsKnown']);
+    // Copies a page could not finish storing before it went (see below) are taken in now.
+    const journal = lumiveskJournalTake();
+    if (journal.length > 0) {
+      let text = Module['settingsKnown'];
+      for (const entry of journal) {
+        text = text === null ? entry.text : lumiveskMergeSettings(entry.text, text, entry.known);
+      }
+      if (text !== Module['settingsKnown']) {
+        FS.writeFile(lumiveskSettingsPath, text);
+        Module['storeSettings']();
+      }
+    }
+    if (Module['settingsRead']) Module['settingsRead'](lumiveskReadSettings());
     removeRunDependency('lumivesk-save');
   });
 });
+
+// An IndexedDB store takes a moment and is lost when the page goes first (a reload right
+// after the game ends). Each copy handed to IndexedDB is therefore noted at once in
+// localStorage, which keeps what is written immediately, under a name of this page's own;
+// the note goes once the store is done, and the next start takes in what is left.
+var lumiveskJournalKey = 'lumivesk-unstored-' + Date.now().toString(36) + '-' +
+                         Math.random().toString(36).slice(2);
+
+function lumiveskJournalWrite(text) {
+  try {
+    localStorage.setItem(lumiveskJournalKey,
+                         JSON.stringify({ 'text': text, 'known': Module['settingsKnown'] }));
+  } catch (e) {
+    // No localStorage (or it is full): IndexedDB alone keeps the settings.
+  }
+}
+
+function lumiveskJournalDone(text) {
+  try {
+    const entry = JSON.parse(localStorage.getItem(lumiveskJournalKey) || 'null');
+    if (entry && entry['text'] === text) localStorage.removeItem(lumiveskJournalKey);
+  } catch (e) {
+  }
+}
+
+function lumiveskJournalTake() {
+  const entries = [];
+  try {
+    for (let i = localStorage.length - 1; i >= 0; --i) {
+      const key = localStorage.key(i);
+      if (!key || !key.startsWith('lumivesk-unstored-')) continue;
+      try {
+        const entry = JSON.parse(localStorage.getItem(key));
+        if (entry && typeof entry['text'] === 'string') {
+          entries.push({ text: entry['text'], known: entry['known'] ?? null });
+        }
+      } catch (e) {
+      }
+      localStorage.removeItem(key);
+    }
+  } catch (e) {
+  }
+  return entries;
+}
 
 var lumiveskSettingsPath = '/save/Game.ini';
 var lumiveskStoreQueue = Promise.resolve();
@@ -129,6 +185,7 @@ function lumiveskStoreOnce() {
         return resolve();
       }
       let merged = null;
+      let storedFrom = null;  // this page's file as this store found it
       let transaction;
       try {
         transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
@@ -142,6 +199,7 @@ function lumiveskStoreOnce() {
         try {
           const local = lumiveskReadSettings();
           if (local === null) return;
+          storedFrom = local;
           const stored = request.result ? lumiveskDecode(request.result['contents']) : null;
           merged = lumiveskMergeSettings(local, stored, Module['settingsKnown']);
           if (merged !== local) FS.writeFile(lumiveskSettingsPath, merged);
@@ -154,7 +212,10 @@ function lumiveskStoreOnce() {
         }
       };
       transaction.oncomplete = function () {
-        if (merged !== null) Module['settingsKnown'] = merged;
+        if (merged !== null) {
+          Module['settingsKnown'] = merged;
+          lumiveskJournalDone(storedFrom);
+        }
         resolve();
       };
       transaction.onerror = transaction.onabort = function () {
@@ -168,6 +229,8 @@ function lumiveskStoreOnce() {
 // Stores Game.ini after the stores already asked for. Module.savesInFlight counts the stores
 // not yet finished.
 Module['storeSettings'] = function () {
+  const local = lumiveskReadSettings();
+  if (local !== null) lumiveskJournalWrite(local);
   Module['savesInFlight'] = (Module['savesInFlight'] || 0) + 1;
   lumiveskStoreQueue = lumiveskStoreQueue.then(lumiveskStoreOnce).then(function () {
     Module['savesInFlight'] -= 1;
