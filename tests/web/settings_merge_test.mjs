@@ -53,3 +53,49 @@ test('nothing stored, the same file, or a file that is not plain text: this page
   assert.equal(merge(utf16, local, null), utf16);
   assert.equal(merge(local, utf16, null), local);
 });
+
+// A page that went before IndexedDB had its copy left a note in localStorage; the next start
+// merges every note left into the stored file and stores the result.
+test('copies a page could not store before it went are taken in at the next start', () => {
+  const notes = new Map();
+  const localStorage = {
+    get length() { return notes.size; },
+    key: (i) => [...notes.keys()][i] ?? null,
+    getItem: (key) => notes.get(key) ?? null,
+    setItem: (key, value) => notes.set(key, String(value)),
+    removeItem: (key) => notes.delete(key),
+  };
+  const files = new Map([['/save/Game.ini', ini(['[Game]', 'HighScore=300', '[Sound]', 'SeVolume=255'])]]);
+  const stores = [];
+  const page = {
+    Module: { storeSettings: undefined },
+    localStorage,
+    FS: {
+      mkdir() {}, mount() {},
+      syncfs: (populate, done) => done(null),
+      readFile: (name) => {
+        if (!files.has(name)) throw new Error('ENOENT');
+        return files.get(name);
+      },
+      writeFile: (name, text) => files.set(name, text),
+    },
+    IDBFS: {},
+    addRunDependency() {}, removeRunDependency() {},
+  };
+  vm.createContext(page);
+  vm.runInContext(readFileSync(path.join(sourceDir, 'platform', 'web', 'pre.js'), 'utf8'), page);
+  page.Module.storeSettings = () => stores.push(files.get('/save/Game.ini'));
+  // Two tabs went: one with a higher best score, one with a changed volume.
+  notes.set('lumivesk-unstored-a', JSON.stringify({
+    text: ini(['[Game]', 'HighScore=1100', '[Sound]', 'SeVolume=255']),
+    known: ini(['[Game]', 'HighScore=0', '[Sound]', 'SeVolume=255']) }));
+  notes.set('lumivesk-unstored-b', JSON.stringify({
+    text: ini(['[Game]', 'HighScore=0', '[Sound]', 'SeVolume=64']),
+    known: ini(['[Game]', 'HighScore=0', '[Sound]', 'SeVolume=255']) }));
+  notes.set('another-page', 'kept');
+  page.Module.preRun[0]();
+  const expected = ini(['[Game]', 'HighScore=1100', '[Sound]', 'SeVolume=64']);
+  assert.equal(files.get('/save/Game.ini'), expected);
+  assert.deepEqual(stores, [expected]);
+  assert.deepEqual([...notes.keys()], ['another-page']);
+});
