@@ -64,7 +64,7 @@ function lumiveskJournalTake() {
       try {
         const entry = JSON.parse(localStorage.getItem(key));
         if (entry && typeof entry['text'] === 'string') {
-          entries.push({ text: entry['text'], known: entry['known'] ?? null });
+          entries.push({ text: entry['text'], known: entry['known'] || null });
         }
       } catch (e) {
       }
@@ -156,14 +156,19 @@ function lumiveskMergeSettings(local, stored, known) {
   }
   // Settings only the stored file has, in their section (or a new one at the end).
   const added = [];
-  for (const [id, value] of theirs) {
+  // (Written without destructuring, which the build's JavaScript optimizer cannot read.)
+  for (const id of Array.from(theirs.keys())) {
     if (mine.has(id) || before.has(id)) continue;
+    const value = theirs.get(id);
     const part = id.split('\n')[0];
-    const [sectionName, key] = theirs.names.get(id);
+    const sectionName = theirs.names.get(id)[0];
+    const key = theirs.names.get(id)[1];
     if (lastLineOf.has(part)) {
       const at = lastLineOf.get(part) + 1;
       out.splice(at, 0, key + '=' + value);
-      for (const [name, index] of lastLineOf) if (index >= at) lastLineOf.set(name, index + 1);
+      for (const name of Array.from(lastLineOf.keys())) {
+        if (lastLineOf.get(name) >= at) lastLineOf.set(name, lastLineOf.get(name) + 1);
+      }
       lastLineOf.set(part, at);
     } else {
       added.push('[' + sectionName + ']', key + '=' + value);

@@ -338,11 +338,10 @@ test('a tab opened earlier with a lower score does not overwrite the best score'
 test('a hidden page is a paused, silent game that waits for the player when shown', async () => {
   const context = await browser.newContext({ viewport });
   const game = await openManual(context);
-  const audioState = () => game.page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
   // As the desktop golden of a paused game: Enter at 100, paused from frame 386 on.
   await game.press(100, 'Enter');
   await game.runTo(386);
-  assert.equal(await audioState(), 'running');
+  await game.page.waitForFunction(() => window.Module.SDL2?.audioContext?.state === 'running');
   await setHidden(game.page, true);
   await game.page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended');
   // Hidden: frames asked for run nothing and draw nothing.
