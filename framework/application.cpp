@@ -470,6 +470,9 @@ void Application::HandleRequests(unsigned requests) {
   if ((requests & Platform::RequestPause) != 0 && !help && currentScene && currentScene->pausable) {
     paused = !paused;
   }
+  if ((requests & Platform::RequestPauseOn) != 0 && currentScene && currentScene->pausable) {
+    paused = true;
+  }
 }
 
 void Application::OpenHelp(Scene::HelpMode mode) {

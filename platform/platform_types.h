@@ -47,6 +47,8 @@ inline constexpr int PlayLoop = 3;
 inline constexpr unsigned RequestToggleFullScreen = 1u << 0;  // Alt+Enter or F11
 inline constexpr unsigned RequestPause = 1u << 1;             // P or the controller's Start
 inline constexpr unsigned RequestHelp = 1u << 2;              // F1, H or the controller's Back
+// Not a toggle: the game pauses, and a pause already on stays on (a page that was hidden).
+inline constexpr unsigned RequestPauseOn = 1u << 3;
 
 using GraphicsRestoreCallback = void (*)();
 

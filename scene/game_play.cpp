@@ -169,6 +169,10 @@ void GamePlay::DropCards() {
   if (!gameOver) return;
   // Nothing is left to pause: the next press of Button1 goes back to the title.
   pausable = false;
+  // Stored the moment the game ends: a player may close the window (or a page) on the
+  // final board without leaving it.
+  Framework::Application& app = Framework::Application::GetInstance();
+  if (app.highScore < score) app.SaveHighScore(score);
   for (const BoardCell& cell : board) {
     if (cell.occupied && IsPoolIndex(cell.cardIndex) && cards[cell.cardIndex].inUse) {
       cards[cell.cardIndex].faceUp = true;

@@ -54,4 +54,8 @@ mkdir -p build/web/licences
 cp /usr/share/doc/fonts-vlgothic/copyright build/web/licences/vlgothic.txt
 cp /usr/share/doc/freepats/copyright build/web/licences/freepats.txt
 cp CREDITS.md build/web/licences/CREDITS.md
+python3 scripts/web_credits.py CREDITS.md build/web/licences/credits.html
+# Installable and offline: icons, manifests and the service worker, named after this build.
+python3 scripts/web_app.py build/web dist/icons/hicolor/512x512/apps/lumivesk.png \
+  platform/web/sw.js
 echo "web: built build/web ($(du -cb build/web/index.* | tail -n1 | cut -f1) bytes before compression)"

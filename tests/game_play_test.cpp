@@ -616,6 +616,35 @@ TEST_F(PlayRules, DestructionSavesOnlyABetterScore) {
   }
 }
 
+// The drop that ends the game stores a beaten best score at once, before the player leaves
+// the final board (a page may be closed on it); leaving then writes nothing more.
+TEST_F(PlayRules, TheDropThatEndsTheGameSavesABetterScoreAtOnce) {
+  const SaveCase table[] = {{0, 300, true}, {200, 500, true}, {500, 300, false}, {0, 0, false}};
+  for (const SaveCase& row : table) {
+    SCOPED_TRACE(::testing::Message() << row.stored << " vs " << row.score);
+    rec->files.Remove(IniPath());
+    Framework::Application& app = Framework::Application::GetInstance();
+    app.highScore = row.stored;
+    GamePlay& play = MakePlayingScene();
+    for (int cell = 0; cell < 10; ++cell) PutCard(cell, 0, 1, 2);
+    play.score = row.score;
+    play.misses = 3;
+    Step();
+    ASSERT_TRUE(play.gameOver);
+    const std::string ini = IniText();
+    if (row.saved) {
+      EXPECT_NE(std::string::npos, ini.find("HighScore=" + std::to_string(row.score))) << ini;
+      EXPECT_EQ(row.score, app.highScore);
+    } else {
+      EXPECT_EQ("", ini);
+      EXPECT_EQ(row.stored, app.highScore);
+    }
+    rec->files.Remove(IniPath());
+    scene.reset();  // leaving: nothing left to store
+    EXPECT_EQ("", IniText());
+  }
+}
+
 TEST_F(PlayRules, AFinishedGameSavesItsScoreWhenTheMainLoopDropsTheScene) {
   Framework::Application& app = Framework::Application::GetInstance();
   app.currentScene = std::make_unique<GamePlay>();

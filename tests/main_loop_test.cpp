@@ -431,6 +431,29 @@ TEST_F(PauseTest, PausedByTheKeyTheGameWaitsForMessages) {
   rec->focus = true;
 }
 
+// A page that was hidden asks for a pause that is no toggle: a running game pauses, a paused
+// one stays paused, a scene that cannot pause goes on.
+TEST_F(PauseTest, PauseOnRequestPausesWithoutToggling) {
+  struct Case {
+    bool pausable;
+    bool pausedBefore;
+    bool pausedAfter;
+  };
+  for (const Case& row :
+       {Case{true, false, true}, Case{true, true, true}, Case{false, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << row.pausable << row.pausedBefore);
+    app.currentScene = Scene(row.pausable);
+    app.paused = row.pausedBefore;
+    RunFrames(1);
+    rec->requests = Platform::RequestPauseOn;
+    RunFrames(2);
+    EXPECT_EQ(app.paused, row.pausedAfter);
+    rec->requests = Platform::RequestPauseOn;
+    RunFrames(2);
+    EXPECT_EQ(app.paused, row.pausedAfter);
+  }
+}
+
 // Without the focus every scene stands still and says how to go on (no pause word: nothing
 // was paused), until the focus returns.
 TEST_F(PauseTest, LostFocusPausesAnyScene) {

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "platform/platform.h"
 #include "platform/stand_in/virtual_display.h"
 
 // EM_ASM names its arguments $0, $1, ...
@@ -30,7 +32,12 @@ bool manualMode = false;
 std::int64_t manualClock = 100000;
 VirtualDisplay manualDisplay(manualClock);
 
+// Set by the page while it is hidden; a pause is owed to the game until a frame has taken it.
+bool pageHidden = false;
+bool pauseOwed = false;
+
 void RunFrame() {
+  if (pageHidden) return;  // nothing runs and nothing is drawn for a page nobody sees
   if (!loopEnded && !loopFrame()) {
     loopEnded = true;
     emscripten_cancel_main_loop();  // the page keeps its last picture
@@ -105,20 +112,25 @@ void WebPlatform::SleepMilliseconds(int ms) {
   if (manualMode && ms > 0) manualClock += ms;
 }
 
-// Copies the save folder to IndexedDB. The write happens in the background; a failure is
-// reported on the console. Module.savesInFlight counts the copies not yet finished, so the
-// page (and its tests) can tell when a reload would no longer lose them.
+// Hands Game.ini to the page's script (pre.js), which stores it in IndexedDB in the
+// background, merged with what another tab may have stored; a failure is reported on the
+// console. Module.savesInFlight counts the stores not yet finished, so the page (and its
+// tests) can tell when a reload would no longer lose them.
 void WebPlatform::SettingsWritten() {
   // clang-format off
   EM_ASM({
-    if (typeof FS === 'undefined' || !FS.syncfs) return;
-    Module['savesInFlight'] = (Module['savesInFlight'] || 0) + 1;
-    FS.syncfs(false, function (error) {
-      Module['savesInFlight'] -= 1;
-      if (error) console.warn('Lumivesk: settings could not be stored: ' + error);
-    });
+    if (Module['storeSettings']) Module['storeSettings']();
   });
   // clang-format on
+}
+
+bool WebPlatform::HasFocus() { return !pageHidden && !pauseOwed; }
+
+// The pause a hidden page owes is taken with the player's requests: the frame that takes it
+// is still drawn paused, and the game's own pause holds from then on.
+unsigned WebPlatform::TakeRequests() {
+  const unsigned owed = std::exchange(pauseOwed, false) ? RequestPauseOn : 0u;
+  return SdlPlatform::TakeRequests() | owed;
 }
 
 // The save folder stands for the executable's: Game.ini and Log.txt go there.
@@ -149,6 +161,12 @@ std::string WebPlatform::SystemLocale() {
 }
 
 }  // namespace Platform
+
+// The page says when it is hidden (visibilitychange, pagehide) and shown again.
+extern "C" EMSCRIPTEN_KEEPALIVE void lumivesk_page_hidden(int hidden) {
+  if (hidden != 0) Platform::pauseOwed = true;
+  Platform::pageHidden = hidden != 0;
+}
 
 // The test page's handle on a manually driven game: runs `count` frames of the loop, each
 // after the page's key presses so far have reached the game; returns the frames run (fewer

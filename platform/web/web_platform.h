@@ -1,7 +1,8 @@
 // The platform in a browser page (Emscripten): the SDL2 platform, with what a page needs on
 // top. The browser drives the loop once per display frame, the page never ends (quitting goes
 // back to the title), the window mode, drawing method and pacing are the browser's, and
-// Game.ini lives in a folder kept in the browser's IndexedDB, stored after every write.
+// Game.ini lives in a folder kept in the browser's IndexedDB, stored after every write (the
+// page's script merges it with what other tabs stored: the higher best score wins).
 #pragma once
 
 #ifdef __EMSCRIPTEN__
@@ -33,6 +34,10 @@ class WebPlatform final : public SdlPlatform {
   void Present() override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string SystemLocale() override;
+  // A hidden page (another tab, the phone's home screen) is a window without the focus: the
+  // game stands still and nothing is drawn. Shown again it stays paused for the player.
+  bool HasFocus() override;
+  unsigned TakeRequests() override;
 
  private:
   bool presented_ = false;

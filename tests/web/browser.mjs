@@ -18,17 +18,21 @@ const types = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain; charset=utf-8',
+  '.md': 'text/markdown; charset=utf-8',
 };
 
-// Serves webDir; resolves to { server, url }.
-export async function serve() {
-  if (!existsSync(path.join(webDir, 'index.html'))) {
-    throw new Error(`${webDir}/index.html is missing: run scripts/web.sh first`);
+// Serves webDir (or another copy of the page); resolves to { server, url }.
+export async function serve(root = webDir) {
+  if (!existsSync(path.join(root, 'index.html'))) {
+    throw new Error(`${root}/index.html is missing: run scripts/web.sh first`);
   }
   const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(webDir, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(webDir)) {
+    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(root)) {
       response.writeHead(403).end();
       return;
     }
@@ -48,17 +52,25 @@ export async function serve() {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
+const chromiumOptions = {
+  executablePath: process.env.LUMIVESK_CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  args: [
+    '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+    '--autoplay-policy=no-user-gesture-required',
+  ],
+};
+
 // Debian's Chromium with a fresh profile and no traffic beyond the page.
 export async function launch() {
-  return chromium.launch({
-    executablePath: process.env.LUMIVESK_CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-      '--autoplay-policy=no-user-gesture-required',
-    ],
-  });
+  return chromium.launch(chromiumOptions);
+}
+
+// The same with a profile kept in `folder`, as a player's: the contexts of launch() are
+// private windows, where Chromium offers no installing.
+export async function launchProfile(folder, options = {}) {
+  return chromium.launchPersistentContext(folder, { ...chromiumOptions, ...options });
 }
 
 // The viewport that shows the canvas at exactly 1024 x 768 above the 40-pixel key bar.

@@ -7,10 +7,13 @@
 // LUMIVESK_WEB_SHOTS=DIR keeps the screenshots there.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { PNG } from 'pngjs';
-import { canvasShot, compare, crop, golden, launch, serve, viewport } from './browser.mjs';
+import {
+  canvasShot, compare, crop, golden, launch, launchProfile, serve, viewport, webDir,
+} from './browser.mjs';
 
 let server;
 let url;
@@ -27,11 +30,12 @@ after(async () => {
 });
 
 // A page whose game runs only when the test says so (seed 7, as the desktop golden tests).
-async function openManual(context) {
-  const page = await context.newPage();
+async function openManual(context, existing = null, base = url) {
+  const page = existing ?? await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
-  await page.goto(`${url}?manual&seed=7&lang=ja`);
+  if (existing) await page.reload();
+  else await page.goto(`${base}?manual&seed=7&lang=ja`);
   await page.waitForFunction(() => window.Module && window.Module.calledRun === true &&
                              typeof window.Module._lumivesk_run_frames === 'function',
                              null, { timeout: 60000 });
@@ -88,8 +92,48 @@ async function openManual(context) {
         try { return window.FS.readFile('/save/Game.ini', { encoding: 'utf8' }); } catch { return null; }
       });
     },
+    // Presses Z every other frame from `from` (as the desktop's picking script) until the
+    // best score is in Game.ini (the game is over) or frame `to`; resolves to the frame.
+    async pickUntilStored(from, to) {
+      await this.runTo(from);
+      const reached = await page.evaluate(({ start, end }) => {
+        const key = (type) => {
+          const event = new KeyboardEvent(type, { code: 'KeyZ', key: 'z', bubbles: true });
+          Object.defineProperty(event, 'keyCode', { get: () => 90 });
+          Object.defineProperty(event, 'which', { get: () => 90 });
+          window.dispatchEvent(event);
+        };
+        const stored = () => {
+          try {
+            return /HighScore=[1-9]/.test(FS.readFile('/save/Game.ini', { encoding: 'utf8' }));
+          } catch { return false; }
+        };
+        let frame = start;
+        for (; frame < end && !stored(); frame += 2) {
+          key('keydown');
+          Module._lumivesk_run_frames(1);
+          key('keyup');
+          Module._lumivesk_run_frames(1);
+        }
+        return frame;
+      }, { start: from, end: to });
+      frame = reached;
+      return reached;
+    },
   };
   return game;
+}
+
+const bestScore = (save) => Number(/HighScore=(\d+)/.exec(save ?? '')?.[1] ?? 0);
+
+// Pretends the page is hidden or shown again, as switching tabs or apps does.
+async function setHidden(page, hidden) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, 'visibilityState',
+                          { value: value ? 'hidden' : 'visible', configurable: true });
+    Object.defineProperty(document, 'hidden', { value, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
 }
 
 // The SE VOLUME value ("* * * * -" and so on) as drawn in the settings menu.
@@ -238,4 +282,209 @@ test('the page runs by itself: loading bar, title, and quitting returns to the t
   assert.match(text, /Z/);
   assert.deepEqual(problems, []);
   await context.close();
+});
+
+test('a best score is kept when the page is reloaded right after the game ends', async () => {
+  const context = await browser.newContext({ viewport });
+  const game = await openManual(context);
+  await game.press(100, 'z');
+  const over = await game.pickUntilStored(380, 4000);
+  assert.ok(over < 4000, 'the game ended');
+  const score = bestScore(await game.readSave());
+  assert.ok(score >= 100, `best score ${score} stored the moment the game ended`);
+  // No key pressed, no frame run, no waiting for the store: the player reloads at once.
+  const again = await openManual(context, game.page);
+  assert.equal(bestScore(await again.readSave()), score);
+  assert.deepEqual([...game.problems, ...again.problems], []);
+  await context.close();
+});
+
+test('a tab opened earlier with a lower score does not overwrite the best score', async () => {
+  const context = await browser.newContext({ viewport });
+  const early = await openManual(context);  // opened first, before any best score
+  const late = await openManual(context);
+  await late.press(100, 'z');
+  await late.pickUntilStored(380, 4000);
+  await late.savesStored();
+  const best = bestScore(await late.readSave());
+  assert.ok(best >= 100, `the later tab stored ${best}`);
+
+  // The earlier tab plays a shorter game and leaves it: its game writes its own, lower score.
+  await early.page.evaluate(() => {
+    const store = Module.storeSettings;
+    window.written = [];
+    Module.storeSettings = () => {
+      window.written.push(FS.readFile('/save/Game.ini', { encoding: 'utf8' }));
+      return store();
+    };
+  });
+  await early.press(100, 'z');
+  await early.pickUntilStored(380, 700);
+  await early.press(early.frame + 1, 'Escape');
+  await early.runTo(early.frame + 100);
+  await early.savesStored();
+  const written = await early.page.evaluate(() => window.written);
+  const lower = Math.max(...written.map(bestScore));
+  assert.ok(lower >= 100 && lower < best, `the earlier tab's game wrote ${lower} (best ${best})`);
+
+  // Both tabs and a new one see the higher score.
+  assert.equal(bestScore(await early.readSave()), best);
+  const fresh = await openManual(context);
+  assert.equal(bestScore(await fresh.readSave()), best);
+  assert.deepEqual([...early.problems, ...late.problems, ...fresh.problems], []);
+  await context.close();
+});
+
+test('a hidden page is a paused, silent game that waits for the player when shown', async () => {
+  const context = await browser.newContext({ viewport });
+  const game = await openManual(context);
+  // As the desktop golden of a paused game: Enter at 100, paused from frame 386 on.
+  await game.press(100, 'Enter');
+  await game.runTo(386);
+  await game.page.waitForFunction(() => window.Module.SDL2?.audioContext?.state === 'running');
+  await setHidden(game.page, true);
+  await game.page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended');
+  // Hidden: frames asked for run nothing and draw nothing.
+  const before = await game.shot('hidden_before');
+  await game.runTo(420);
+  assert.equal(compare(await game.shot('hidden_after'), before).differing, 0, 'drawn while hidden');
+
+  await setHidden(game.page, false);
+  await game.page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running');
+  // Shown again: the game is paused where it stood (dimmed, the pause word), and stays so;
+  // P goes on.
+  await game.runTo(440);
+  const paused = await game.shot('shown_440');
+  assert.ok(compare(paused, before).differing > 20000, 'the pause is shown');
+  await game.runTo(600);
+  assert.equal(compare(await game.shot('shown_600'), paused).differing, 0, 'still paused');
+  await game.press(600, 'p');
+  await game.runTo(620);
+  assert.ok(compare(await game.shot('resumed'), paused).differing > 20000, 'the game goes on after P');
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});
+
+test('the page speaks the game\'s language; a bad lang falls back with a message', async () => {
+  const context = await browser.newContext({ viewport, locale: 'en-US' });
+  // [the address's lang, the language of page and game, a message shown]
+  const cases = [['EN', 'en', false], ['ja-JP', 'ja', false], ['ja', 'ja', false],
+                 ['fr', 'en', true], ['', 'en', true]];
+  for (const [asked, language, message] of cases) {
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(String(error)));
+    await page.goto(`${url}?lang=${encodeURIComponent(asked)}`);
+    await page.waitForFunction(() => window.Module && window.Module.firstFrameAt > 0, null,
+                               { timeout: 60000 });
+    const seen = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      title: document.title,
+      keys: document.getElementById('keys').innerText,
+      credits: document.getElementById('credits').innerText,
+      args: window.Module.arguments,
+      notice: getComputedStyle(document.getElementById('notice')).display !== 'none' ?
+        document.getElementById('notice').innerText : '',
+    }));
+    assert.equal(seen.lang, language, `lang=${asked}`);
+    assert.match(seen.keys, language === 'ja' ? /移動/ : /move/, `lang=${asked}`);
+    assert.match(seen.credits, language === 'ja' ? /クレジット/ : /Credits/, `lang=${asked}`);
+    assert.deepEqual(seen.args.slice(2), message ? [] : ['--lang', language], `lang=${asked}`);
+    if (message) assert.match(seen.notice, new RegExp(asked ? asked : 'ja or en'), `lang=${asked}`);
+    else assert.equal(seen.notice, '', `lang=${asked}`);
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
+  await context.close();
+});
+
+test('the credits open as a page, and the keys go back to the game', async () => {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  await page.goto(`${url}?lang=en`);
+  await page.waitForFunction(() => window.Module && window.Module.firstFrameAt > 0, null,
+                             { timeout: 60000 });
+  const [credits] = await Promise.all([context.waitForEvent('page'), page.click('#credits')]);
+  await credits.waitForLoadState();
+  assert.match(await credits.locator('h1').innerText(), /Credits/);
+  assert.doesNotMatch(await credits.locator('body').innerText(), /^#|\|---/m, 'no raw Markdown');
+  await page.waitForFunction(() => document.activeElement?.id === 'canvas');
+  let opened = 0;
+  context.on('page', () => { opened += 1; });
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(500);
+  assert.equal(opened, 0, 'Enter opened the credits again');
+  await context.close();
+});
+
+// Resolves once a service worker controls the page.
+async function workerInCharge(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+                             { timeout: 30000 });
+}
+
+test('installable and offline: the worker installs, the manifest passes, the page plays offline', async () => {
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'lumivesk-profile-'));
+  const context = await launchProfile(profile, { viewport });
+  const game = await openManual(context);
+  await workerInCharge(game.page);
+  const cdp = await context.newCDPSession(game.page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  const manifest = await game.page.evaluate(async () =>
+    (await fetch(document.getElementById('manifest').href)).json());
+  assert.equal(manifest.lang, 'ja');
+  assert.equal(manifest.orientation, 'any');
+  assert.deepEqual(manifest.icons.map((icon) => `${icon.sizes} ${icon.purpose}`),
+                   ['192x192 any', '512x512 any', '512x512 maskable']);
+
+  // Without the network the page loads again and plays as before: the settings golden.
+  await context.setOffline(true);
+  const offline = await openManual(context, game.page);
+  await offline.press(100, 'ArrowDown');
+  await offline.press(120, 'z');
+  await offline.expectGolden('config_menu', 260);
+  assert.deepEqual([...game.problems, ...offline.problems], []);
+  await context.close();
+  rmSync(profile, { recursive: true, force: true });
+});
+
+test('a new build replaces the old one\'s cache when the player takes it', async () => {
+  const copy = mkdtempSync(path.join(os.tmpdir(), 'lumivesk-web-'));
+  cpSync(webDir, copy, { recursive: true });
+  const own = await serve(copy);
+  try {
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    await page.goto(`${own.url}?lang=en`);
+    await page.waitForFunction(() => window.Module && window.Module.firstFrameAt > 0, null,
+                               { timeout: 60000 });
+    await workerInCharge(page);
+    const cacheNames = () => page.evaluate(() => caches.keys());
+    const [first] = await cacheNames();
+    assert.match(first, /^lumivesk-[0-9a-f]{16}$/);
+
+    // A new build is published: another build name and a changed file.
+    const worker = path.join(copy, 'sw.js');
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const build = '[^']*'/,
+                                                              "const build = 'newer'"));
+    const credits = path.join(copy, 'licences', 'credits.html');
+    writeFileSync(credits, readFileSync(credits, 'utf8').replace('</body>', '<p id="newer"></p></body>'));
+
+    // The running page keeps its build; it offers the new one, which then loads whole.
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.locator('#update').waitFor({ state: 'visible', timeout: 30000 });
+    assert.deepEqual(await cacheNames(), [first, 'lumivesk-newer'].sort());
+    await Promise.all([page.waitForEvent('load'), page.click('#update')]);
+    await page.waitForFunction(() => window.Module && window.Module.firstFrameAt > 0, null,
+                               { timeout: 60000 });
+    assert.deepEqual(await cacheNames(), ['lumivesk-newer']);
+    const served = await page.evaluate(async () => (await fetch('licences/credits.html')).text());
+    assert.match(served, /id="newer"/);
+    await context.close();
+  } finally {
+    own.server.close();
+    rmSync(copy, { recursive: true, force: true });
+  }
 });
