@@ -27,13 +27,13 @@ std::string ShownControlName(const Platform::Control& control) {
   const std::string name = Platform::ControlName(control);
   if (control.kind == Platform::Control::Kind::Button) {
     switch (control.code) {
-      case Platform::PadUp:
+      case Platform::PadDpadUp:
         return "十字キー↑";
-      case Platform::PadDown:
+      case Platform::PadDpadDown:
         return "十字キー↓";
-      case Platform::PadLeft:
+      case Platform::PadDpadLeft:
         return "十字キー←";
-      case Platform::PadRight:
+      case Platform::PadDpadRight:
         return "十字キー→";
       default:
         return name.starts_with(PadPrefix) ? name.substr(PadPrefix.size()) : name;

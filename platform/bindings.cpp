@@ -109,10 +109,10 @@ Bindings MakeDefaults() {
   b.Of(Action::Pause) = keys({Key::Letter('P')});
   b.Of(Action::FullScreen) = keys({Key::F11});
   b.Of(Action::Help) = keys({Key::F1, Key::Letter('H')});
-  b.Of(Action::Up).push_back(ButtonControl(PadUp));
-  b.Of(Action::Down).push_back(ButtonControl(PadDown));
-  b.Of(Action::Left).push_back(ButtonControl(PadLeft));
-  b.Of(Action::Right).push_back(ButtonControl(PadRight));
+  b.Of(Action::Up).push_back(ButtonControl(PadDpadUp));
+  b.Of(Action::Down).push_back(ButtonControl(PadDpadDown));
+  b.Of(Action::Left).push_back(ButtonControl(PadDpadLeft));
+  b.Of(Action::Right).push_back(ButtonControl(PadDpadRight));
   b.Of(Action::Decide).push_back(ButtonControl(PadA));
   b.Of(Action::Cancel).push_back(ButtonControl(PadB));
   b.Of(Action::Pause).push_back(ButtonControl(PadStart));

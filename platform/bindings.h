@@ -38,10 +38,10 @@ enum ControllerButton : int {
   PadRightStick,
   PadLeftShoulder,
   PadRightShoulder,
-  PadUp,
-  PadDown,
-  PadLeft,
-  PadRight,
+  PadDpadUp,
+  PadDpadDown,
+  PadDpadLeft,
+  PadDpadRight,
 };
 inline constexpr int ControllerButtonCount = 15;
 
