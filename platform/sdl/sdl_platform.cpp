@@ -301,7 +301,7 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   if (named) Log(std::string("renderer: ") + info.name);
   // Only SDL's software renderer has the slow blending paths the draw cache spares.
   const bool sdlSoftware = named && std::strcmp(info.name, "software") == 0;
-  drawCache_.SetEnabled(sdlSoftware);
+  drawCache_.SetEnabled(sdlSoftware && machinery_);
   // The software renderer leaves vertical sync to the window's framebuffer, which without
   // OpenGL never waits, so that the loop would present as fast as it can. SDL can imitate it
   // by waiting after each SDL_RenderPresent; but frames here are also shown without it (only

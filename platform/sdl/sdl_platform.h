@@ -189,6 +189,11 @@ class SdlPlatform : public Platform, public OsFiles {
   // The draw cache (on SDL's software renderer only; see SdlDrawCache): turning it off draws
   // everything straight, as a reference for tests.
   void SetDrawCacheEnabled(bool enabled);
+  // Off: every draw is made as it comes, into the back buffer, and every frame is presented
+  // whole: no draw cache, frame recall, kept pixels or updates of only the changed parts of
+  // the window. What the frame machinery shows must equal that, pixel for pixel.
+  void SetFrameMachinery(bool on);
+  bool FrameMachinery() const { return machinery_; }
   const SdlDrawCache& DrawCache() const { return drawCache_; }
 
  protected:
@@ -315,6 +320,7 @@ class SdlPlatform : public Platform, public OsFiles {
   // Software drawing into a window of exactly the back buffer's size goes straight into the
   // window's pixels: nothing to copy at present, and no back buffer.
   bool drawStraight_ = false;
+  bool machinery_ = true;  // see SetFrameMachinery
   FrameRecall recall_;
   // The window's pixels as they stood part-way through a frame (FrameRecall's kept pixels),
   // row after row; allocated at start, filled only when first kept.
