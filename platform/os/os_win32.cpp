@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/os/os.h"
 #include "platform/os/os_common.h"
@@ -218,5 +219,11 @@ void ReturnLargeBlocksWhenFreed() {}
 void CatchCloseSignals() {}
 void ReleaseCloseSignals() {}
 const char* CaughtCloseSignal() { return nullptr; }
+
+// No copy of a running process on Windows: the work is done here.
+ChildAnswer::ChildAnswer(const std::function<std::string()>& work) : answer_(work()) {}
+ChildAnswer::~ChildAnswer() = default;
+std::optional<std::string> ChildAnswer::Take(int) { return std::exchange(answer_, std::nullopt); }
+void ChildAnswer::End() {}
 
 }  // namespace Platform::Os

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/os.h"
 #include "platform/os/os_files.h"
 #include "platform/platform.h"
 #include "platform/render/frame_recall.h"
@@ -214,6 +215,8 @@ class SdlPlatform : public Platform, public OsFiles {
 
  private:
   bool CreateWindowAndRenderer();
+  void StartOpenGlProbe();
+  std::string SoftwareOpenGl();
   SDL_Point ChooseFirstWindowSize(int display);
   // Where the window opens (x, y for SDL_CreateWindow) on `display` in a window of `size`.
   SDL_Point ChooseWindowPosition(int display, SDL_Point size);
@@ -302,6 +305,11 @@ class SdlPlatform : public Platform, public OsFiles {
   bool started_ = false;
   bool sdlInitialised_ = false;
   bool softwareRenderer_ = false;
+  // Whether OpenGL is drawn by the processor, asked of a child process (see SoftwareOpenGl);
+  // the answer holds for the rest of the process.
+  std::optional<Os::ChildAnswer> openGlProbe_;
+  static inline std::optional<std::string> openGlAnswer_;
+  static constexpr int OpenGlProbeMilliseconds = 5000;
   bool closed_ = false;
   bool pauseWhenInactive_ = true;
   bool focusLost_ = false;
