@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
   harness->SetLogToStderr(options->logToStderr);
   if (options->windowWidth > 0) harness->SetWindowSize(options->windowWidth, options->windowHeight);
   for (const int frame : options->deviceResets) harness->AddDeviceReset(frame);
+  if (options->plainFrames) harness->SetFrameMachinery(false);
+  if (options->stopAt) harness->SetStopAt(*options->stopAt);
   for (const auto& [frame, paths] : options->shots) {
     for (const auto& path : paths) harness->AddShot(frame, path);
   }

@@ -91,9 +91,10 @@ TEST(HarnessScript, MalformedLinesAreNamedInTheError) {
 TEST(HarnessOptions, AcceptsEveryOptionAndRefusesBadOnes) {
   std::string error;
   const auto options = ParseHarnessOptions(
-      {"--frames",     "30",     "--input",     "in.txt",    "--seed",    "4294967295", "--shot",
-       "5:/tmp/a.png", "--shot", "5:b.png",     "--shot",    "0:c:d.png", "--trace",    "t.txt",
-       "--exe-dir",    "/tmp/x", "--real-time", "--refresh", "144",       "--jitter",   "9"},
+      {"--frames", "30",           "--input",   "in.txt",         "--seed",      "4294967295",
+       "--shot",   "5:/tmp/a.png", "--shot",    "5:b.png",        "--shot",      "0:c:d.png",
+       "--trace",  "t.txt",        "--exe-dir", "/tmp/x",         "--real-time", "--refresh",
+       "144",      "--jitter",     "9",         "--plain-frames", "--stop-at",   "12"},
       &error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->frames, 30);
@@ -106,7 +107,10 @@ TEST(HarnessOptions, AcceptsEveryOptionAndRefusesBadOnes) {
   EXPECT_TRUE(options->realTime);
   EXPECT_EQ(options->refreshRate, 144);
   EXPECT_EQ(options->jitter, 9u);
+  EXPECT_TRUE(options->plainFrames);
+  EXPECT_EQ(options->stopAt, 12);
   EXPECT_FALSE(options->help);
+  EXPECT_FALSE(ParseHarnessOptions({}, &error)->plainFrames);
   EXPECT_EQ(ParseHarnessOptions({}, &error)->refreshRate, 60);
   EXPECT_TRUE(ParseHarnessOptions({"--help"}, &error)->help);
 
@@ -123,6 +127,8 @@ TEST(HarnessOptions, AcceptsEveryOptionAndRefusesBadOnes) {
       {"--refresh", "1001"},
       {"--refresh", "sixty"},
       {"--jitter", "-2"},
+      {"--stop-at"},
+      {"--stop-at", "soon"},
       {"--bogus"},
       {"frames"},
   };

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -280,6 +281,10 @@ const char* const HarnessUsage =
     "                      drawing settings of Game.ini, and the real clock\n"
     "  --frame-log PATH    write every frame's end time and CPU time, and the scene changes\n"
     "  --window-size WxH   a window of W x H pixels; screenshots show the window\n"
+    "  --plain-frames      draw every frame whole as it comes: no draw cache, frame\n"
+    "                      recall or partial window updates (their reference)\n"
+    "  --stop-at FRAME     stop the process (SIGSTOP) once frame FRAME is on the screen,\n"
+    "                      until it is continued, so that the window can be read\n"
     "  --lang ja|en        the game's language (Japanese unless Game.ini or this says\n"
     "                      otherwise; the machine's locale is not looked at)\n"
     "  --help              show this text\n";
@@ -294,7 +299,7 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
                             option == "--random-input" || option == "--rss-every" ||
                             option == "--device-reset" || option == "--frame-log" ||
                             option == "--refresh" || option == "--jitter" || option == "--lang" ||
-                            option == "--window-size";
+                            option == "--window-size" || option == "--stop-at";
     if (takesValue && i + 1 >= args.size()) {
       Fail(error, option + " needs a value");
       return std::nullopt;
@@ -331,7 +336,7 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       options.exeDir = value;
     } else if (option == "--random-input") {
       if (!readSeed(options.randomInput)) return std::nullopt;
-    } else if (option == "--rss-every" || option == "--device-reset") {
+    } else if (option == "--rss-every" || option == "--device-reset" || option == "--stop-at") {
       const auto number = ParseNumber<int>(value);
       if (!number || (option == "--rss-every" && *number < 1)) {
         Fail(error, option + " needs a frame number, not '" + value + "'");
@@ -339,6 +344,8 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       }
       if (option == "--rss-every") {
         options.rssEvery = *number;
+      } else if (option == "--stop-at") {
+        options.stopAt = *number;
       } else {
         options.deviceResets.push_back(*number);
       }
@@ -376,6 +383,8 @@ std::optional<HarnessOptions> ParseHarnessOptions(const std::vector<std::string>
       options.language = value;
     } else if (option == "--log-stderr") {
       options.logToStderr = true;
+    } else if (option == "--plain-frames") {
+      options.plainFrames = true;
     } else if (option == "--restart") {
       options.restart = true;
     } else if (option == "--new-player") {
@@ -557,6 +566,14 @@ void HarnessPlatform::Present() {
   }
   ++presented_;
   if (!realTime_) virtualClock_ = display_.FrameShown(virtualClock_);
+  if (stopAt_ && *stopAt_ < stepIndex_) {
+    std::fprintf(stderr, "lumivesk-harness: stopped at frame %d\n", *stopAt_);
+    std::fflush(stderr);
+    stopAt_.reset();
+#ifdef SIGSTOP
+    std::raise(SIGSTOP);
+#endif
+  }
 }
 
 std::vector<std::string> HarnessPlatform::PendingShots() const {

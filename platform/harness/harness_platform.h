@@ -80,6 +80,8 @@ struct HarnessOptions {
   int windowHeight = 0;
   // --new-player: the rules before the first game, as a Game.ini without RulesShown gives.
   bool newPlayer = false;
+  bool plainFrames = false;   // --plain-frames: the frame machinery off
+  std::optional<int> stopAt;  // --stop-at: the step after which the harness stops itself
 };
 
 // Parses the harness's command line (without the program name). Nothing on a bad option,
@@ -128,6 +130,10 @@ class HarnessPlatform : public SdlPlatform {
   // A window of this size instead of 1024 x 768; screenshots then show the window as the
   // player would see it (the picture scaled into it) rather than the back buffer.
   void SetWindowSize(int width, int height);
+  // After presenting the frame a --shot of this step would show, the harness says so on
+  // standard error and stops itself (SIGSTOP) until continued, so that another program can
+  // read the window as it stands. Where there is no SIGSTOP it only says so.
+  void SetStopAt(int frame) { stopAt_ = frame; }
   // Called at the end of every displayed frame with its index (displayed frames, not steps).
   void SetFrameObserver(std::function<void(int)> observer) { frameObserver_ = std::move(observer); }
 
@@ -166,6 +172,7 @@ class HarnessPlatform : public SdlPlatform {
   int rssReported_ = 0;
   int failedShots_ = 0;
   std::map<int, std::vector<std::string>> shots_;
+  std::optional<int> stopAt_;
   struct RandomKeys {
     std::mt19937 generator;
     int stepStart = 0;  // first frame of the current run of keys

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,5 +66,28 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // redirected, or once it has attached to the console of the program that started it (a
 // command prompt), which this does when it can.
 bool StandardStreamsReachable();
+
+// A question answered in a short-lived child process (a copy of this one), for answers whose
+// finding would leave libraries loaded here for good (an OpenGL driver and its compiler). The
+// child runs `work`, hands its text back through a pipe and ends; meanwhile this process goes
+// on. Start it before this process has threads of its own: the child is a copy of the one
+// thread that made it. Where the system cannot make such a child, `work` runs here at once.
+class ChildAnswer {
+ public:
+  explicit ChildAnswer(const std::function<std::string()>& work);
+  ~ChildAnswer();  // a child still running is ended
+  ChildAnswer(const ChildAnswer&) = delete;
+  ChildAnswer& operator=(const ChildAnswer&) = delete;
+
+  // The child's text, waiting at most waitMilliseconds for it; nothing when the child failed,
+  // ended without answering or took longer (it is ended then).
+  std::optional<std::string> Take(int waitMilliseconds);
+
+ private:
+  int pid_ = -1;
+  int pipe_ = -1;
+  std::optional<std::string> answer_;  // answered already (here, or taken)
+  void End();
+};
 
 }  // namespace Platform::Os

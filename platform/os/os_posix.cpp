@@ -4,8 +4,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/os/os.h"
 #include "platform/os/os_common.h"
@@ -314,5 +317,81 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 bool StandardStreamsReachable() { return true; }
+
+ChildAnswer::ChildAnswer(const std::function<std::string()>& work) {
+  int ends[2] = {-1, -1};
+  if (pipe(ends) != 0) {
+    answer_ = work();
+    return;
+  }
+  fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+  fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[0]);
+    const std::string text = work();
+    std::size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = write(ends[1], text.data() + written, text.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) _exit(1);
+      written += static_cast<std::size_t>(n);
+    }
+    // Without running this process's exit handlers or destructors: they are the parent's.
+    _exit(0);
+  }
+  close(ends[1]);
+  if (pid < 0) {
+    close(ends[0]);
+    answer_ = work();
+    return;
+  }
+  pid_ = pid;
+  pipe_ = ends[0];
+}
+
+ChildAnswer::~ChildAnswer() { End(); }
+
+std::optional<std::string> ChildAnswer::Take(int waitMilliseconds) {
+  if (pid_ < 0) return std::exchange(answer_, std::nullopt);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  std::string text;
+  bool ended = false;
+  while (!ended) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left < 0) break;
+    pollfd readable{pipe_, POLLIN, 0};
+    const int ready = poll(&readable, 1, static_cast<int>(left) + 1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    std::array<char, 512> buffer{};
+    const ssize_t n = read(pipe_, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ended = true;
+    } else {
+      text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+  }
+  int status = 0;
+  const bool exited = ended && waitpid(pid_, &status, 0) == pid_;
+  if (exited) pid_ = -1;
+  End();
+  if (!exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+void ChildAnswer::End() {
+  if (pipe_ >= 0) close(pipe_);
+  pipe_ = -1;
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+}
 
 }  // namespace Platform::Os

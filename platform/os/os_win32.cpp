@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/os.h"
@@ -248,5 +249,11 @@ bool StandardStreamsReachable() {
   return std::freopen("CONOUT$", "w", stdout) != nullptr &&
          std::freopen("CONOUT$", "w", stderr) != nullptr;
 }
+
+// No copy of a running process on Windows: the work is done here.
+ChildAnswer::ChildAnswer(const std::function<std::string()>& work) : answer_(work()) {}
+ChildAnswer::~ChildAnswer() = default;
+std::optional<std::string> ChildAnswer::Take(int) { return std::exchange(answer_, std::nullopt); }
+void ChildAnswer::End() {}
 
 }  // namespace Platform::Os

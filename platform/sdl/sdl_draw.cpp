@@ -163,7 +163,7 @@ void SdlPlatform::ComposeWindow() {
 
 void SdlPlatform::ShowWindow() {
   // A frame the same as the last one is on the screen already.
-  const bool unchanged = recall_.Unchanged();
+  const bool unchanged = machinery_ && recall_.Unchanged();
   const bool exposed = std::exchange(exposed_, false);
   if (exposed) unshown_.AddEverything();
   if (unchanged && !exposed) {
@@ -491,6 +491,10 @@ FrameDraw SdlPlatform::StateDraw(FrameDraw::Kind kind) const {
 }
 
 void SdlPlatform::Submit(const FrameDraw& draw, std::string_view text) {
+  if (!machinery_) {
+    Make(draw, text);
+    return;
+  }
   const FrameRecall::Step step = recall_.Add(draw, text);
   const bool onlyRestore =
       step.restore && step.replayFrom == step.replayTo && !step.keep && !step.sparse;
@@ -548,7 +552,7 @@ void SdlPlatform::Follow(const FrameRecall::Step& step) {
 }
 
 void SdlPlatform::SettleFrame() {
-  if (renderer_) Follow(recall_.Settle());
+  if (renderer_ && machinery_) Follow(recall_.Settle());
 }
 
 void SdlPlatform::ForgetFrames() {
@@ -741,6 +745,14 @@ void SdlPlatform::DeleteAllImages() {
 void SdlPlatform::SetDrawCacheEnabled(bool enabled) {
   ForgetFrames();
   drawCache_.SetEnabled(enabled);
+}
+
+void SdlPlatform::SetFrameMachinery(bool on) {
+  ForgetFrames();
+  machinery_ = on;
+  if (!on) Log("frame machinery off: every frame drawn whole as it comes");
+  // Back on, the cache waits for the next renderer to say whether it pays there.
+  if (!on) drawCache_.SetEnabled(false);
 }
 
 void SdlPlatform::SetGraphicsRestoreCallback(GraphicsRestoreCallback callback) {

@@ -229,6 +229,8 @@ int SdlPlatform::Start() {
   if (started_) return 0;
   if (logOutput_) OpenLogFile();
   Os::ReturnLargeBlocksWhenFreed();
+  // First: the probe's child is a copy of this process, made while it has one thread.
+  StartOpenGlProbe();
   audio_->StartSynthesizer();
   // Windows: the real pixels of a high-density display, with window sizes given in points as
   // elsewhere (the other systems ignore these hints).
@@ -285,32 +287,65 @@ bool HardwareDrawingIsOpenGl() {
          std::strcmp(first.name, "opengl") == 0;
 }
 
-// The name of the processor-drawn OpenGL implementation (llvmpipe, softpipe, swrast) OpenGL
-// would run on, or empty for a real GPU. OpenGL drawn by the processor costs several times what
-// SDL's own software renderer does for the same picture, and it gains nothing.
-//
-// It is asked of a hidden, untitled window of its own, before the game's window exists: an
-// OpenGL renderer made on the game's window and dropped again would give that window a new
-// system window first, and Mesa's software drivers make buffers of nonsense sizes (gigabytes)
-// for a window another program destroyed meanwhile, so the game would not end.
-std::string SoftwareOpenGlRasterizer() {
+// What OpenGL says of itself: "renderer NAME" with the name of the implementation it would
+// draw with, or "none" where no OpenGL context could be made. It is asked of a hidden,
+// untitled window of its own: an OpenGL renderer made on the game's window and dropped again
+// would give that window a new system window first, and Mesa's software drivers make buffers
+// of nonsense sizes (gigabytes) for a window another program destroyed meanwhile, so the game
+// would not end.
+std::string DescribeOpenGl() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) != 0) return "none";
   const SdlPtr<SDL_Window> probe(
       SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
-  if (!probe) return {};
+  if (!probe) return "none";
   const SDL_GLContext context = SDL_GL_CreateContext(probe.get());
-  if (context == nullptr) return {};
+  if (context == nullptr) return "none";
   using GetString = const GLubyte*(APIENTRY*)(GLenum);
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
-  const std::string text = name != nullptr ? reinterpret_cast<const char*>(name) : "";
+  std::string text = "renderer ";
+  if (name != nullptr) text += reinterpret_cast<const char*>(name);
   SDL_GL_DeleteContext(context);
-  for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast"}) {
-    if (text.find(rasterizer) != std::string::npos) return text;
-  }
-  return {};
+  return text;
 }
 
 }  // namespace
+
+// The OpenGL implementation's name when the processor draws it (llvmpipe, softpipe, swrast),
+// or empty for a real GPU. OpenGL drawn by the processor costs several times what SDL's own
+// software renderer does for the same picture, and it gains nothing; asked in this process,
+// the question alone would load the OpenGL driver and its compiler (about 50 MB) for good. A
+// child process asks it once, started as the platform starts, and the answer is kept for the
+// rest of the process.
+std::string SdlPlatform::SoftwareOpenGl() {
+  if (openGlAnswer_) return *openGlAnswer_;
+  // Without a child (SDL's video was running before the platform started, so a child would
+  // share its display connection), asked here after all.
+  const std::optional<std::string> answer =
+      openGlProbe_ ? openGlProbe_->Take(OpenGlProbeMilliseconds) : DescribeOpenGl();
+  openGlProbe_.reset();
+  if (!answer) {
+    // Software drawing works everywhere; hardware drawing on a driver that hangs or crashes
+    // would not.
+    openGlAnswer_ = "an OpenGL that did not answer";
+  } else if (answer->starts_with("renderer ")) {
+    const std::string name = answer->substr(9);
+    openGlAnswer_ = std::string();
+    for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast"}) {
+      if (name.find(rasterizer) != std::string::npos) openGlAnswer_ = name;
+    }
+  } else {
+    openGlAnswer_ = std::string();  // no OpenGL: the renderer falls back by itself
+  }
+  return *openGlAnswer_;
+}
+
+void SdlPlatform::StartOpenGlProbe() {
+  if (hardware_ && !openGlAnswer_ && !openGlProbe_ && !SDL_WasInit(SDL_INIT_VIDEO) &&
+      HardwareDrawingIsOpenGl()) {
+    openGlProbe_.emplace(DescribeOpenGl);
+  }
+}
 
 bool SdlPlatform::CreateWindowAndRenderer() {
   const int displays = SDL_GetNumVideoDisplays();
@@ -330,7 +365,7 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   }
   softwareRenderer_ = !hardware_;
   if (hardware_ && HardwareDrawingIsOpenGl()) {
-    if (const std::string rasterizer = SoftwareOpenGlRasterizer(); !rasterizer.empty()) {
+    if (const std::string rasterizer = SoftwareOpenGl(); !rasterizer.empty()) {
       Log("hardware drawing would run on " + rasterizer + ", drawing in software");
       softwareRenderer_ = true;
     } else {
@@ -378,7 +413,7 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   if (named) Log(std::string("renderer: ") + info.name);
   // Only SDL's software renderer has the slow blending paths the draw cache spares.
   const bool sdlSoftware = named && std::strcmp(info.name, "software") == 0;
-  drawCache_.SetEnabled(sdlSoftware);
+  drawCache_.SetEnabled(sdlSoftware && machinery_);
   // The software renderer leaves vertical sync to the window's framebuffer, which without
   // OpenGL never waits, so that the loop would present as fast as it can. SDL can imitate it
   // by waiting after each SDL_RenderPresent; but frames here are also shown without it (only

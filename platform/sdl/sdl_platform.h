@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/os.h"
 #include "platform/os/os_files.h"
 #include "platform/platform.h"
 #include "platform/render/frame_recall.h"
@@ -200,6 +201,11 @@ class SdlPlatform : public Platform, public OsFiles {
   // The draw cache (on SDL's software renderer only; see SdlDrawCache): turning it off draws
   // everything straight, as a reference for tests.
   void SetDrawCacheEnabled(bool enabled);
+  // Off: every draw is made as it comes, into the back buffer, and every frame is presented
+  // whole: no draw cache, frame recall, kept pixels or updates of only the changed parts of
+  // the window. What the frame machinery shows must equal that, pixel for pixel.
+  void SetFrameMachinery(bool on);
+  bool FrameMachinery() const { return machinery_; }
   const SdlDrawCache& DrawCache() const { return drawCache_; }
 
  protected:
@@ -222,6 +228,8 @@ class SdlPlatform : public Platform, public OsFiles {
   bool CreateWindowAndRenderer();
   // Puts the window in the mode windowed_ asks for (see SetWindowed).
   void ApplyScreenMode();
+  void StartOpenGlProbe();
+  std::string SoftwareOpenGl();
   SDL_Point ChooseFirstWindowSize(int display);
   // Where the window opens (x, y for SDL_CreateWindow) on `display` in a window of `size`.
   SDL_Point ChooseWindowPosition(int display, SDL_Point size);
@@ -310,6 +318,11 @@ class SdlPlatform : public Platform, public OsFiles {
   bool started_ = false;
   bool sdlInitialised_ = false;
   bool softwareRenderer_ = false;
+  // Whether OpenGL is drawn by the processor, asked of a child process (see SoftwareOpenGl);
+  // the answer holds for the rest of the process.
+  std::optional<Os::ChildAnswer> openGlProbe_;
+  static inline std::optional<std::string> openGlAnswer_;
+  static constexpr int OpenGlProbeMilliseconds = 5000;
   bool closed_ = false;
   bool pauseWhenInactive_ = true;
   bool focusLost_ = false;
@@ -336,6 +349,7 @@ class SdlPlatform : public Platform, public OsFiles {
   // Software drawing into a window of exactly the back buffer's size goes straight into the
   // window's pixels: nothing to copy at present, and no back buffer.
   bool drawStraight_ = false;
+  bool machinery_ = true;  // see SetFrameMachinery
   FrameRecall recall_;
   // The window's pixels as they stood part-way through a frame (FrameRecall's kept pixels),
   // row after row; allocated at start, filled only when first kept.
