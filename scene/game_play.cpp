@@ -172,6 +172,7 @@ void GamePlay::DropCards() {
   // Stored the moment the game ends: a player may close the window (or a page) on the
   // final board without leaving it.
   Framework::Application& app = Framework::Application::GetInstance();
+  bestBeforeGameOver = app.highScore;
   if (app.highScore < score) app.SaveHighScore(score);
   for (const BoardCell& cell : board) {
     if (cell.occupied && IsPoolIndex(cell.cardIndex) && cards[cell.cardIndex].inUse) {

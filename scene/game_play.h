@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "framework/scene_base.h"
 
@@ -81,6 +82,9 @@ class GamePlay : public Framework::SceneBase {
   std::int32_t shownScore = 0;
   bool started = false;
   bool gameOver = false;
+  // The best score as it stood when the game ended: the board keeps showing it (and whether it
+  // was beaten) although the new one is stored at once.
+  std::optional<std::int32_t> bestBeforeGameOver;
   bool moving = false;
   std::int32_t settleTimer = 0;
   bool tappedCell = false;  // this frame's tap landed on a cell, where the cursor now is

@@ -83,8 +83,9 @@ void GamePlay::Draw() {
                         Screen().GetColor(255, 255, 255));
     DrawGameOver(width);
   }
-  if (app.highScore > 0) {
-    DrawTextCentered(width / 2, 16, 11, 0, 2.0, ascii8.data(), "HIGH SCORE: %6d", app.highScore);
+  const std::int32_t best = bestBeforeGameOver.value_or(app.highScore);
+  if (best > 0) {
+    DrawTextCentered(width / 2, 16, 11, 0, 2.0, ascii8.data(), "HIGH SCORE: %6d", best);
   }
   if (!started && sceneFrames >= CountdownStart && sceneFrames < CountdownFrames) {
     DrawCountdown(width, height);
@@ -200,7 +201,6 @@ void GamePlay::DrawScorePanel(int width) const {
 
 // The platform's font is set back to the scene's afterwards.
 void GamePlay::DrawGameOver(int width) const {
-  const Framework::Application& app = Framework::Application::GetInstance();
   Platform::Platform& platform = Screen();
   const int fontSize = platform.GetFontSize();
   const int fontType = platform.GetFontType();
@@ -211,7 +211,7 @@ void GamePlay::DrawGameOver(int width) const {
   const char* word = Framework::Localize(Framework::Texts::GameOver);
   platform.DrawEdgedString(centreX - platform.GetStringWidth(word) / 2, GameOverWordY, word,
                            platform.GetColor(255, 96, 96), black);
-  if (score > app.highScore) {
+  if (score > bestBeforeGameOver.value_or(Framework::Application::GetInstance().highScore)) {
     char best[64] = {};
     std::snprintf(best, sizeof best, Framework::Localize(Framework::Texts::NewBest), score);
     platform.SetFontSize(NewBestSize);
