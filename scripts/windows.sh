@@ -336,13 +336,15 @@ check_zip() {
   local zipfile=$1 unpacked
   unpacked=$(mktemp -d)
   unzip -q "$zipfile" -d "$unpacked"
-  local exe="$unpacked/Lumivesk/lumivesk.exe" problems=()
-  wrestool -l --type=14 "$exe" | grep -q . || problems+=("no icon")
-  wrestool -l --type=16 "$exe" | grep -q . || problems+=("no version information")
-  wrestool -x --type=24 "$exe" 2>/dev/null | grep -q 'PerMonitorV2' ||
-    problems+=("no manifest declaring per-monitor DPI awareness")
-  wrestool -x --type=16 "$exe" | tr -d '\0' | grep -q "$(project_version)" ||
-    problems+=("the version resource lacks $(project_version)")
+  local exe="$unpacked/Lumivesk/lumivesk.exe" problems=() icons manifest version
+  # Read whole before searching: grep -q stopping early would fail the pipe.
+  icons=$(wrestool -l --type=14 "$exe")
+  manifest=$(wrestool -x --raw --type=24 "$exe" | tr -d '\0')
+  version=$(wrestool -x --raw --type=16 "$exe" | tr -d '\0')
+  [ -n "$icons" ] || problems+=("no icon")
+  grep -q 'PerMonitorV2' <<<"$manifest" || problems+=("no manifest declaring per-monitor DPI awareness")
+  grep -q "ProductVersion$(project_version)" <<<"$version" ||
+    problems+=("no version resource naming $(project_version)")
   local dll
   for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     [ ! -e "$unpacked/Lumivesk/$dll" ] || problems+=("$dll is shipped")
