@@ -29,11 +29,12 @@ std::string JoinFolders(const std::vector<std::string>& folders) {
 
 // Game.ini for a first start: every numeric setting of the table with its default value. A
 // word setting (the language, the scaling) is left out: without its key the game follows the
-// system's locale and fits the window.
+// system's locale and fits the window. So are the controls, which are lists of key names:
+// without their lines the default keys apply (a "0" would bind the 0 key alone).
 std::string DefaultSettingsText() {
   std::string text;
   for (const Setting& setting : Settings) {
-    if (!setting.words.empty()) continue;
+    if (!setting.words.empty() || setting.section == "Keys") continue;
     text = Ini::SetValue(text, setting.section, setting.key, std::to_string(setting.defaultValue));
   }
   return text;
