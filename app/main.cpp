@@ -7,16 +7,25 @@
 #include <vector>
 
 #include "app/host_platform.h"
+#include "framework/application.h"
 #include "framework/launch.h"
 #include "platform/os/os.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/web/web_platform.h"
 
 int main(int argc, char** argv) {
   Platform::SdlPlatform::EnterGameFolder();
   const Framework::InstallLayout layout{LUMIVESK_VERSION, LUMIVESK_DATADIR_FROM_BINDIR,
                                         LUMIVESK_INSTALLED_DATADIR};
   Platform::Install(Platform::CreateHostPlatform());
+#ifdef __EMSCRIPTEN__
+  // A page a test drives frame by frame (?manual) starts its games at once, as the harness's
+  // scripted games do, so both give the same frames; ?new-player shows the first-game rules.
+  Framework::Application::GetInstance().offerFirstGameRules =
+      !Platform::WebPlatform::PageHasParameter("manual") ||
+      Platform::WebPlatform::PageHasParameter("new-player");
+#endif
   const std::vector<std::string> args = Platform::Os::CommandLineArguments(argc, argv);
   if (Platform::Os::StandardStreamsReachable()) {
     return Framework::RunFromCommandLine("lumivesk", args, layout, std::cout, std::cerr);

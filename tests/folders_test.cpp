@@ -209,6 +209,13 @@ TEST_F(FoldersTest, FirstStartWritesGameIniFromTheDefaultsOrTheOneBesideTheExecu
       // A new Game.ini is written with CRLF line endings, as Windows writes it.
       EXPECT_NE(text.find("[Game]\r\nHighScore=0\r\n"), std::string::npos) << text;
       EXPECT_NE(text.find("SeVolume=255"), std::string::npos) << text;
+      // The controls are not written: the file read back leaves every action on its default
+      // keys (a written "Decide=0" would bind the 0 key alone, and a new player has none).
+      EXPECT_EQ(text.find("[Keys]"), std::string::npos) << text;
+      auto& app = Framework::Application::GetInstance();
+      app.bindings = {};
+      ASSERT_EQ(app.LoadSettings(), 0);
+      EXPECT_EQ(app.bindings, Platform::DefaultBindings());
     }
     if (c.beside) {
       EXPECT_EQ(Files().Text(root + "/bin/Game.ini"), c.beside);

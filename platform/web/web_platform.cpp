@@ -46,12 +46,6 @@ void RunFrame() {
 
 // The JavaScript below is kept as written: clang-format would split `===` apart.
 // clang-format off
-bool PageHasParameter(const char* name) {
-  return EM_ASM_INT({
-    return new URLSearchParams(location.search).has(UTF8ToString($0)) ? 1 : 0;
-  }, name) != 0;
-}
-
 int PageNumberParameter(const char* name, int fallback) {
   return EM_ASM_INT({
     const value = new URLSearchParams(location.search).get(UTF8ToString($0));
@@ -62,6 +56,14 @@ int PageNumberParameter(const char* name, int fallback) {
 // clang-format on
 
 }  // namespace
+
+// clang-format off
+bool WebPlatform::PageHasParameter(const char* name) {
+  return EM_ASM_INT({
+    return new URLSearchParams(location.search).has(UTF8ToString($0)) ? 1 : 0;
+  }, name) != 0;
+}
+// clang-format on
 
 // Emscripten starts with a umask of 0777: a file created with 0666 & ~umask would have no
 // permissions at all and could not be read back. Set before anything is written: the first

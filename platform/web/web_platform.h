@@ -38,6 +38,8 @@ class WebPlatform final : public SdlPlatform {
   // game stands still and nothing is drawn. Shown again it stays paused for the player.
   bool HasFocus() override;
   unsigned TakeRequests() override;
+  // Whether the page's address has `?name` (or `&name=...`).
+  static bool PageHasParameter(const char* name);
 
  private:
   bool presented_ = false;

@@ -30,12 +30,12 @@ after(async () => {
 });
 
 // A page whose game runs only when the test says so (seed 7, as the desktop golden tests).
-async function openManual(context, existing = null, base = url) {
+async function openManual(context, existing = null, base = url, query = '') {
   const page = existing ?? await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   if (existing) await page.reload();
-  else await page.goto(`${base}?manual&seed=7&lang=ja`);
+  else await page.goto(`${base}?manual&seed=7&lang=ja${query}`);
   await page.waitForFunction(() => window.Module && window.Module.calledRun === true &&
                              typeof window.Module._lumivesk_run_frames === 'function',
                              null, { timeout: 60000 });
@@ -227,6 +227,21 @@ test('taps play like keys: the settings, the picks, and the play pictures match'
   const save = await game.readSave();
   const score = Number(/HighScore=(\d+)/.exec(save ?? '')?.[1] ?? 0);
   assert.ok(score >= 100 && score % 100 === 0, `best score ${score} saved when leaving by Escape`);
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});
+
+// Driven pages start their games at once, as the harness's scripts do; a new player's page
+// opens the first game with the rules, and closing them stores that they were seen.
+test('a new player\'s first game opens with the rules, as on the desktop', async () => {
+  const context = await browser.newContext({ viewport });
+  const game = await openManual(context, null, url, '&new-player');
+  await game.press(100, 'Enter');
+  await game.expectGolden('first_game_rules', 200);
+  await game.press(210, 'z');
+  await game.runTo(260);
+  await game.savesStored();
+  assert.match(await game.readSave() ?? '', /RulesShown=1/, 'closing the rules stored them as seen');
   assert.deepEqual(game.problems, []);
   await context.close();
 });
