@@ -51,6 +51,8 @@ const GoldenCase Cases[] = {
     {"help_drops_en", "0 -\n100 h\n101 -\n110 right\n111 -\n", 114, "--lang en"},
     {"help_keys", "0 -\n100 f1\n101 -\n110 right\n111 -\n120 right\n121 -\n", 124},
     {"help_keys_en", "0 -\n100 f1\n101 -\n110 right\n111 -\n120 right\n121 -\n", 124, "--lang en"},
+    // Escape over the overlay closes it and the game goes on (the title, 20 frames later).
+    {"help_closed_by_escape", "0 -\n100 f1\n101 -\n110 esc\n111 -\n", 130},
     // A new player's first game: the rules over the board once it has faded in, the countdown
     // not yet begun.
     {"first_game_rules", "0 -\n100 enter\n101 -\n", 200, "--new-player"},
