@@ -99,7 +99,8 @@ bool HelpOverlay::Step(const Framework::InputControl& input) {
   const auto pressed = [&input](int button) {
     return input.buttons[static_cast<std::size_t>(button)].phase == Framework::Pressed;
   };
-  if (pressed(Framework::Button1) || pressed(Framework::Button2)) return false;
+  // A tap closes it as Decide does: a player on a touch screen has no other key.
+  if (pressed(Framework::Button1) || pressed(Framework::Button2) || input.tapped) return false;
   if (input.IsRepeat(Framework::Left, TurnDelay, TurnInterval) && current_ > 0) {
     --current_;
     PlaySe(cursor18);

@@ -56,8 +56,8 @@ class HelpOverlay {
 
   explicit HelpOverlay(HelpMode mode);
 
-  // One logic step of the first input control: Left and Right turn the pages, Decide and
-  // Cancel close the overlay. False once it has closed itself.
+  // One logic step of the first input control: Left and Right turn the pages, Decide, Cancel
+  // or a tap close the overlay. False once it has closed itself.
   bool Step(const Framework::InputControl& input);
   // Draws the dimmed screen, the panel and the current page; the platform's font is set back.
   void Draw() const;

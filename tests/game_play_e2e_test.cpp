@@ -138,6 +138,25 @@ TEST_F(PlayEndToEnd, PicksScoreAndClosingDuringPlaySavesTheScore) {
   ExpectMatchesGolden("play_card_turn");
 }
 
+// A new player's first game waits with the rules; Z skips them and Game.ini keeps that, so the
+// next start's first game begins at once, frame for frame as a scripted game does.
+TEST_F(PlayEndToEnd, FirstGameRulesAreSkippedWithDecideAndComeOnce) {
+  std::string script = "0 -\n" + std::to_string(TitleConfirmFrame) + " z\n" +
+                       std::to_string(TitleConfirmFrame + 1) + " -\n";
+  ASSERT_EQ(0, RunHarness(script + "220 z\n221 -\n", 400, {{210, "first_rules_waiting"}}, {},
+                          "--new-player"));
+  {
+    std::ifstream file(directory / "Game.ini");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("RulesShown=1"), std::string::npos) << text.str();
+  }
+  Golden::ExpectMatches(ShotPath("first_rules_waiting"), "first_game_rules");
+
+  ASSERT_EQ(0, RunHarness(script, 302, {{300, "play_countdown"}}, {}, "--new-player"));
+  ExpectMatchesGolden("play_countdown");
+}
+
 TEST_F(PlayEndToEnd, MissesOverflowTheBoardAndTheTitleShowsTheSavedScore) {
   // First find the frame on which the overflowing drop ends the game, with picks all along.
   constexpr int SearchFrames = 3500;

@@ -60,6 +60,8 @@ const GoldenCase Cases[] = {
      "0 -\n100 f1\n101 -\n110 right\n111 -\n120 right\n121 -\n130 right\n131 -\n"
      "140 down\n141 -\n144 down\n145 -\n148 down\n149 -\n152 down\n153 -\n156 z\n157 -\n",
      160, "--lang en"},
+    // Escape over the overlay closes it and the game goes on (the title, 20 frames later).
+    {"help_closed_by_escape", "0 -\n100 f1\n101 -\n110 esc\n111 -\n", 130},
     // A new player's first game: the rules over the board once it has faded in, the countdown
     // not yet begun.
     {"first_game_rules", "0 -\n100 enter\n101 -\n", 200, "--new-player"},

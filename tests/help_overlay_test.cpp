@@ -150,14 +150,15 @@ TEST_F(HelpTest, PauseKeyIsIgnoredOverTheOverlayAndAPauseOutlastsIt) {
   EXPECT_TRUE(Drew("ポーズ中"));
 }
 
-// Left and Right turn the pages (no further than the first and the last); Decide and Cancel
-// close the overlay.
+// Left and Right turn the pages (no further than the first and the last); Decide, Cancel or a
+// tap close the overlay.
 TEST_F(HelpTest, PadTurnsThePagesAndDecideOrCancelClosesThem) {
   struct Case {
     const char* name;
     std::vector<int> words;  // one pad word per step
     int page;                // the page shown afterwards
     bool open;
+    bool tapLast = false;  // a tap with the last step (a touch screen)
   };
   const Case cases[] = {
       {"right", {RightBit, 0}, 1, true},
@@ -170,6 +171,7 @@ TEST_F(HelpTest, PadTurnsThePagesAndDecideOrCancelClosesThem) {
       {"held right waits", {RightBit, RightBit, RightBit}, 1, true},
       {"decide", {0, Button1Bit}, 0, false},
       {"cancel", {RightBit, 0, Button2Bit}, 1, false},
+      {"tap", {RightBit, 0}, 1, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,8 +179,9 @@ TEST_F(HelpTest, PadTurnsThePagesAndDecideOrCancelClosesThem) {
     ASSERT_EQ(overlay.PageCount(), 4);  // rules, drops, keys, controls
     Framework::InputControl input;
     bool open = true;
-    for (const int word : c.words) {
-      input.Advance(word);
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+      input.Advance(c.words[i]);
+      input.tapped = c.tapLast && i + 1 == c.words.size();
       open = overlay.Step(input);
       if (!open) break;
     }
