@@ -5,10 +5,14 @@
 #ifndef _WIN32  // there the work is done in the process itself
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/os/os.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -48,6 +52,34 @@ TEST(ChildAnswer, GivesNothingForAFailedSilentOrLateChild) {
     EXPECT_EQ(answer.Take(200), std::nullopt) << c.name;
     EXPECT_EQ(answer.Take(200), std::nullopt) << c.name << ", asked again";
   }
+}
+
+// The question is not asked where the system shows no graphics device: OpenGL could only be
+// drawn by the processor there, and the child would only make the start slower.
+TEST(GraphicsDevice, IsFoundByItsDeviceFiles) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // made under the device folder
+    bool device;
+  };
+  const Case cases[] = {
+      {"no device files", {}, false},
+      {"a DRM folder without devices", {"dri/by-path/none"}, false},
+      {"a render node", {"dri/renderD128"}, true},
+      {"a card", {"dri/card0"}, true},
+      {"NVIDIA's own driver", {"nvidiactl", "nvidia0"}, true},
+      {"other devices", {"null", "fb0", "input/event0"}, false},
+  };
+  for (const Case& c : cases) {
+    const TestFiles::ScratchFolder devices;
+    for (const std::string& file : c.files) {
+      const std::filesystem::path path = devices.Path() / file;
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path).put('\n');
+    }
+    EXPECT_EQ(Platform::Os::NamesGraphicsDevice(devices.Path().string() + "/"), c.device) << c.name;
+  }
+  EXPECT_FALSE(Platform::Os::NamesGraphicsDevice("/no/such/folder/"));
 }
 
 }  // namespace

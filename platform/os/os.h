@@ -67,6 +67,15 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // command prompt), which this does when it can.
 bool StandardStreamsReachable();
 
+// Whether a folder of device files (/dev/ on Linux) names a graphics device: a DRM card or
+// render node (dri/card*, dri/renderD*) or NVIDIA's own driver (nvidia*). Without one, OpenGL
+// can only be drawn by the processor.
+bool NamesGraphicsDevice(const std::string& deviceFolder);
+
+// Whether this machine may have a GPU: false only where the system shows its graphics devices
+// as files (Linux, the BSDs) and shows none; true elsewhere.
+bool GraphicsDeviceMayExist();
+
 // A question answered in a short-lived child process (a copy of this one), for answers whose
 // finding would leave libraries loaded here for good (an OpenGL driver and its compiler). The
 // child runs `work`, hands its text back through a pipe and ends; meanwhile this process goes

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -74,6 +77,24 @@ std::string ExecutableDirectory() {
   const std::size_t slash = path.rfind('/');
   path.resize(slash == std::string::npos ? 0 : slash + 1);
   return path;
+}
+
+bool NamesGraphicsDevice(const std::string& deviceFolder) {
+  namespace fs = std::filesystem;
+  const auto anyStartingWith = [](const fs::path& folder,
+                                  std::initializer_list<std::string_view> starts) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      for (const std::string_view start : starts) {
+        if (name.starts_with(start)) return true;
+      }
+    }
+    return false;
+  };
+  const fs::path devices(deviceFolder);
+  return anyStartingWith(devices / "dri", {"card", "renderD"}) ||
+         anyStartingWith(devices, {"nvidia"});
 }
 
 }  // namespace Platform::Os

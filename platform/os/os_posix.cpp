@@ -318,6 +318,14 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 bool StandardStreamsReachable() { return true; }
 
+bool GraphicsDeviceMayExist() {
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
+  return NamesGraphicsDevice("/dev/");
+#else
+  return true;  // no device files to go by (macOS): ask the driver
+#endif
+}
+
 ChildAnswer::ChildAnswer(const std::function<std::string()>& work) {
   int ends[2] = {-1, -1};
   if (pipe(ends) != 0) {

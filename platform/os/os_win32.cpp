@@ -250,6 +250,9 @@ bool StandardStreamsReachable() {
          std::freopen("CONOUT$", "w", stderr) != nullptr;
 }
 
+// Windows shows its display adapters through no files: the driver is asked.
+bool GraphicsDeviceMayExist() { return true; }
+
 // No copy of a running process on Windows: the work is done here.
 ChildAnswer::ChildAnswer(const std::function<std::string()>& work) : answer_(work()) {}
 ChildAnswer::~ChildAnswer() = default;

@@ -341,8 +341,11 @@ std::string SdlPlatform::SoftwareOpenGl() {
 }
 
 void SdlPlatform::StartOpenGlProbe() {
-  if (hardware_ && !openGlAnswer_ && !openGlProbe_ && !SDL_WasInit(SDL_INIT_VIDEO) &&
-      HardwareDrawingIsOpenGl()) {
+  if (!hardware_ || openGlAnswer_ || openGlProbe_ || !HardwareDrawingIsOpenGl()) return;
+  if (!Os::GraphicsDeviceMayExist()) {
+    // Nothing but the processor could draw OpenGL here: no need to ask, nor to wait for it.
+    openGlAnswer_ = "the processor (the system shows no graphics device)";
+  } else if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     openGlProbe_.emplace(DescribeOpenGl);
   }
 }
