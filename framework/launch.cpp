@@ -163,8 +163,12 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
   if (!folders.data) {
     // Shown in a box as well: a player who started the game from a menu sees no terminal.
     // One folder a line: the box grows as wide as its longest line.
-    std::string message = "Lumivesk cannot find its pictures and sounds. It looked in:";
+    // The settings are not read yet: the language is the command line's or the system's.
+    const Language language = options->language.value_or(LanguageOfLocale(platform.SystemLocale()));
+    std::string message = Localize(Texts::DataNotFound, language);
     for (const std::string& folder : folders.dataCandidates) message += "\n" + folder;
+    message += std::string("\n") + Localize(Texts::UnpackAgain, language);
+    platform.SetLogFile(folders.logFile);  // the error is kept in Log.txt as well
     platform.ShowErrorBox("Error", message);
     return FolderErrorStatus;
   }

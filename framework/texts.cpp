@@ -89,6 +89,9 @@ constexpr Translation Translations[] = {
     {Texts::HighScoreNotSaved,
      "The best score could not be saved: the next start shows the one before it."},
     {Texts::FileNotOpened, "The following file could not be opened:\r\n-> %s"},
+    {Texts::UnpackAgain,
+     "The game's files are missing or damaged: unpack (or install) the game again."},
+    {Texts::DataNotFound, "Lumivesk cannot find its pictures and sounds. It looked in:"},
     {Texts::PreInitFailed, "The game could not prepare its start (PreInitLibrary)."},
     {Texts::InitFailed, "The graphics could not be started."},
     // The controls page.

@@ -88,6 +88,11 @@ inline constexpr const char* HelpFooterFirstGame = "←→ ページ　Z・Enter
 inline constexpr const char* Loading = "Now Loading... %3d%%";
 // A file that could not be loaded (%s: its name).
 inline constexpr const char* FileNotOpened = "以下のファイルを開けませんでした。\r\n-> %s";
+// After a file that could not be loaded or a data folder not found: what the player can do.
+inline constexpr const char* UnpackAgain =
+    "ゲームのファイルが欠けているか壊れています。ゲームをもう一度展開(インストール)してください。";
+// No folder of pictures and sounds found; the folders looked in follow, one a line.
+inline constexpr const char* DataNotFound = "ゲームの絵と音が見つかりません。探した場所:";
 // Start-up failures.
 inline constexpr const char* PreInitFailed = "フレームワークの初期化に失敗しました(PreInitLibrary)";
 inline constexpr const char* InitFailed = "DirectXの初期化に失敗しました";

@@ -55,12 +55,14 @@ std::string LoadResource::LoadNextEntry() {
 }
 
 void LoadResource::ReportLoadError(const std::string& file) {
-  std::array<char, 516> text{};
   // The text keeps its CR LF line break exactly as written; the message box (and the log
-  // line) break the line at the LF.
-  std::snprintf(text.data(), text.size(), Framework::Localize(Framework::Texts::FileNotOpened),
-                file.c_str());
-  Platform::Get().ShowErrorBox("Error", text.data());
+  // line) break the line at the LF. The file's name, a path of any length, takes the place of
+  // its %s; a line on what to do follows.
+  std::string text = Framework::Localize(Framework::Texts::FileNotOpened);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, file);
+  text += "\r\n";
+  text += Framework::Localize(Framework::Texts::UnpackAgain);
+  Platform::Get().ShowErrorBox("Error", text);
   Framework::Application& app = Framework::Application::GetInstance();
   app.running = false;
   app.stoppedByError = true;

@@ -404,7 +404,10 @@ TEST_F(HarnessProgramTest, LoadFailureExitsWithAFailureStatusAndTheMessage) {
            fs::copy_options::recursive);
   fs::remove(dir / "Resource" / "sound" / "hana.mid");
   EXPECT_EQ(Run({"--frames", "200"}, dir), 255);
-  EXPECT_NE(Stderr().find("Error: 以下のファイルを開けませんでした。\r\n-> hana"),
+  EXPECT_NE(Stderr().find("Error: 以下のファイルを開けませんでした。\r\n-> "), std::string::npos)
+      << Stderr();
+  // Named as shipped, with its folder, and what to do about it.
+  EXPECT_NE(Stderr().find("Resource/sound/hana.mid\r\nゲームのファイルが欠けているか"),
             std::string::npos)
       << Stderr();
 }

@@ -332,6 +332,33 @@ TEST_F(LaunchTest, MissingDataOrUnusableConfigDirEndsWithAMessage) {
   }
 }
 
+// The data not found: said in the player's language with what to do, and kept in Log.txt
+// although the log is off (on Windows the box is gone once closed).
+TEST_F(LaunchTest, MissingDataIsToldInThePlayersLanguageAndKeptInTheLog) {
+  struct Case {
+    const char* language;
+    const char* said;
+    const char* todo;
+  };
+  const Case cases[] = {
+      {"ja", "ゲームの絵と音が見つかりません。探した場所:", "もう一度展開(インストール)"},
+      {"en", "Lumivesk cannot find its pictures and sounds. It looked in:",
+       "unpack (or install) the game again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const fs::path config = root / (std::string("config-") + c.language);
+    const Outcome outcome = Run({LUMIVESK_GAME, "--lang", c.language, "--data-dir",
+                                 (root / "nowhere").string(), "--config-dir", config.string()});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.todo), std::string::npos) << outcome.err;
+    const std::string log = ReadText(config / "Log.txt");
+    EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    EXPECT_NE(log.find((root / "nowhere").string()), std::string::npos) << log;
+  }
+}
+
 // Which folder a portable copy keeps Game.ini in, as the player (never root) sees it. A bare
 // build (the program without Resource/ beside it, which finds its data in the current folder)
 // is no portable copy: a clean build would lose what it kept beside itself.

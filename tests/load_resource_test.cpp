@@ -14,6 +14,7 @@
 #include "framework/application.h"
 #include "framework/rc/resources.h"
 #include "framework/rc/sound.h"
+#include "framework/texts.h"
 #include "platform/stand_in/recording_platform.h"
 #include "rc_fixtures.h"
 #include "scene/title.h"
@@ -27,6 +28,8 @@ namespace {
 using Framework::Rc::RcLoader;
 
 constexpr const char* kErrorPrefix = "Error: 以下のファイルを開けませんでした。\r\n-> ";
+// What follows the file's name: what the player can do about it.
+const std::string kUnpackLine = std::string("\r\n") + Framework::Texts::UnpackAgain;
 
 class LoadingTest : public TestSupport::RecordingTest {
  protected:
@@ -166,18 +169,19 @@ TEST_P(LoadingFailureTest, MissingFileEndsTheRunWithItsName) {
   }
   ASSERT_FALSE(app.running);
   ASSERT_EQ(rec->errorBoxes.size(), 1u);
-  EXPECT_EQ(rec->errorBoxes[0], kErrorPrefix + c.reported);
+  EXPECT_EQ(rec->errorBoxes[0], kErrorPrefix + c.reported + kUnpackLine);
   EXPECT_EQ(rec->CountNamed("LoadDividedImage") > 0, c.imagesTouched);
   EXPECT_TRUE(RcLoader::GetInstance().hasError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LoadingFiles, LoadingFailureTest,
-    ::testing::Values(FailureCase{"Music", "sound/peterwolf.mid", "peterwolf", false},
-                      FailureCase{"Effect", "sound/cursor18.wav", "cursor18", false},
-                      FailureCase{"LastEffect", "sound/bom27_a.wav", "bom27_a", false},
-                      FailureCase{"Picture", "image/card.png", "card.img", true},
-                      FailureCase{"LastPicture", "image/player.png", "player.img", true}),
+    ::testing::Values(
+        FailureCase{"Music", "sound/peterwolf.mid", "Resource/sound/peterwolf.mid", false},
+        FailureCase{"Effect", "sound/cursor18.wav", "Resource/sound/cursor18.wav", false},
+        FailureCase{"LastEffect", "sound/bom27_a.wav", "Resource/sound/bom27_a.wav", false},
+        FailureCase{"Picture", "image/card.png", "Resource/image/card.png", true},
+        FailureCase{"LastPicture", "image/player.png", "Resource/image/player.png", true}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(LoadingTest, TheFrameOfTheErrorStillFinishes) {
@@ -368,55 +372,56 @@ using RcFixtures::Corrupted;
 using RcFixtures::Truncated;
 
 const std::vector<BadFile> kBadFiles{
-    {"MissingPicture", "image/card.png", "", nullptr, "card.img"},
+    {"MissingPicture", "image/card.png", "", nullptr, "Resource/image/card.png"},
     {"TruncatedPng", "image/card.png", "image/card.png",
-     [] { return Truncated(RcFixtures::MakePng(256, 256), 300); }, "card.img"},
+     [] { return Truncated(RcFixtures::MakePng(256, 256), 300); }, "Resource/image/card.png"},
     {"CorruptPng", "image/card.png", "image/card.png",
-     [] { return Corrupted(RcFixtures::MakePng(256, 256)); }, "card.img"},
+     [] { return Corrupted(RcFixtures::MakePng(256, 256)); }, "Resource/image/card.png"},
     {"TruncatedJpeg", "image/card.png", "image/card.jpg",
-     [] { return Truncated(RcFixtures::MakeJpeg(256, 256), 100); }, "card.img"},
+     [] { return Truncated(RcFixtures::MakeJpeg(256, 256), 100); }, "Resource/image/card.png"},
     {"CorruptJpeg", "image/card.png", "image/card.jpg",
-     [] { return Corrupted(RcFixtures::MakeJpeg(256, 256)); }, "card.img"},
+     [] { return Corrupted(RcFixtures::MakeJpeg(256, 256)); }, "Resource/image/card.png"},
     {"TruncatedGif", "image/card.png", "image/card.gif",
-     [] { return Truncated(RcFixtures::MakeGif(256, 256), 300); }, "card.img"},
+     [] { return Truncated(RcFixtures::MakeGif(256, 256), 300); }, "Resource/image/card.png"},
     {"CorruptGif", "image/card.png", "image/card.gif",
-     [] { return Corrupted(RcFixtures::MakeGif(256, 256)); }, "card.img"},
+     [] { return Corrupted(RcFixtures::MakeGif(256, 256)); }, "Resource/image/card.png"},
     {"TruncatedBmp", "image/card.png", "image/card.bmp",
-     [] { return Truncated(RcFixtures::MakeBmp(256, 256), 5000); }, "card.img"},
+     [] { return Truncated(RcFixtures::MakeBmp(256, 256), 5000); }, "Resource/image/card.png"},
     {"CorruptBmp", "image/card.png", "image/card.bmp",
-     [] { return Corrupted(RcFixtures::MakeBmp(256, 256)); }, "card.img"},
+     [] { return Corrupted(RcFixtures::MakeBmp(256, 256)); }, "Resource/image/card.png"},
     {"SmallerThanGrid", "image/card.png", "image/card.png",
-     [] { return RcFixtures::MakePng(255, 256); }, "card.img"},
+     [] { return RcFixtures::MakePng(255, 256); }, "Resource/image/card.png"},
     {"HugePng", "image/card.png", "image/card.png",
-     [] { return RcFixtures::PngDeclaring(100000, 100000); }, "card.img"},
+     [] { return RcFixtures::PngDeclaring(100000, 100000); }, "Resource/image/card.png"},
     {"HugeBmp", "image/card.png", "image/card.bmp",
-     [] { return RcFixtures::BmpDeclaring(30000, 30000); }, "card.img"},
-    {"ScrambledEmpty", "image/card.png", "image/card.img", [] { return Bytes{}; }, "card.img"},
+     [] { return RcFixtures::BmpDeclaring(30000, 30000); }, "Resource/image/card.png"},
+    {"ScrambledEmpty", "image/card.png", "image/card.img", [] { return Bytes{}; },
+     "Resource/image/card.png"},
     {"ScrambledOneByte", "image/card.png", "image/card.img", [] { return Bytes{0x89}; },
-     "card.img"},
+     "Resource/image/card.png"},
     {"ScrambledGarbage", "image/card.png", "image/card.img",
      [] {
        Bytes data(3000);
        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 13);
        return data;
      },
-     "card.img"},
-    {"MissingEffect", "sound/swing32.wav", "", nullptr, "swing32"},
+     "Resource/image/card.png"},
+    {"MissingEffect", "sound/swing32.wav", "", nullptr, "Resource/sound/swing32.wav"},
     {"CorruptWav", "sound/cursor18.wav", "sound/cursor18.wav",
-     [] { return Corrupted(RcFixtures::MakeWav(200)); }, "cursor18"},
+     [] { return Corrupted(RcFixtures::MakeWav(200)); }, "Resource/sound/cursor18.wav"},
     {"TruncatedWav", "sound/cursor18.wav", "sound/cursor18.wav",
-     [] { return Truncated(RcFixtures::MakeWav(200), 20); }, "cursor18"},
+     [] { return Truncated(RcFixtures::MakeWav(200), 20); }, "Resource/sound/cursor18.wav"},
     {"CorruptMp3", "sound/cursor33.wav", "sound/cursor33.mp3",
      [] {
        Bytes data{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10};
        data.resize(600, 0x55);
        return data;
      },
-     "cursor33"},
+     "Resource/sound/cursor33.wav"},
     {"CorruptMidi", "sound/hana.mid", "sound/hana.mid",
-     [] { return Corrupted(RcFixtures::MakeMidi()); }, "hana"},
+     [] { return Corrupted(RcFixtures::MakeMidi()); }, "Resource/sound/hana.mid"},
     {"TruncatedMidi", "sound/peterwolf.mid", "sound/peterwolf.mid",
-     [] { return Truncated(RcFixtures::MakeMidi(), 20); }, "peterwolf"},
+     [] { return Truncated(RcFixtures::MakeMidi(), 20); }, "Resource/sound/peterwolf.mid"},
 };
 
 class LoadingBadFileTest : public LoadingSdlTest, public ::testing::WithParamInterface<BadFile> {};
@@ -433,8 +438,8 @@ TEST_P(LoadingBadFileTest, EndsInTheErrorBoxNamingTheFile) {
   const auto boxes = ErrorBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0],
-            Call::ShowErrorBox(
-                "Error", std::string("以下のファイルを開けませんでした。\r\n-> ") + bad.reported));
+            Call::ShowErrorBox("Error", std::string("以下のファイルを開けませんでした。\r\n-> ") +
+                                            bad.reported + kUnpackLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadingFiles, LoadingBadFileTest, ::testing::ValuesIn(kBadFiles),
@@ -449,19 +454,19 @@ const std::vector<BadFile> kCutPixelData{
        const Bytes jpeg = RcFixtures::MakeJpeg(256, 256);
        return Truncated(jpeg, jpeg.size() / 2);
      },
-     "card.img"},
+     "Resource/image/card.png"},
     {"GifCutInHalf", "image/card.png", "image/card.gif",
      [] {
        const Bytes gif = RcFixtures::MakeGif(256, 256);
        return Truncated(gif, gif.size() / 2);
      },
-     "card.img"},
+     "Resource/image/card.png"},
     {"PngWithoutEnd", "image/card.png", "image/card.png",
      [] {
        const Bytes png = RcFixtures::MakePng(256, 256);
        return Truncated(png, png.size() - 12);
      },
-     "card.img"},
+     "Resource/image/card.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(LoadingCutFiles, LoadingBadFileTest, ::testing::ValuesIn(kCutPixelData),

@@ -271,7 +271,7 @@ TEST(MidiLoading, BrokenMusicIsNamedByTheLoaderAndLegalMusicPlays) {
     const int result = loader.LoadMusicStep();
     EXPECT_EQ(result, c.loads ? 1 : -1) << c.name;
     EXPECT_EQ(loader.hasError, !c.loads) << c.name;
-    EXPECT_STREQ(loader.errorName.data(), c.loads ? "" : "hana") << c.name;
+    EXPECT_STREQ(loader.errorName.data(), c.loads ? "" : "Resource/sound/hana.mid") << c.name;
     if (c.loads) {
       EXPECT_EQ(Platform::Get().PlayMusic(hana.handle, Platform::PlayLoop), 0) << c.name;
     }

@@ -99,7 +99,7 @@ TEST_P(RcProbeTest, ImageFormsAreProbedInOrder) {
   EXPECT_EQ(ImagePathsTried(), expected);
   EXPECT_EQ(rec->Count(Call::LoadDividedImage("Resource/image/card.img", 16, 4, 4, 64, 64)), 1);
   EXPECT_EQ(loader.hasError, !c.loads);
-  EXPECT_STREQ(loader.errorName.data(), c.loads ? "" : "card.img");
+  EXPECT_STREQ(loader.errorName.data(), c.loads ? "" : "Resource/image/card.png");
   if (c.loads) {
     for (const auto& cell : card) {
       EXPECT_TRUE(rec->IsValidImage(cell.handle));
@@ -166,14 +166,14 @@ TEST_F(RcTest, FailedStepNamesTheFileAndKeepsTheCursor) {
   EXPECT_EQ(loader.LoadImageStep(-1), 1);
   EXPECT_EQ(loader.LoadImageStep(-1), -1);
   EXPECT_TRUE(loader.hasError);
-  EXPECT_STREQ(loader.errorName.data(), "titleBg.img");
+  EXPECT_STREQ(loader.errorName.data(), "Resource/image/titleBg.png");
   EXPECT_EQ(loader.imageCursor, 1);
 }
 
 TEST_F(RcTest, PictureSmallerThanItsGridFails) {
   rec->AddImageFile("Resource/image/card.png", 256, 255);
   EXPECT_EQ(AttachedLoader().LoadImageStep(3), -1);
-  EXPECT_STREQ(RcLoader::GetInstance().errorName.data(), "card.img");
+  EXPECT_STREQ(RcLoader::GetInstance().errorName.data(), "Resource/image/card.png");
 }
 
 TEST_F(RcTest, StepAfterTheEndClearsAnEarlierError) {
@@ -185,7 +185,7 @@ TEST_F(RcTest, StepAfterTheEndClearsAnEarlierError) {
   EXPECT_STREQ(loader.errorName.data(), "");
 
   ASSERT_EQ(loader.LoadSoundStep(), -1);
-  EXPECT_STREQ(loader.errorName.data(), "cursor18");
+  EXPECT_STREQ(loader.errorName.data(), "Resource/sound/cursor18.wav");
   loader.soundCursor = 4;
   EXPECT_EQ(loader.LoadSoundStep(), -1);
   EXPECT_FALSE(loader.hasError);
@@ -208,9 +208,9 @@ TEST_F(RcTest, StepResultsTellLoadedFinishedAndFailedApart) {
   const std::vector<Case> cases{
       {"picture loaded", loader.LoadImage(6), Outcome::Loaded, 7, ""},
       {"pictures finished", loader.LoadImage(-1), Outcome::Finished, -1, ""},
-      {"picture missing", loader.LoadImage(3), Outcome::Failed, -1, "card.img"},
+      {"picture missing", loader.LoadImage(3), Outcome::Failed, -1, "Resource/image/card.png"},
       {"music loaded", loader.LoadMusic(), Outcome::Loaded, 1, ""},
-      {"music missing", loader.LoadMusic(), Outcome::Failed, -1, "peterwolf"},
+      {"music missing", loader.LoadMusic(), Outcome::Failed, -1, "Resource/sound/peterwolf.mid"},
       {"no sound table",
        [] {
          RcLoader::GetInstance().soundList = nullptr;
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"MissingKeepsKind", {}, {}, -1, SoundKind::Music, 3}),
     [](const auto& p) { return std::string(p.param.label); });
 
-TEST_F(RcTest, SoundStepsFillTheSlotsAndNameAMissingFileBare) {
+TEST_F(RcTest, SoundStepsFillTheSlotsAndNameAMissingFileAsShipped) {
   rec->AddMusicFile("Resource/sound/hana.mid");
   rec->AddSoundFile("Resource/sound/peterwolf.wav");
   rec->AddSoundFile("Resource/sound/cursor18.wav");
@@ -290,7 +290,7 @@ TEST_F(RcTest, SoundStepsFillTheSlotsAndNameAMissingFileBare) {
   EXPECT_EQ(loader.LoadSoundStep(), 1);
   EXPECT_EQ(loader.LoadSoundStep(), -1);
   EXPECT_TRUE(loader.hasError);
-  EXPECT_STREQ(loader.errorName.data(), "cursor33");
+  EXPECT_STREQ(loader.errorName.data(), "Resource/sound/cursor33.wav");
   EXPECT_EQ(cursor33.handle, -1);
   EXPECT_EQ(loader.soundCursor, 1);
 }
@@ -334,7 +334,7 @@ TEST_F(RcTest, RestoreGoesOnPastAFailedPicture) {
 
   EXPECT_EQ(loader.imageCursor, 6);
   EXPECT_TRUE(loader.hasError);
-  EXPECT_STREQ(loader.errorName.data(), "player.img");
+  EXPECT_STREQ(loader.errorName.data(), "Resource/image/player.png");
   EXPECT_TRUE(rec->IsValidImage(cardTarget[11].handle));
   EXPECT_FALSE(rec->IsValidImage(player[0].handle));
 }

@@ -77,6 +77,11 @@ std::string ResourcePath(const char* directory, const char* name, const char* ex
   return path;
 }
 
+// The forms the game ships its files in, which a missing file is named by.
+constexpr const char* kShippedPicture = "png";
+constexpr const char* kShippedSound = "wav";
+constexpr const char* kShippedMusic = "mid";
+
 void CopyHandles(const std::vector<int>& handles, ImageCell* cells) {
   for (std::size_t i = 0; i < handles.size(); ++i) cells[i].handle = handles[i];
 }
@@ -121,14 +126,16 @@ StepResult Fail(RcLoader& loader, std::string file) {
 
 // One sound step over either table: loads the entry at cursor, advancing it on success.
 StepResult SoundStep(RcLoader& loader, const SoundEntry* list, std::int32_t count,
-                     std::int32_t& cursor) {
+                     std::int32_t& cursor, const char* shippedExtension) {
   loader.hasError = false;
   loader.errorName.fill('\0');
   if (list == nullptr || cursor >= count) return StepResult::Finished();
 
   const SoundEntry& entry = list[cursor];
   loader.LoadSoundFile(entry.name, *entry.slot);
-  if (entry.slot->handle == -1) return Fail(loader, entry.name);
+  if (entry.slot->handle == -1) {
+    return Fail(loader, ResourcePath("sound", entry.name, shippedExtension));
+  }
   return StepResult::Loaded(++cursor);
 }
 
@@ -144,8 +151,8 @@ StepResult RcLoader::LoadImage(int index) {
   const ImageEntry& entry = imageList[imageCursor];
   if (!LoadImageCells(entry.name, entry.cells, entry.cellsAcross, entry.cellsDown, entry.cellWidth,
                       entry.cellHeight)) {
-    // The scrambled form is the last one tried, so it is the one named.
-    return Fail(*this, std::string(entry.name) + ".img");
+    // Named as the game ships it, with its folder: what a player would look for.
+    return Fail(*this, ResourcePath("image", entry.name, kShippedPicture));
   }
   const int total = entry.cellsAcross * entry.cellsDown;
   for (int i = 0; i < total; ++i) {
@@ -157,12 +164,12 @@ StepResult RcLoader::LoadImage(int index) {
 
 StepResult RcLoader::LoadSound() {
   soundStarted = true;
-  return SoundStep(*this, soundList, soundCount, soundCursor);
+  return SoundStep(*this, soundList, soundCount, soundCursor, kShippedSound);
 }
 
 StepResult RcLoader::LoadMusic() {
   musicStarted = true;
-  return SoundStep(*this, musicList, musicCount, musicCursor);
+  return SoundStep(*this, musicList, musicCount, musicCursor, kShippedMusic);
 }
 
 bool RcLoader::LoadImageCells(const char* name, ImageCell* cells, int cellsAcross, int cellsDown,

@@ -735,6 +735,15 @@ void SdlPlatform::OpenLogFile() {
   }
 }
 
+// An error goes into the log file even when the log is off: a player asked what went wrong
+// finds it in Log.txt, which on Windows is the only place a message is kept.
+void SdlPlatform::LogError(std::string_view line) {
+  const bool logging = logOutput_;
+  logOutput_ = logOutput_ || logFileChosen_;
+  Log(line);
+  logOutput_ = logging;
+}
+
 void SdlPlatform::Log(std::string_view line) {
   if (logOutput_) OpenLogFile();
   if (logToStderr_ || (logOutput_ && !logFile_)) {
@@ -872,7 +881,7 @@ void SdlPlatform::SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
 void SdlPlatform::ShowErrorBox(std::string_view title, std::string_view text) {
   const std::string titleText(title);
   const std::string bodyText(text);
-  Log(titleText + ": " + bodyText);
+  LogError(titleText + ": " + bodyText);
   std::fprintf(stderr, "%s: %s\n", titleText.c_str(), bodyText.c_str());
   if (!HasDisplay()) return;
   if (DrawErrorScreen(title, text)) {
@@ -921,6 +930,7 @@ std::string SdlPlatform::UserDataFolder(bool create, std::string* problem) {
 }
 
 void SdlPlatform::SetLogFile(const std::string& path) {
+  logFileChosen_ = true;
   if (path == logPath_) return;
   logPath_ = path;
   logFile_.reset();  // the next line opens the new file

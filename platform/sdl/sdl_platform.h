@@ -293,6 +293,7 @@ class SdlPlatform : public Platform, public OsFiles {
   void HandleKey(const SDL_KeyboardEvent& key);
   void WaitForErrorDismissed();
   void OpenLogFile();
+  void LogError(std::string_view line);
   // Sees every event as SDL queues it and notes the keys and buttons that go down.
   static int SDLCALL WatchPresses(void* platform, SDL_Event* event);
 
@@ -302,6 +303,7 @@ class SdlPlatform : public Platform, public OsFiles {
   bool logOutput_ = false;
   bool logToStderr_ = false;
   std::string logPath_ = "Log.txt";
+  bool logFileChosen_ = false;  // SetLogFile named the file: errors are written there
   // Log.txt could not be opened (named on standard error once); the log goes there instead.
   bool logRefused_ = false;
   // While paused, how long a wait for events lasts before signals to end are looked at again.
