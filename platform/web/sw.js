@@ -13,7 +13,9 @@ self.addEventListener('install', (event) => {
     await cache.addAll(files.map((file) => new Request(file, { cache: 'reload' })));
     // The first build a browser sees controls its pages at once; a later one waits until no
     // page runs the old build, or until the page asks for it (the player's reload).
-    const pages = await self.clients.matchAll({ type: 'window' });
+    // Every page of the game counts, also those the old build controls: without
+    // includeUncontrolled only this new worker's own pages (none yet) would be listed.
+    const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
     if (pages.length === 0 || !(await caches.keys()).some((k) => k.startsWith('lumivesk-') && k !== cacheName)) {
       await self.skipWaiting();
     }
@@ -21,7 +23,7 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('message', (event) => {
-  if (event.data === 'lumivesk-update') self.skipWaiting();
+  if (event.data === 'lumivesk-update') event.waitUntil(self.skipWaiting());
 });
 
 // In charge: the caches of older builds go.
