@@ -228,7 +228,7 @@ function(lumivesk_add_layer_checks)
     ${LUMIVESK_PLATFORM_SOURCES})
   list(TRANSFORM game_files REPLACE "^${LUMIVESK_ROOT}/" "")
   list(APPEND game_files ${game_headers} platform/bindings.h platform/platform.h
-    platform/platform_types.h)
+    platform/platform_types.h platform/frame_draw.h)
   add_test(NAME GameLibraryIncludesOnlyStandardHeaders
     COMMAND ${CMAKE_COMMAND} -DROOT=${LUMIVESK_ROOT} "-DFILES=${game_files}"
             -P ${LUMIVESK_ROOT}/cmake/CheckGameIncludes.cmake)

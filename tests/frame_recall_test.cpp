@@ -69,8 +69,7 @@ class ModelWindow {
       ++restores_;
     }
     for (std::size_t i = step.replayFrom; i < step.replayTo; ++i) {
-      const FrameDraw& draw = recall_.Draw(i);
-      Make(draw, std::string(recall_.Text(draw)));
+      Make(recall_.Draw(i), std::string(recall_.Text(i)));
     }
     if (step.keep) {
       kept_ = pixels_;
@@ -228,6 +227,64 @@ TEST(FrameRecallTest, TextAndDrawingStateTellDrawsApart) {
   window.Draw(dimmer, "SCORE 20");
   window.EndFrame();
   EXPECT_EQ(window.made(), 2) << "a changed brightness is drawn";
+}
+
+// Every field of a draw tells two draws apart, both as values and to FrameRecall: a draw that
+// differs in any one field from the last frame's is made again.
+TEST(FrameRecallTest, EveryFieldOfADrawTellsDrawsApart) {
+  struct Field {
+    const char* name;
+    std::function<void(FrameDraw&)> change;
+  };
+  const std::vector<Field> fields{
+      {"kind", [](FrameDraw& d) { d.kind = FrameDraw::Kind::MirroredPicture; }},
+      {"red", [](FrameDraw& d) { d.red = 1; }},
+      {"green", [](FrameDraw& d) { d.green = 1; }},
+      {"blue", [](FrameDraw& d) { d.blue = 1; }},
+      {"blend", [](FrameDraw& d) { d.blend = Platform::BlendMode::Additive; }},
+      {"parameter", [](FrameDraw& d) { d.parameter = 1; }},
+      {"fontSize", [](FrameDraw& d) { d.fontSize = 24; }},
+      {"fontType", [](FrameDraw& d) { d.fontType = 2; }},
+      {"x1", [](FrameDraw& d) { d.x1 += 1; }},
+      {"y1", [](FrameDraw& d) { d.y1 = 1; }},
+      {"x2", [](FrameDraw& d) { d.x2 = 1; }},
+      {"y2", [](FrameDraw& d) { d.y2 = 1; }},
+      {"left", [](FrameDraw& d) { d.left = 0.5F; }},
+      {"top", [](FrameDraw& d) { d.top = 0.5F; }},
+      {"width", [](FrameDraw& d) { d.width = 0.5F; }},
+      {"height", [](FrameDraw& d) { d.height = 0.5F; }},
+      {"pivotX", [](FrameDraw& d) { d.pivotX = 0.5F; }},
+      {"pivotY", [](FrameDraw& d) { d.pivotY = 0.5F; }},
+      {"pivoted", [](FrameDraw& d) { d.pivoted = true; }},
+      {"angle", [](FrameDraw& d) { d.angle = 0.25; }},
+      {"handle", [](FrameDraw& d) { d.handle = 3; }},
+      {"transparent", [](FrameDraw& d) { d.transparent = true; }},
+      {"mirror", [](FrameDraw& d) { d.mirror = true; }},
+      {"filled", [](FrameDraw& d) { d.filled = true; }},
+      {"color", [](FrameDraw& d) { d.color = 0x010203; }},
+      {"edgeColor", [](FrameDraw& d) { d.edgeColor = 0x010203; }},
+  };
+  // A field added to FrameDraw belongs in the table above; this size is the reminder.
+  static_assert(sizeof(FrameDraw) == 88, "add the new field of FrameDraw to this table");
+  for (const Field& field : fields) {
+    SCOPED_TRACE(field.name);
+    const FrameDraw before = Box(7);
+    FrameDraw after = before;
+    field.change(after);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(before, Box(7));
+
+    FrameRecall recall;
+    ModelWindow window(recall);
+    window.Draw(Clear());
+    window.Draw(before);
+    window.EndFrame();
+    window.ResetCounts();
+    window.Draw(Clear());
+    window.Draw(after);
+    window.EndFrame();
+    EXPECT_EQ(window.made(), 2) << "the changed draw is made again";
+  }
 }
 
 TEST(FrameRecallTest, ForgettingDrawsTheNextFrameWhole) {

@@ -24,15 +24,8 @@ void FrameRecall::SetMeasure(Measure measure, int width, int height) {
   region_ = PixelRegion(width, height);
 }
 
-bool FrameRecall::Same(const FrameDraw& a, const Frame& ofA, const FrameDraw& b, const Frame& ofB) {
-  return a.kind == b.kind && a.red == b.red && a.green == b.green && a.blue == b.blue &&
-         a.blend == b.blend && a.parameter == b.parameter && a.fontSize == b.fontSize &&
-         a.fontType == b.fontType && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
-         a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
-         a.pivotX == b.pivotX && a.pivotY == b.pivotY && a.pivoted == b.pivoted &&
-         a.angle == b.angle && a.handle == b.handle && a.transparent == b.transparent &&
-         a.mirror == b.mirror && a.filled == b.filled && a.color == b.color &&
-         a.edgeColor == b.edgeColor && ofA.TextOf(a) == ofB.TextOf(b);
+bool FrameRecall::Same(const Entry& a, const Frame& ofA, const Entry& b, const Frame& ofB) {
+  return a.draw == b.draw && ofA.TextOf(a) == ofB.TextOf(b);
 }
 
 bool FrameRecall::BeginsWithKept(const Frame& frame) const {
@@ -43,7 +36,7 @@ bool FrameRecall::BeginsWithKept(const Frame& frame) const {
   return true;
 }
 
-FrameRecall::Step FrameRecall::Add(FrameDraw draw, std::string_view text) {
+FrameRecall::Step FrameRecall::Add(const FrameDraw& draw, std::string_view text) {
   if (unrecorded_ || current_.draws.size() >= MaxDraws ||
       text.size() > MaxTextBytes - current_.text.size()) {
     // Too much to remember: what is held is drawn, and this frame is drawn as it comes.
@@ -52,14 +45,15 @@ FrameRecall::Step FrameRecall::Add(FrameDraw draw, std::string_view text) {
     unchanged_ = false;
     return step;
   }
-  draw.textStart = static_cast<std::uint32_t>(current_.text.size());
-  draw.textLength = static_cast<std::uint32_t>(text.size());
+  Entry entry{.draw = draw,
+              .textStart = static_cast<std::uint32_t>(current_.text.size()),
+              .textLength = static_cast<std::uint32_t>(text.size())};
   current_.text.append(text);
   const std::size_t index = current_.draws.size();
   const bool same =
-      index < previous_.draws.size() && Same(draw, current_, previous_.draws[index], previous_);
-  if (measure_) draw.bounds = same ? previous_.draws[index].bounds : measure_(draw, text);
-  current_.draws.push_back(draw);
+      index < previous_.draws.size() && Same(entry, current_, previous_.draws[index], previous_);
+  if (measure_) entry.bounds = same ? previous_.draws[index].bounds : measure_(draw, text);
+  current_.draws.push_back(entry);
   unchanged_ = false;
   if (divergedAt_ < 0 && !same) divergedAt_ = static_cast<std::ptrdiff_t>(index);
   if (sparing_ || (holding_ && divergedAt_ < 0)) {
@@ -90,7 +84,8 @@ bool FrameRecall::MaySpare(std::size_t at) const {
   if (at >= current_.draws.size()) return true;
   // A fade over the whole frame where the last frame ended with one, over pixels kept aside:
   // what lies under it is made only where it differs (Spare).
-  if (unfadedValid_ && at + 1 == previous_.draws.size() && FadesWholeFrame(current_.draws[at])) {
+  if (unfadedValid_ && at + 1 == previous_.draws.size() &&
+      FadesWholeFrame(current_.draws[at].draw)) {
     return true;
   }
   const SDL_Rect& bounds = current_.draws[at].bounds;
@@ -114,9 +109,9 @@ FrameRecall::Step FrameRecall::Spare() {
   // A closing fade over the whole frame is left out: what lies under it is made here, and the
   // fade is made over that. The last frame's closing fade is left out too when the pixels under
   // it are kept aside, which then stand for that frame everywhere the draws are the same.
-  const bool underFade = at < count && FadesWholeFrame(current_.draws[count - 1]);
-  const bool lastUnfaded =
-      underFade && unfadedValid_ && before > at && FadesWholeFrame(previous_.draws[before - 1]);
+  const bool underFade = at < count && FadesWholeFrame(current_.draws[count - 1].draw);
+  const bool lastUnfaded = underFade && unfadedValid_ && before > at &&
+                           FadesWholeFrame(previous_.draws[before - 1].draw);
   const std::size_t end = underFade ? count - 1 : count;
   const std::size_t beforeEnd = lastUnfaded ? before - 1 : before;
   // Where the frames' draws differ: under this frame's draw and under the last frame's.
@@ -153,7 +148,7 @@ FrameRecall::Step FrameRecall::Spare() {
   // A frame made whole under its fade to keep the pixels there is no sign that the kept pixels
   // stand too early: the frames after it are made from those under the fade.
   const bool keepingUnfaded =
-      underFade && !lastUnfaded && before > 0 && FadesWholeFrame(previous_.draws[before - 1]);
+      underFade && !lastUnfaded && before > 0 && FadesWholeFrame(previous_.draws[before - 1].draw);
   sparedCheaply_ = !madeBefore || keepingUnfaded || region_.Area() * 2 <= frameArea;
   return Step{.restore = true,
               .replayFrom = count,
@@ -239,7 +234,7 @@ void FrameRecall::EndFrame(bool mayRecall) {
   std::swap(previous_, current_);
   current_.Clear();
   previousRecalls_ = mayRecall && whole && !previous_.draws.empty() &&
-                     previous_.draws.front().kind == FrameDraw::Kind::Clear;
+                     previous_.draws.front().draw.kind == FrameDraw::Kind::Clear;
   if (!mayRecall) keptValid_ = false;
   holding_ = previousRecalls_;
   lastDivergedAt_ = divergedAt_;

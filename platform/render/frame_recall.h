@@ -38,52 +38,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/frame_draw.h"
 #include "platform/platform.h"
 #include "platform/render/pixel_region.h"
 
 namespace Platform {
-
-// One draw of a frame with the drawing state it was made with: enough to make it again and
-// to tell whether two draws give the same pixels over the same pixels.
-struct FrameDraw {
-  enum class Kind : std::uint8_t { Clear, Box, Picture, MirroredPicture, Text };
-  Kind kind = Kind::Clear;
-  // Drawing state: brightness, blend mode and parameter, and for text the font's size and type.
-  std::uint8_t red = 255;
-  std::uint8_t green = 255;
-  std::uint8_t blue = 255;
-  BlendMode blend = BlendMode::None;
-  std::uint8_t parameter = 255;
-  int fontSize = 0;
-  int fontType = 0;
-  // Box: corners (x1, y1) and (x2, y2); mirrored picture: its rectangle's corners; text: the
-  // place in x1, y1.
-  int x1 = 0;
-  int y1 = 0;
-  int x2 = 0;
-  int y2 = 0;
-  // Picture: where it lands, and the pivot it turns about.
-  float left = 0;
-  float top = 0;
-  float width = 0;
-  float height = 0;
-  float pivotX = 0;
-  float pivotY = 0;
-  bool pivoted = false;
-  double angle = 0;
-  int handle = 0;
-  bool transparent = false;
-  bool mirror = false;
-  bool filled = false;
-  Color color = 0;
-  Color edgeColor = 0;
-  // Text: its bytes in the frame's text store.
-  std::uint32_t textStart = 0;
-  std::uint32_t textLength = 0;
-  // Where the draw may touch the pixels (kept with the draw when measuring is on; not part of
-  // what makes two draws the same).
-  SDL_Rect bounds{};
-};
 
 class FrameRecall {
  public:
@@ -122,7 +81,7 @@ class FrameRecall {
 
   // A draw of this frame (text: a text draw's bytes). Unless the step holds it, the platform
   // makes the draw itself once the step is done.
-  Step Add(FrameDraw draw, std::string_view text = {});
+  Step Add(const FrameDraw& draw, std::string_view text = {});
   // Before the pixels are read or shown: the step that makes them this frame's so far.
   Step Settle();
   // The pixels were kept as a step asked.
@@ -145,8 +104,8 @@ class FrameRecall {
   // pixels can stand for anything any more. The platform settles the frame first.
   void Forget();
 
-  const FrameDraw& Draw(std::size_t index) const { return current_.draws[index]; }
-  std::string_view Text(const FrameDraw& draw) const { return current_.TextOf(draw); }
+  const FrameDraw& Draw(std::size_t index) const { return current_.draws[index].draw; }
+  std::string_view Text(std::size_t index) const { return current_.TextOf(current_.draws[index]); }
   std::size_t DrawCount() const { return current_.draws.size(); }
   // How many of the kept pixels' draws (0: none kept).
   std::size_t KeptDraws() const { return keptValid_ ? kept_.draws.size() : 0; }
@@ -155,18 +114,27 @@ class FrameRecall {
   std::span<const std::uint32_t> Only() const { return only_; }
 
  private:
+  // A draw as a frame keeps it: its text's bytes in the frame's text store, and where it may
+  // touch the pixels (when measuring is on; not part of what makes two draws the same).
+  struct Entry {
+    FrameDraw draw;
+    std::uint32_t textStart = 0;
+    std::uint32_t textLength = 0;
+    SDL_Rect bounds{};
+  };
   struct Frame {
-    std::vector<FrameDraw> draws;
+    std::vector<Entry> draws;
     std::string text;
-    std::string_view TextOf(const FrameDraw& draw) const {
-      return std::string_view(text).substr(draw.textStart, draw.textLength);
+    std::string_view TextOf(const Entry& entry) const {
+      return std::string_view(text).substr(entry.textStart, entry.textLength);
     }
     void Clear() {
       draws.clear();
       text.clear();
     }
   };
-  static bool Same(const FrameDraw& a, const Frame& ofA, const FrameDraw& b, const Frame& ofB);
+  // Whether two entries give the same pixels: the same draw with the same text.
+  static bool Same(const Entry& a, const Frame& ofA, const Entry& b, const Frame& ofB);
   // Whether the frame's first draws are the kept pixels' draws.
   bool BeginsWithKept(const Frame& frame) const;
   // The step that makes the pixels stand after the first `count` draws of this frame, all held.

@@ -17,11 +17,6 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-bool SameStyle(const DrawStyle& a, const DrawStyle& b) {
-  return a.blend == b.blend && a.alpha == b.alpha && a.red == b.red && a.green == b.green &&
-         a.blue == b.blue;
-}
-
 bool IsWhite(const DrawStyle& style) {
   return style.red == 255 && style.green == 255 && style.blue == 255;
 }
@@ -260,7 +255,7 @@ void SdlDrawCache::DrawPicture(SDL_Renderer* renderer, SDL_Texture* backBuffer, 
     return;
   }
   Copy(renderer, actual.picture, actual.source, target, actual.style);
-  if (coversAll && SameStyle(actual.style, PlainCopy)) {
+  if (coversAll && actual.style == PlainCopy) {
     // The back buffer now holds exactly this picture's pixels.
     base_ = Base{true, actual.picture, SDL_Point{actual.source.x, actual.source.y}};
     changed_.clear();
@@ -389,7 +384,7 @@ SDL_Texture* SdlDrawCache::FindComposite(SDL_Renderer* renderer, SDL_Texture* ba
   key.base = base_;
   const auto sameLayer = [](const Draw& a, const Draw& b) {
     return a.picture == b.picture && SameRect(a.source, b.source) && SameRect(a.target, b.target) &&
-           SameStyle(a.style, b.style);
+           a.style == b.style;
   };
   const auto same = [&key, &sameLayer](const Key& other) {
     const auto first = key.layers.begin();

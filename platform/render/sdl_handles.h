@@ -27,6 +27,8 @@ struct DrawStyle {
   Uint8 red = 255;
   Uint8 green = 255;
   Uint8 blue = 255;
+
+  friend bool operator==(const DrawStyle&, const DrawStyle&) = default;
 };
 
 }  // namespace Platform

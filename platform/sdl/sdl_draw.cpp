@@ -545,8 +545,7 @@ void SdlPlatform::Follow(const FrameRecall::Step& step) {
   }
   if (step.restore) RestoreWindowPixels();
   for (std::size_t i = step.replayFrom; i < step.replayTo; ++i) {
-    const FrameDraw& held = recall_.Draw(i);
-    Make(held, recall_.Text(held));
+    Make(recall_.Draw(i), recall_.Text(i));
   }
   if (step.keep && KeepWindowPixels()) recall_.Kept();
 }
@@ -648,8 +647,7 @@ void SdlPlatform::MakeWhereDiffers(const FrameRecall::Step& step) {
                BackBufferWidth * 4, static_cast<unsigned char*>(pixels->pixels), pixels->pitch);
     for (const SDL_Rect& rect : region.Rects()) unshown_.Add(rect);
     for (const std::uint32_t index : recall_.Only()) {
-      const FrameDraw& draw = recall_.Draw(index);
-      Make(draw, recall_.Text(draw));
+      Make(recall_.Draw(index), recall_.Text(index));
     }
     // The draw cache's view went back to the kept pixels; outside the region the window still
     // holds what was drawn after them.
