@@ -87,6 +87,16 @@ int WebPlatform::Start() {
   const SDL_Point portrait = PortraitSize();
   if (upright && portrait.x > 0 && portrait.y > 0) {
     SetFirstWindowSize(portrait.x, portrait.y);
+    // The page fits the canvas to the picture's shape; SDL then takes the canvas's size.
+    // (No commas inside the script: the macro would split it.)
+    // clang-format off
+    EM_ASM({
+      Module['picture'] = [];
+      Module['picture'].push($0);
+      Module['picture'].push($1);
+      if (typeof window.lumiveskFit === 'function') window.lumiveskFit();
+    }, portrait.x, portrait.y);
+    // clang-format on
   } else {
     SetPortraitScreenSize(0, 0);
   }

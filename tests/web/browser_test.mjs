@@ -315,8 +315,12 @@ test('upright on a phone: cards are at least 44 px wide and a tap on a card\'s c
   const panel = (picture, f) => crop(picture, Math.round(6 * f), Math.round(108 * f),
                                      Math.round(128 * f), Math.round(128 * f));
 
+  // The canvas's part of the page in CSS pixels: its three device pixels each would add
+  // nothing here but time.
+  const cssShot = async () =>
+    PNG.sync.read(await page.screenshot({ clip: box, scale: 'css', timeout: 60000 }));
   await game.runTo(uprightBarless + 1);
-  const bare = await game.shot('upright_bare');
+  const bare = await cssShot();
   const f = bare.width / upright.width;
 
   // The 15 cards of the board, each row from the top one down, so that every cell tapped
@@ -325,11 +329,11 @@ test('upright on a phone: cards are at least 44 px wide and a tap on a card\'s c
   for (const row of [7, 8, 9]) {
     for (let column = 0; column < 5; ++column) {
       await game.runTo(at - 1);
-      const before = await game.shot(`upright_before_${row}_${column}`);
+      const before = await cssShot();
       const point = uprightCard(column, row);
       await page.touchscreen.tap(box.x + point.x * scale, box.y + point.y * scale);
       await game.runTo(at + 4);
-      const after = await game.shot(`upright_after_${row}_${column}`);
+      const after = await cssShot();
       const rowLit = lit(after, f, bare, 10, rowStrip);
       const columnLit = lit(after, f, bare, 5, columnStrip);
       assert.equal(rowLit.best, row, `the tap on (${column}, ${row}) put the cursor on row ${rowLit.best}`);
@@ -337,8 +341,9 @@ test('upright on a phone: cards are at least 44 px wide and a tap on a card\'s c
                    `the tap on (${column}, ${row}) put the cursor on column ${columnLit.best}`);
       assert.ok(rowLit.gain > 8 && columnLit.gain > 8, 'the cursor bars are lit');
       const turned = compare(panel(after, f), panel(before, f));
-      assert.ok(turned.differing > 100, `the tap on (${column}, ${row}) picked the card (the targets turn)`);
-      at += 90;
+      assert.ok(turned.differing > 50, `the tap on (${column}, ${row}) picked the card (the targets turn)`);
+      // Time for the card to turn and for a drop after a third miss to land and settle.
+      at += 160;
     }
   }
   assert.deepEqual(game.problems, []);
