@@ -25,6 +25,10 @@ namespace {
 constexpr std::string_view WindowCaption = "Lumivesk";
 constexpr int ScreenWidth = 1024;
 constexpr int ScreenHeight = 768;
+// The picture in a window taller than wide (a phone held upright): the board across its width,
+// with cards at least 44 CSS pixels wide on a 360 x 740 phone (drawn at 3/4 size there).
+constexpr int PortraitScreenWidth = 480;
+constexpr int PortraitScreenHeight = 960;
 constexpr int RefreshRate = 60;
 // Repeated pictures closer together than this (over 500 a second) cannot have waited for a
 // display.
@@ -45,6 +49,8 @@ constexpr int PauseHintLineHeight = 28;
 constexpr int PauseColumnOffsetX = 352;  // from the screen's centre
 constexpr int PauseWordTop = 436;
 constexpr int PauseHintTop = 500;
+// Upright, they stand centred over the board, from this far above the screen's middle.
+constexpr int PortraitPauseRise = 80;
 
 // Formats an integer with "%d" into a small stack buffer.
 struct NumberText {
@@ -234,6 +240,7 @@ int Application::PreInitLibrary() {
   screenWidth = ScreenWidth;
   screenHeight = ScreenHeight;
   platform.SetScreenMode(ScreenWidth, ScreenHeight, colorDepth, RefreshRate);
+  platform.SetPortraitScreenSize(PortraitScreenWidth, PortraitScreenHeight);
   platform.SetLogOutput(logOutput);
   for (const std::string& note : startNotes) platform.Log(note);
   if (!logFileNote.empty()) {
@@ -254,6 +261,11 @@ int Application::InitLibrary() {
   Platform::Platform& platform = Platform::Get();
   if (platform.Start() != 0) {
     return -1;
+  }
+  // The window's shape at start decides the picture's: every screen lays itself out for it.
+  if (platform.PortraitScreen()) {
+    screenWidth = PortraitScreenWidth;
+    screenHeight = PortraitScreenHeight;
   }
   platform.SetDrawTargetBackBuffer();
   platform.SetTransparentColor(255, 0, 255);
@@ -505,7 +517,9 @@ void Application::DrawPauseOverlay() {
   platform.SetBlendMode(Platform::BlendMode::None, 0);
   const int fontSize = platform.GetFontSize();
   const int fontType = platform.GetFontType();
-  const int centreX = screenWidth / 2 + PauseColumnOffsetX;
+  const bool upright = Portrait();
+  const int centreX = upright ? screenWidth / 2 : screenWidth / 2 + PauseColumnOffsetX;
+  const int rise = upright ? PauseWordTop - (screenHeight / 2 - PortraitPauseRise) : 0;
   const Platform::Color white = platform.GetColor(255, 255, 255);
   const Platform::Color grey = platform.GetColor(210, 210, 210);
   const Platform::Color black = platform.GetColor(0, 0, 0);
@@ -515,18 +529,18 @@ void Application::DrawPauseOverlay() {
   platform.SetFontType(PauseFontType);
   if (paused) {
     platform.SetFontSize(PauseFontSize);
-    centred(PauseWordTop, Localize(Texts::Paused), white);
+    centred(PauseWordTop - rise, Localize(Texts::Paused), white);
     platform.SetFontSize(PauseHintFontSize);
     const char* hints[] = {Texts::PauseContinue, Texts::PauseHelp,
                            platform.CanQuit() ? Texts::PauseQuit : Texts::PauseToTitle};
-    int y = PauseHintTop;
+    int y = PauseHintTop - rise;
     for (const char* hint : hints) {
       centred(y, Localize(hint), grey);
       y += PauseHintLineHeight;
     }
   } else {
     platform.SetFontSize(PauseHintFontSize);
-    centred(PauseHintTop, Localize(Texts::FocusLost), grey);
+    centred(PauseHintTop - rise, Localize(Texts::FocusLost), grey);
   }
   platform.SetFontSize(fontSize);
   platform.SetFontType(fontType);

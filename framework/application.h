@@ -150,6 +150,8 @@ class Application {
   int nextFpsControl;
   int screenWidth = 0;
   int screenHeight = 0;
+  // The picture is taller than wide (the window was, at start): the screens' upright layout.
+  bool Portrait() const { return screenHeight > screenWidth; }
   int colorDepth = 32;
   std::string appName = "Game";
   bool running = true;

@@ -38,6 +38,12 @@ class Screen {
   virtual void SelectDisplay(int index) = 0;
   // May also change while running.
   virtual void SetScaling(Scaling scaling) = 0;
+  // A second picture size for a window taller than wide (a phone held upright), offered before
+  // Start; without one the screen mode's size serves every window.
+  virtual void SetPortraitScreenSize(int /*width*/, int /*height*/) {}
+  // Whether the picture is the portrait size: the window started taller than wide and a
+  // portrait size was offered. Decided by Start; the game lays its screens out for it.
+  virtual bool PortraitScreen() const { return false; }
 
   // ---- Drawing on the back buffer ----
   virtual void SetDrawTargetBackBuffer() = 0;

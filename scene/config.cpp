@@ -10,6 +10,7 @@
 #include "framework/rc/sound.h"
 #include "framework/texts.h"
 #include "platform/platform.h"
+#include "scene/help_overlay.h"
 #include "scene/title.h"
 #include "ui/menu_style.h"
 
@@ -49,6 +50,13 @@ namespace {
 
 constexpr int LabelX = 384;
 constexpr int RowOffsetY = 128;
+// Upright: the labels come to rest near the left edge and the values a little left of the
+// middle (both slide in from 256 pixels further right), and the help under the menu is broken
+// into lines that fit.
+constexpr int PortraitLabelX = 20 + 256;
+constexpr int PortraitValueX = 216 + 256;
+constexpr int PortraitHelpX = 24;
+constexpr int PortraitHelpLines = 3;
 // The loudest volume that can be stored: the top step (256) is stored as this.
 constexpr int MaxStoredVolume = 255;
 
@@ -213,6 +221,9 @@ Framework::NextScene Config::Chosen() {
 
 void Config::DrawItems(int width, int halfLine) {
   auto& platform = Platform::Get();
+  const bool upright = Framework::Application::GetInstance().Portrait();
+  const int labelX = upright ? PortraitLabelX : LabelX;
+  const int valueX = upright ? PortraitValueX : width / 2 + 256;
   const int frame = sceneFrames;
   platform.SetBlendMode(Platform::BlendMode::None, 0);
   for (int i = 0; i < static_cast<int>(ConfigItems.size()); ++i) {
@@ -222,7 +233,7 @@ void Config::DrawItems(int width, int halfLine) {
     const int y = RowOffsetY + RowOffset(i) - halfLine;
     if (!MenuStyle::BlinkedOut(leaving, lit, frame)) {
       platform.DrawEdgedString(
-          LabelX - slide, y, Framework::Localize(item.label),
+          labelX - slide, y, Framework::Localize(item.label),
           lit ? platform.GetColor(255, 255, 0) : platform.GetColor(175, 175, 175),
           lit ? platform.GetColor(255, 0, 0) : platform.GetColor(0, 0, 0));
     }
@@ -239,7 +250,7 @@ void Config::DrawItems(int width, int halfLine) {
     // 256 is clamped to 255 by the platform: the lit value is opaque.
     platform.SetBlendMode(Platform::BlendMode::Alpha, lit ? 256 : 128);
     platform.DrawEdgedString(
-        width / 2 + 256 - slide, y, Framework::Localize(text),
+        valueX - slide, y, Framework::Localize(text),
         lit ? platform.GetColor(255, 255, 0) : platform.GetColor(255, 255, 255),
         lit ? platform.GetColor(255, 0, 0) : platform.GetColor(0, 0, 0));
   }
@@ -247,9 +258,11 @@ void Config::DrawItems(int width, int halfLine) {
 
 void Config::DrawHelp(int width, int height, int lineHeight) {
   auto& platform = Platform::Get();
+  const bool upright = Framework::Application::GetInstance().Portrait();
+  const int lines = upright ? PortraitHelpLines : 1;
+  const int top = height - 136 - (lines - 1) * lineHeight;
   platform.SetBlendMode(Platform::BlendMode::Alpha, 128);
-  platform.DrawBox(0, height - 136, width, height - 120 + lineHeight, platform.GetColor(0, 0, 0),
-                   true);
+  platform.DrawBox(0, top, width, height - 120 + lineHeight, platform.GetColor(0, 0, 0), true);
   const char* help = ItemAt(selector->current).help;
   if (saveFailed && selector->current == BackItem) {
     help = SaveFailedText;
@@ -260,7 +273,11 @@ void Config::DrawHelp(int width, int height, int lineHeight) {
   help = Framework::Localize(help);
   if (help != nullptr && selector->IsAtRest()) {
     platform.SetBlendMode(Platform::BlendMode::None, 0);
-    platform.DrawEdgedString(32, height - 128, help, platform.GetColor(255, 255, 255), 0);
+    if (upright) {
+      HelpText::DrawWrapped(PortraitHelpX, top + 8, width - 2 * PortraitHelpX, lineHeight, help);
+    } else {
+      platform.DrawEdgedString(32, height - 128, help, platform.GetColor(255, 255, 255), 0);
+    }
   }
 }
 
@@ -274,7 +291,8 @@ void Config::Draw() {
 
   // The title picture, dimmed behind the menu.
   platform.SetBlendMode(Platform::BlendMode::Alpha, 64);
-  platform.DrawRotated(width / 2, height / 2, 2.0, 0.0, titleBg[0].handle, false, false);
+  platform.DrawRotated(width / 2, height / 2, app.Portrait() ? 2.5 : 2.0, 0.0, titleBg[0].handle,
+                       false, false);
 
   // The highlight band pulses and follows the travelling cursor.
   DrawBand(0);

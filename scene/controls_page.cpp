@@ -8,6 +8,7 @@
 #include "framework/input_control.h"
 #include "framework/texts.h"
 #include "platform/platform.h"
+#include "scene/help_overlay.h"
 
 namespace Scene {
 namespace {
@@ -20,6 +21,9 @@ constexpr int RepeatDelay = 30;
 constexpr int RepeatInterval = 10;
 constexpr int NameColumn = 24;
 constexpr int KeysColumn = 200;
+constexpr int UprightLineHeight = 62;
+constexpr int UprightKeysIndent = 48;
+constexpr int UprightKeysDrop = 26;
 
 std::string ListText(const std::vector<Platform::Control>& controls) {
   std::string text;
@@ -97,12 +101,15 @@ void ControlsPage::Draw(int left, int top, int right, int bottom) const {
   const Platform::Color lit = platform.GetColor(255, 255, 0);
   const Platform::Color edge = platform.GetColor(0, 0, 0);
   const int fontSize = platform.GetFontSize();
+  // Upright the page is too narrow for two columns: the keys go under their action's name.
+  const bool upright = Framework::Application::GetInstance().Portrait();
+  const int lineHeight = upright ? UprightLineHeight : LineHeight;
   for (int line = 0; line < LineCount; ++line) {
-    const int y = top + line * LineHeight;
+    const int y = top + line * lineHeight;
     const bool chosen = line == current_;
     if (chosen) {
       platform.SetBlendMode(Platform::BlendMode::Alpha, 96);
-      platform.DrawBox(left, y - 6, right, y + LineHeight - 10, platform.GetColor(255, 255, 255),
+      platform.DrawBox(left, y - 6, right, y + lineHeight - 10, platform.GetColor(255, 255, 255),
                        true);
       platform.SetBlendMode(Platform::BlendMode::None, 0);
     }
@@ -114,13 +121,23 @@ void ControlsPage::Draw(int left, int top, int right, int bottom) const {
       const std::string keys = chosen && capturing_
                                    ? std::string(Framework::Localize(ControlsText::PressKey))
                                    : ListText(bindings.Of(action));
-      platform.DrawEdgedString(left + KeysColumn, y, keys, chosen ? lit : grey, edge);
+      if (upright) {
+        platform.DrawEdgedString(left + UprightKeysIndent, y + UprightKeysDrop, keys,
+                                 chosen ? lit : grey, edge);
+      } else {
+        platform.DrawEdgedString(left + KeysColumn, y, keys, chosen ? lit : grey, edge);
+      }
     } else {
       const char* text = line == DefaultsLine ? ControlsText::Defaults : ControlsText::Swap;
       platform.DrawEdgedString(left + NameColumn, y, Framework::Localize(text), color, edge);
     }
   }
   const char* hint = Framework::Localize(ControlsText::Hint);
+  if (upright) {
+    HelpText::DrawWrapped(left + NameColumn, top + LineCount * lineHeight + 8,
+                          right - left - NameColumn, UprightKeysDrop, hint);
+    return;
+  }
   platform.DrawEdgedString(left + NameColumn, bottom - fontSize - 8, hint, grey, edge);
 }
 

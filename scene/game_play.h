@@ -112,10 +112,11 @@ class GamePlay : public Framework::SceneBase {
   void DrawBoard(int bx, int by) const;
   void DrawCard(const Card& card, int x, int y) const;
   void DrawCursor(int bx, int by) const;
-  void DrawTargetPanels() const;
-  void DrawScorePanel(int width) const;
+  void DrawTargetPanels(bool upright) const;
+  void DrawScorePanel(int width, bool upright) const;
   void DrawCountdown(int width, int height) const;
   void DrawGameOver(int width) const;
+  void DrawUprightGameOver(int width, int boardY) const;
 };
 
 }  // namespace Scene

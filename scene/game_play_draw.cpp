@@ -36,6 +36,27 @@ constexpr int NewBestY = 496;
 constexpr int NewBestSize = 24;
 constexpr int EdgedFontType = 3;
 
+// Upright (a window taller than wide): the board stands at the bottom, across the width, and
+// the targets, the score and the drop limit share the band above it.
+constexpr int PortraitBoardBottom = 662;         // from the bottom edge to the top row's centre
+constexpr double PortraitBackgroundScale = 2.5;  // covers the whole height
+constexpr int PortraitHighScoreY = 8;
+constexpr int PortraitLabelY = 84;
+constexpr int PortraitPanelY = 172;
+constexpr int PortraitColorPanelX = 70;
+constexpr int PortraitDatePanelX = 200;
+constexpr int PortraitScoreX = 276;
+constexpr int PortraitScoreY = 60;
+constexpr int PortraitLimitY = 140;
+constexpr int PortraitNumberDrop = 24;  // from a label to its number
+// "GAME OVER", a beaten best score and the hint on a dark band across the board's middle.
+constexpr int PortraitGameOverBandTop = 220;  // below the top row's centre
+constexpr int PortraitGameOverBandHeight = 200;
+constexpr int PortraitGameOverBandAlpha = 160;
+constexpr int PortraitGameOverWordTop = 24;  // from the band's top
+constexpr int PortraitNewBestTop = 84;
+constexpr int PortraitHintTop = 140;
+
 // card2 cells
 constexpr int SeenBackCell = 0;
 constexpr int UnseenBackCell = 1;
@@ -51,6 +72,18 @@ Platform::Platform& Screen() { return Platform::Get(); }
 
 void SetBlend(Platform::BlendMode mode, int parameter) { Screen().SetBlendMode(mode, parameter); }
 
+struct BoardOrigin {
+  int x;
+  int y;
+};
+
+// The centre of the top-left cell.
+BoardOrigin BoardOriginOf(const Framework::Application& app) {
+  const int x = app.screenWidth / 2 - BoardOffsetX;
+  if (app.Portrait()) return {x, app.screenHeight - PortraitBoardBottom};
+  return {x, app.screenHeight / 2 - BoardOffsetY};
+}
+
 // The additive strength of the cursor bars: a sawtooth from 48 down to 17 over 64 frames.
 int CursorBarStrength(int sceneFrames) { return 48 - ((sceneFrames / 2) % 32); }
 
@@ -60,23 +93,31 @@ void GamePlay::Draw() {
   const Framework::Application& app = Framework::Application::GetInstance();
   const int width = app.screenWidth;
   const int height = app.screenHeight;
-  const int bx = width / 2 - BoardOffsetX;
-  const int by = height / 2 - BoardOffsetY;
+  const bool upright = app.Portrait();
+  const BoardOrigin origin = BoardOriginOf(app);
+  const int bx = origin.x;
+  const int by = origin.y;
 
   SetBlend(Platform::BlendMode::None, 0);
-  Screen().DrawRotated(width / 2, height / 2, 2.0, 0.0, background[0].handle, false, false);
+  Screen().DrawRotated(width / 2, height / 2, upright ? PortraitBackgroundScale : 2.0, 0.0,
+                       background[0].handle, false, false);
 
   DrawBoard(bx, by);
   if (started && !gameOver) DrawCursor(bx, by);
   SetBlend(Platform::BlendMode::None, 0);
-  DrawTargetPanels();
+  DrawTargetPanels(upright);
 
-  Screen().DrawRotated(width / 2 - 256, height - 128, 4.0, 0.0, player[0].handle, true, false);
-  Screen().DrawRotated(width / 2 + 256, height - 128, 4.0, 0.0, player[1].handle, true, false);
+  // The two figures have no room beside an upright board.
+  if (!upright) {
+    Screen().DrawRotated(width / 2 - 256, height - 128, 4.0, 0.0, player[0].handle, true, false);
+    Screen().DrawRotated(width / 2 + 256, height - 128, 4.0, 0.0, player[1].handle, true, false);
+  }
 
   DrawTextFormat(width - 41, 4, 11, 0, 2.0, ascii8.data(), "%3d", app.measuredFps);
-  DrawScorePanel(width);
-  if (gameOver) {
+  DrawScorePanel(width, upright);
+  if (gameOver && upright) {
+    DrawUprightGameOver(width, by);
+  } else if (gameOver) {
     // What to do now that the game is over, under the score panel.
     Screen().DrawString(width / 2 + GameOverHintOffsetX, GameOverHintY,
                         Framework::Localize(Framework::Texts::GameOverDecide),
@@ -85,7 +126,8 @@ void GamePlay::Draw() {
   }
   const std::int32_t best = bestBeforeGameOver.value_or(app.highScore);
   if (best > 0) {
-    DrawTextCentered(width / 2, 16, 11, 0, 2.0, ascii8.data(), "HIGH SCORE: %6d", best);
+    DrawTextCentered(width / 2, upright ? PortraitHighScoreY : 16, 11, 0, 2.0, ascii8.data(),
+                     "HIGH SCORE: %6d", best);
   }
   if (!started && sceneFrames >= CountdownStart && sceneFrames < CountdownFrames) {
     DrawCountdown(width, height);
@@ -93,10 +135,10 @@ void GamePlay::Draw() {
 }
 
 bool GamePlay::CellAtPoint(int x, int y, int* row, int* column) const {
-  const Framework::Application& app = Framework::Application::GetInstance();
   // Cells are drawn centred on the board origin plus whole pitches.
-  const int offsetX = x - (app.screenWidth / 2 - BoardOffsetX) + CellPitch / 2;
-  const int offsetY = y - (app.screenHeight / 2 - BoardOffsetY) + CellPitch / 2;
+  const BoardOrigin origin = BoardOriginOf(Framework::Application::GetInstance());
+  const int offsetX = x - origin.x + CellPitch / 2;
+  const int offsetY = y - origin.y + CellPitch / 2;
   if (offsetX < 0 || offsetY < 0) return false;
   const int c = offsetX / CellPitch;
   const int r = offsetY / CellPitch;
@@ -159,7 +201,7 @@ void GamePlay::DrawCursor(int bx, int by) const {
 
 // Each panel turns from the previous target (t 1.0 to 0.75) through its back (0.75 to
 // 0.25) to the new target (0.25 to 0); t = 0.5 shows the back at full width.
-void GamePlay::DrawTargetPanels() const {
+void GamePlay::DrawTargetPanels(bool upright) const {
   for (int i = 0; i < 2; ++i) {
     const double t = targetTurn[i];
     bool show = true;
@@ -172,8 +214,13 @@ void GamePlay::DrawTargetPanels() const {
     const double s = e <= 0.25 ? 1.0 - 4.0 * e : 4.0 * (e - 0.25);
     const bool colorPanel = i == ColorPanel;
 
-    DrawTextFormat(128, 176 + 160 * i, 12, 0, 2.0, ascii8.data(),
-                   "%s:", colorPanel ? "COLOR" : "DATE");
+    const char* label = colorPanel ? "COLOR" : "DATE";
+    const int panelX = colorPanel ? PortraitColorPanelX : PortraitDatePanelX;
+    if (upright) {
+      DrawTextCentered(panelX, PortraitLabelY, 12, 0, 2.0, ascii8.data(), "%s:", label);
+    } else {
+      DrawTextFormat(128, 176 + 160 * i, 12, 0, 2.0, ascii8.data(), "%s:", label);
+    }
     int cell = 0;
     if (show) {
       int value = 0;
@@ -187,16 +234,54 @@ void GamePlay::DrawTargetPanels() const {
     } else {
       cell = colorPanel ? ColorPanelBack : DatePanelBack;
     }
-    DrawSprite(192, 256 + 160 * i, 2.0 * s, 2.0, cardTarget[cell].handle);
+    if (upright) {
+      DrawSprite(panelX, PortraitPanelY, 2.0 * s, 2.0, cardTarget[cell].handle);
+    } else {
+      DrawSprite(192, 256 + 160 * i, 2.0 * s, 2.0, cardTarget[cell].handle);
+    }
   }
 }
 
-void GamePlay::DrawScorePanel(int width) const {
-  const int x = width / 2 + 192;
-  DrawTextFormat(x, 176, 12, 0, 2.0, ascii8.data(), "SCORE:");
-  DrawTextFormat(x, 216, 24, 0, 4.0, ascii8.data(), "%6d", shownScore);
-  DrawTextFormat(x, 296, 12, 0, 2.0, ascii8.data(), "LIMIT OF DROP:");
-  DrawTextFormat(x, 336, 24, 0, 4.0, ascii8.data(), "%6d", MissesPerDrop - misses);
+void GamePlay::DrawScorePanel(int width, bool upright) const {
+  const int x = upright ? PortraitScoreX : width / 2 + 192;
+  const int scoreY = upright ? PortraitScoreY : 176;
+  const int limitY = upright ? PortraitLimitY : 296;
+  const int numberDrop = upright ? PortraitNumberDrop : 40;
+  DrawTextFormat(x, scoreY, 12, 0, 2.0, ascii8.data(), "SCORE:");
+  DrawTextFormat(x, scoreY + numberDrop, 24, 0, 4.0, ascii8.data(), "%6d", shownScore);
+  DrawTextFormat(x, limitY, 12, 0, 2.0, ascii8.data(), "LIMIT OF DROP:");
+  DrawTextFormat(x, limitY + numberDrop, 24, 0, 4.0, ascii8.data(), "%6d", MissesPerDrop - misses);
+}
+
+// Upright there is no free space beside the board: the words stand on a dark band over its
+// middle, centred, the hint under them.
+void GamePlay::DrawUprightGameOver(int width, int boardY) const {
+  Platform::Platform& platform = Screen();
+  const int bandTop = boardY + PortraitGameOverBandTop;
+  SetBlend(Platform::BlendMode::Alpha, PortraitGameOverBandAlpha);
+  platform.DrawBox(0, bandTop, width, bandTop + PortraitGameOverBandHeight,
+                   platform.GetColor(0, 0, 0), true);
+  SetBlend(Platform::BlendMode::None, 0);
+  const int fontSize = platform.GetFontSize();
+  const int fontType = platform.GetFontType();
+  const Platform::Color black = platform.GetColor(0, 0, 0);
+  const auto centred = [&](int y, const char* text, Platform::Color color) {
+    platform.DrawEdgedString((width - platform.GetStringWidth(text)) / 2, y, text, color, black);
+  };
+  platform.SetFontType(EdgedFontType);
+  platform.SetFontSize(GameOverWordSize);
+  centred(bandTop + PortraitGameOverWordTop, Framework::Localize(Framework::Texts::GameOver),
+          platform.GetColor(255, 96, 96));
+  if (score > bestBeforeGameOver.value_or(Framework::Application::GetInstance().highScore)) {
+    char best[64] = {};
+    std::snprintf(best, sizeof best, Framework::Localize(Framework::Texts::NewBest), score);
+    platform.SetFontSize(NewBestSize);
+    centred(bandTop + PortraitNewBestTop, best, platform.GetColor(255, 220, 96));
+  }
+  platform.SetFontSize(fontSize);
+  platform.SetFontType(fontType);
+  centred(bandTop + PortraitHintTop, Framework::Localize(Framework::Texts::GameOverDecide),
+          platform.GetColor(255, 255, 255));
 }
 
 // The platform's font is set back to the scene's afterwards.

@@ -112,6 +112,13 @@ bool HelpOverlay::Step(const Framework::InputControl& input) {
   return true;
 }
 
+HelpArea HelpOverlay::PanelArea() {
+  const Framework::Application& app = Framework::Application::GetInstance();
+  if (!app.Portrait()) return {PanelLeft, PanelTop, PanelRight, PanelBottom};
+  return {UprightPanelSide, UprightPanelEnd, app.screenWidth - UprightPanelSide,
+          app.screenHeight - UprightPanelEnd};
+}
+
 void HelpOverlay::Draw() const {
   Platform::Platform& platform = Platform::Get();
   const int fontSize = platform.GetFontSize();
@@ -119,36 +126,43 @@ void HelpOverlay::Draw() const {
   const Platform::Color black = platform.GetColor(0, 0, 0);
   const Platform::Color gold = platform.GetColor(232, 200, 120);
 
+  const HelpArea panel = PanelArea();
+  const int panelLeft = panel.left;
+  const int panelTop = panel.top;
+  const int panelRight = panel.right;
+  const int panelBottom = panel.bottom;
+  const int margin = Framework::Application::GetInstance().Portrait() ? Margin / 2 : Margin;
+
   platform.SetDrawBrightness(255, 255, 255);
   platform.SetBlendMode(Platform::BlendMode::Alpha, DimAlpha);
   const Framework::Application& app = Framework::Application::GetInstance();
   platform.DrawBox(0, 0, app.screenWidth, app.screenHeight, black, true);
   platform.SetBlendMode(Platform::BlendMode::Alpha, PanelAlpha);
-  platform.DrawBox(PanelLeft, PanelTop, PanelRight, PanelBottom, platform.GetColor(20, 18, 48),
+  platform.DrawBox(panelLeft, panelTop, panelRight, panelBottom, platform.GetColor(20, 18, 48),
                    true);
   platform.SetBlendMode(Platform::BlendMode::Alpha, RuleAlpha);
-  platform.DrawBox(PanelLeft + Margin, PanelTop + RuleY, PanelRight - Margin, PanelTop + RuleY + 2,
+  platform.DrawBox(panelLeft + margin, panelTop + RuleY, panelRight - margin, panelTop + RuleY + 2,
                    gold, true);
   platform.SetBlendMode(Platform::BlendMode::None, 0);
-  platform.DrawBox(PanelLeft, PanelTop, PanelRight, PanelBottom, gold, false);
+  platform.DrawBox(panelLeft, panelTop, panelRight, panelBottom, gold, false);
 
   if (!pages_.empty()) {
     const HelpPage& page = *pages_[static_cast<std::size_t>(current_)];
     platform.SetFontType(EdgedFont);
     platform.SetFontSize(TitleFontSize);
-    platform.DrawEdgedString(PanelLeft + Margin, PanelTop + TitleTop,
+    platform.DrawEdgedString(panelLeft + margin, panelTop + TitleTop,
                              Framework::Localize(page.Title()), platform.GetColor(255, 228, 140),
                              black);
 
     char number[16] = {};
     std::snprintf(number, sizeof number, "%d/%d", current_ + 1, PageCount());
     const int numberWidth = static_cast<int>(std::strlen(number)) * PageNumberAdvance;
-    DrawText(PanelRight - Margin - numberWidth, PanelTop + TitleTop + 10, PageNumberAdvance, 0,
+    DrawText(panelRight - margin - numberWidth, panelTop + TitleTop + 10, PageNumberAdvance, 0,
              ascii8.data(), number, 2.0);
 
     platform.SetFontSize(BodyFontSize);
-    page.Draw({PanelLeft + Margin, PanelTop + BodyTop, PanelRight - Margin,
-               PanelBottom - FooterBottom - 8});
+    page.Draw({panelLeft + margin, panelTop + BodyTop, panelRight - margin,
+               panelBottom - FooterBottom - 8});
     platform.SetBlendMode(Platform::BlendMode::None, 0);
   }
 
@@ -157,8 +171,8 @@ void HelpOverlay::Draw() const {
   const char* footer =
       Framework::Localize(mode_ == HelpMode::FirstGame ? Framework::Texts::HelpFooterFirstGame
                                                        : Framework::Texts::HelpFooter);
-  platform.DrawEdgedString((PanelLeft + PanelRight - platform.GetStringWidth(footer)) / 2,
-                           PanelBottom - FooterBottom + 8, footer, platform.GetColor(200, 200, 200),
+  platform.DrawEdgedString((panelLeft + panelRight - platform.GetStringWidth(footer)) / 2,
+                           panelBottom - FooterBottom + 8, footer, platform.GetColor(200, 200, 200),
                            black);
   platform.SetFontSize(fontSize);
   platform.SetFontType(fontType);

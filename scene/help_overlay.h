@@ -53,6 +53,12 @@ class HelpOverlay {
   static constexpr int PanelTop = 36;
   static constexpr int PanelRight = 968;
   static constexpr int PanelBottom = 732;
+  // Upright the panel keeps this margin from the screen's sides and its top and bottom.
+  static constexpr int UprightPanelSide = 12;
+  static constexpr int UprightPanelEnd = 24;
+
+  // The panel on the screen as it is laid out (landscape or upright).
+  static HelpArea PanelArea();
 
   explicit HelpOverlay(HelpMode mode);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/application.h"
 #include "framework/bindings.h"
 #include "framework/rc/resources.h"
 #include "framework/texts.h"
@@ -59,10 +60,23 @@ void Pick(int left, int y, int colorCell, int dateCell, int face, bool match) {
   DrawSprite(left + 296, y + 0, 1.0, 1.0, card2[SeenBack].handle);
 }
 
+// Upright the text stands under its picture rather than beside it: the picture's top at y,
+// the text this far below, and the next picture after a gap.
+constexpr int UprightTextDrop = 150;
+constexpr int UprightGap = 8;
+constexpr int UprightFallX = 32;         // the falling card's column, from the body's left
+constexpr int UprightFallTextLeft = 80;  // its text beside it
+
+bool Upright() { return Framework::Application::GetInstance().Portrait(); }
+
 class RulesPage : public HelpPage {
  public:
   const char* Title() const override { return Framework::Texts::HelpRulesTitle; }
   void Draw(const HelpArea& area) const override {
+    if (Upright()) {
+      DrawUpright(area);
+      return;
+    }
     const int textX = area.left + TextLeft;
     const int width = area.right - textX;
     int y = area.top;
@@ -76,6 +90,21 @@ class RulesPage : public HelpPage {
     y += 184;
     Pick(area.left, y + 84, ColorTarget + 1, 3, CardFace(0, 0), false);
     HelpText::DrawWrapped(textX, y + 30, width, LineHeight,
+                          Framework::Localize(Framework::Texts::HelpRulesMiss));
+  }
+
+ private:
+  static void DrawUpright(const HelpArea& area) {
+    const int width = area.right - area.left;
+    int y = area.top;
+    Pick(area.left, y + 56, ColorTarget + 0, 1, CardFace(0, 1), true);
+    y = HelpText::DrawWrapped(area.left, y + UprightTextDrop - 28, width, LineHeight,
+                              Framework::Localize(Framework::Texts::HelpRulesMatch));
+    Pick(area.left, y + UprightGap + 56, AnyColorTarget, AnyDateTarget, CardFace(1, 2), true);
+    y = HelpText::DrawWrapped(area.left, y + UprightGap + UprightTextDrop - 28, width, LineHeight,
+                              Framework::Localize(Framework::Texts::HelpRulesAny));
+    Pick(area.left, y + UprightGap + 56, ColorTarget + 1, 3, CardFace(0, 0), false);
+    HelpText::DrawWrapped(area.left, y + UprightGap + UprightTextDrop - 28, width, LineHeight,
                           Framework::Localize(Framework::Texts::HelpRulesMiss));
   }
 };
@@ -94,7 +123,9 @@ class DropsPage : public HelpPage {
  public:
   const char* Title() const override { return Framework::Texts::HelpDropsTitle; }
   void Draw(const HelpArea& area) const override {
-    const int textX = area.left + TextLeft;
+    // Upright the text goes under each picture, across the whole width.
+    const bool upright = Upright();
+    const int textX = upright ? area.left : area.left + TextLeft;
     const int width = area.right - textX;
     int y = area.top;
 
@@ -106,23 +137,31 @@ class DropsPage : public HelpPage {
       Arrow(x - 8, y + 78, "↓");
       DrawSprite(x, y + 52, 0.75, 0.75, card2[UnseenBack].handle);
     }
-    HelpText::DrawWrapped(textX, y + 16, width, LineHeight,
-                          Framework::Localize(Framework::Texts::HelpDropsDrop));
+    if (upright) {
+      y = HelpText::DrawWrapped(textX, y + 178, width, LineHeight,
+                                Framework::Localize(Framework::Texts::HelpDropsDrop)) +
+          UprightGap;
+    } else {
+      HelpText::DrawWrapped(textX, y + 16, width, LineHeight,
+                            Framework::Localize(Framework::Texts::HelpDropsDrop));
+      y += 196;
+    }
 
-    // A card has left: the one above it falls into the gap.
-    y += 196;
-    const int x = area.left + 144;
+    // A card has left: the one above it falls into the gap (upright: the text beside it too,
+    // the picture at the left edge).
+    const int x = upright ? area.left + UprightFallX : area.left + 144;
     DrawSprite(x, y + 124, 0.75, 0.75, card[CardFace(2, 3)].handle);
     Screen().SetBlendMode(Platform::BlendMode::Alpha, 96);
     DrawSprite(x, y + 74, 0.75, 0.75, card2[CellFrame].handle);
     Screen().SetBlendMode(Platform::BlendMode::None, 0);
     Arrow(x - 8, y + 62, "↓");
     DrawSprite(x, y + 24, 0.75, 0.75, card2[SeenBack].handle);
-    HelpText::DrawWrapped(textX, y + 40, width, LineHeight,
+    const int fallTextX = upright ? area.left + UprightFallTextLeft : textX;
+    HelpText::DrawWrapped(fallTextX, y + 40, area.right - fallTextX, LineHeight,
                           Framework::Localize(Framework::Texts::HelpDropsFall));
+    y += 152;
 
     // A drop onto a full column ends the game: every card shows its face.
-    y += 152;
     const int bottom = y + 196;
     const std::vector<std::vector<int>> columns = {
         {CardFace(0, 2), CardFace(3, 1), CardFace(1, 0)},
@@ -138,7 +177,7 @@ class DropsPage : public HelpPage {
     DrawSprite(area.left + 136, bottom - 18 * 10 - 6, 0.28, 0.28, card2[UnseenBack].handle);
     DrawText(area.left + 196, bottom - 100, 12, 0, ascii8.data(), "GAME", 2.0);
     DrawText(area.left + 196, bottom - 76, 12, 0, ascii8.data(), "OVER", 2.0);
-    HelpText::DrawWrapped(textX, y + 56, width, LineHeight,
+    HelpText::DrawWrapped(textX, upright ? bottom + 16 : y + 56, width, LineHeight,
                           Framework::Localize(Framework::Texts::HelpDropsOver));
   }
 };
@@ -157,6 +196,9 @@ class KeysPage : public HelpPage {
   static constexpr int KeyColumn = 200;
   static constexpr int ButtonColumn = 500;
   static constexpr int RowHeight = 40;
+  // Upright: the controller's buttons go on a second line under the keys.
+  static constexpr int UprightKeyColumn = 120;
+  static constexpr int UprightLineHeight = 26;
 
   const char* Title() const override { return Framework::Texts::HelpKeysTitle; }
   void Draw(const HelpArea& area) const override {
@@ -164,13 +206,34 @@ class KeysPage : public HelpPage {
     const Platform::Color heading = platform.GetColor(255, 228, 140);
     const Platform::Color white = platform.GetColor(240, 240, 240);
     const Platform::Color black = platform.GetColor(0, 0, 0);
+    const Platform::Color grey = platform.GetColor(190, 190, 190);
     int y = area.top;
-    platform.DrawEdgedString(area.left + KeyColumn, y,
-                             Framework::Localize(Framework::Texts::HelpKeyboard), heading, black);
-    platform.DrawEdgedString(area.left + ButtonColumn, y,
-                             Framework::Localize(Framework::Texts::HelpController), heading, black);
-    y += RowHeight + 4;
+    if (Upright()) {
+      platform.DrawEdgedString(area.left + UprightKeyColumn, y,
+                               Framework::Localize(Framework::Texts::HelpKeyboard), heading, black);
+      platform.DrawEdgedString(area.left + UprightKeyColumn, y + UprightLineHeight,
+                               Framework::Localize(Framework::Texts::HelpController), grey, black);
+      y += 2 * UprightLineHeight + 12;
+    } else {
+      platform.DrawEdgedString(area.left + KeyColumn, y,
+                               Framework::Localize(Framework::Texts::HelpKeyboard), heading, black);
+      platform.DrawEdgedString(area.left + ButtonColumn, y,
+                               Framework::Localize(Framework::Texts::HelpController), heading,
+                               black);
+      y += RowHeight + 4;
+    }
     const auto row = [&](const char* name, const std::string& keys, const std::string& buttons) {
+      if (Upright()) {
+        platform.DrawEdgedString(area.left, y, Framework::Localize(name), heading, black);
+        platform.DrawEdgedString(area.left + UprightKeyColumn, y, keys, white, black);
+        y += UprightLineHeight;
+        if (!buttons.empty()) {
+          platform.DrawEdgedString(area.left + UprightKeyColumn, y, buttons, grey, black);
+          y += UprightLineHeight;
+        }
+        y += 8;
+        return;
+      }
       platform.DrawEdgedString(area.left, y, Framework::Localize(name), heading, black);
       platform.DrawEdgedString(area.left + KeyColumn, y, keys, white, black);
       platform.DrawEdgedString(area.left + ButtonColumn, y, buttons, white, black);

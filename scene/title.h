@@ -2,7 +2,10 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
+#include "platform/platform_types.h"
 #include "scene/menu_scene.h"
 #include "ui/menu_selector.h"
 
@@ -24,6 +27,16 @@ class Title : public MenuScene {
   void Confirm() override;
   Framework::NextScene Chosen() override;
   int FirstRowY() const override;
+  // Upright: a hint too wide for one line, broken and centred (see title.cpp).
+  int DrawUprightLines(const char* text, int lastTop, Platform::Color color);
+
+  struct WrappedText {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+    std::vector<int> widths;
+  };
+  std::vector<WrappedText> wrapped_;
 };
 
 }  // namespace Scene

@@ -136,6 +136,14 @@ TEST_F(PlayEndToEnd, PicksScoreAndClosingDuringPlaySavesTheScore) {
   ExpectMatchesGolden("play_countdown");
   ExpectMatchesGolden("play_cursor_bars");
   ExpectMatchesGolden("play_card_turn");
+
+  // The same game in a window taller than wide: the upright layout, frame for frame.
+  fs::remove(directory / "Game.ini");
+  EXPECT_EQ(0, RunHarness(script, FirstPickFrame + 14,
+                          {{300, "upright_play_countdown"}, {FirstPickFrame + 12, "upright_play"}},
+                          {}, "--window-size 480x960"));
+  ExpectMatchesGolden("upright_play_countdown");
+  ExpectMatchesGolden("upright_play");
 }
 
 // A new player's first game waits with the rules; Z skips them and Game.ini keeps that, so the
@@ -200,6 +208,24 @@ TEST_F(PlayEndToEnd, MissesOverflowTheBoardAndTheTitleShowsTheSavedScore) {
     EXPECT_EQ(0, RunHarness(script, boardShot + 2, {{boardShot, kept.name}}, {}, kept.options));
     ExpectMatchesGolden(kept.name);
     EXPECT_EQ(99900, SavedHighScore());
+  }
+
+  // Upright (a window taller than wide): the words on a band over the board, a new best and
+  // one kept, in both languages.
+  struct Upright {
+    const char* name;
+    const char* options;
+    const char* ini;
+  };
+  for (const Upright upright :
+       {Upright{"upright_game_over", "--window-size 480x960", ""},
+        Upright{"upright_game_over_en", "--window-size 480x960 --lang en", ""},
+        Upright{"upright_game_over_kept_en", "--window-size 480x960 --lang en",
+                "[Game]\nHighScore=99900\n"}}) {
+    std::ofstream(directory / "Game.ini") << upright.ini;
+    EXPECT_EQ(0,
+              RunHarness(script, boardShot + 2, {{boardShot, upright.name}}, {}, upright.options));
+    ExpectMatchesGolden(upright.name);
   }
 }
 

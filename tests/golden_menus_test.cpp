@@ -1,8 +1,9 @@
 // Golden images of the two menus in both languages, of a paused game, of the how-to-play
-// overlay's pages and the rules before a first game, and of a window of another size in both
-// scaling modes: the harness runs the game headless with scripted keys
-// and takes screenshots, which are compared with the committed pictures in tests/golden/.
-// Set LUMIVESK_UPDATE_GOLDEN=1 to write the screenshots over the committed pictures instead.
+// overlay's pages and the rules before a first game, of a window of another size in both
+// scaling modes, and of the screens laid out for a window taller than wide: the harness runs the
+// game headless with scripted keys and takes screenshots, which are compared with the committed
+// pictures in tests/golden/. Set LUMIVESK_UPDATE_GOLDEN=1 to write the screenshots over the
+// committed pictures instead.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -70,6 +71,22 @@ const GoldenCase Cases[] = {
     // fitted with bars at the sides, or at the largest whole scale with bars all round.
     {"window_fit", "0 -\n", 100, "--window-size 1280x800"},
     {"window_integer", "0 -\n", 100, "--window-size 1280x800", "[Window]\nScaling=integer\n"},
+    // A window taller than wide (a phone held upright): every screen laid out upright, the
+    // window showing the 480 x 960 picture one to one.
+    {"upright_title", "0 -\n", 100, "--window-size 480x960"},
+    {"upright_title_en", "0 -\n", 100, "--window-size 480x960 --lang en"},
+    {"upright_config", "0 -\n100 down\n101 -\n120 z\n121 -\n", 260, "--window-size 480x960"},
+    {"upright_config_en", "0 -\n100 down\n101 -\n120 z\n121 -\n", 260,
+     "--window-size 480x960 --lang en"},
+    {"upright_play_paused", "0 -\n100 enter\n101 -\n385 p\n386 -\n", 400, "--window-size 480x960"},
+    {"upright_play_paused_en", "0 -\n100 enter\n101 -\n385 p\n386 -\n", 400,
+     "--window-size 480x960 --lang en"},
+    {"upright_help_rules", "0 -\n100 f1\n101 -\n", 104, "--window-size 480x960"},
+    {"upright_help_rules_en", "0 -\n100 f1\n101 -\n", 104, "--window-size 480x960 --lang en"},
+    {"upright_help_drops_en", "0 -\n100 h\n101 -\n110 right\n111 -\n", 114,
+     "--window-size 480x960 --lang en"},
+    {"upright_help_keys_en", "0 -\n100 f1\n101 -\n110 right\n111 -\n120 right\n121 -\n", 124,
+     "--window-size 480x960 --lang en"},
 };
 
 class GoldenMenus : public ::testing::TestWithParam<GoldenCase> {

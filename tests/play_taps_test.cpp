@@ -52,6 +52,41 @@ TEST_F(PlayTaps, ATapOnACardMovesTheCursorAndPicksIt) {
   }
 }
 
+// Upright (a 480 x 960 picture) the board stands at the bottom across the width: cell centres
+// at x 108 + 66 * column, y 298 + 66 * row. A tap at the centre of every cell moves the cursor
+// there and picks the card it holds; taps outside the board do nothing.
+TEST_F(PlayTaps, UprightATapOnEveryCardPicksThatCard) {
+  Framework::Application& app = Framework::Application::GetInstance();
+  app.screenWidth = 480;
+  app.screenHeight = 960;
+  for (int row = 0; row < Scene::GamePlay::Rows; ++row) {
+    for (int column = 0; column < Scene::GamePlay::Columns; ++column) {
+      SCOPED_TRACE("cell " + std::to_string(column) + "," + std::to_string(row));
+      MakePlayingScene();
+      scene->colorTarget = scene->dateTarget = -1;  // every card matches
+      // The column filled from that row down: nothing falls before the pick.
+      for (int below = row; below < Scene::GamePlay::Rows; ++below) PutCard(below, column, 0, 0);
+      TapFrame(108 + 66 * column, 298 + 66 * row);
+      EXPECT_EQ(row, scene->cursorRow);
+      EXPECT_EQ(column, scene->cursorColumn);
+      EXPECT_EQ(100, scene->score);
+    }
+  }
+  struct Outside {
+    int x, y;
+  };
+  for (const Outside tap :
+       {Outside{108 - 34, 298}, Outside{108, 298 - 34}, Outside{108 + 66 * 4 + 34, 298},
+        Outside{108, 298 + 66 * 9 + 34}, Outside{240, 150}}) {
+    SCOPED_TRACE("tap at " + std::to_string(tap.x) + "," + std::to_string(tap.y));
+    MakePlayingScene();
+    TapFrame(tap.x, tap.y);
+    EXPECT_EQ(9, scene->cursorRow);
+    EXPECT_EQ(2, scene->cursorColumn);
+    EXPECT_EQ(0, scene->score);
+  }
+}
+
 TEST_F(PlayTaps, NoTapMovesTheCursorBeforeTheStartOrAfterTheEnd) {
   MakeScene();
   ASSERT_FALSE(scene->started);

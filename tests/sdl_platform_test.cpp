@@ -900,6 +900,38 @@ TEST(SdlPlatformLetterbox, FirstWindowFitsTheUsableDesktop) {
   }
 }
 
+// An upright picture (480 x 960) lands the same way: across a phone's width, and with bars at
+// the sides of a landscape window; the first window on an upright desktop keeps its shape.
+TEST(SdlPlatformLetterbox, UprightPictureKeepsItsShape) {
+  constexpr SDL_Point Upright{480, 960};
+  struct Case {
+    int w, h;
+    SDL_Rect expected;
+  };
+  const std::vector<Case> cases = {
+      {480, 960, {0, 0, 480, 960}},
+      {1080, 2220, {0, 30, 1080, 2160}},
+      {1024, 768, {320, 0, 384, 768}},
+      {540, 1110, {0, 15, 540, 1080}},
+  };
+  for (const auto& c : cases) {
+    const SDL_Rect r = Platform::LetterboxRect(c.w, c.h, Upright);
+    EXPECT_EQ(r.x, c.expected.x) << c.w << "x" << c.h;
+    EXPECT_EQ(r.y, c.expected.y) << c.w << "x" << c.h;
+    EXPECT_EQ(r.w, c.expected.w) << c.w << "x" << c.h;
+    EXPECT_EQ(r.h, c.expected.h) << c.w << "x" << c.h;
+  }
+  const SDL_Rect doubled = Platform::ScaledRect(Platform::Scaling::Integer, 1000, 2000, Upright);
+  EXPECT_EQ(doubled.w, 960);
+  EXPECT_EQ(doubled.h, 1920);
+  const SDL_Point first = Platform::FirstWindowSize(SDL_Rect{0, 0, 540, 1110}, Upright);
+  EXPECT_EQ(first.x, 480);
+  EXPECT_EQ(first.y, 960);
+  const SDL_Point smaller = Platform::FirstWindowSize(SDL_Rect{0, 0, 400, 800}, Upright);
+  EXPECT_EQ(smaller.x * 2, smaller.y);
+  EXPECT_LE(smaller.x, 400 - Platform::WindowFrameWidth);
+}
+
 // A stored window position is kept while the window's title bar can be grabbed on one of the
 // displays; a window that would open off every display opens at the default place instead.
 TEST(SdlPlatformLetterbox, StoredWindowPositionOffEveryDisplayIsNotUsed) {

@@ -84,9 +84,9 @@ SDL_Rect LayersArea(std::span<const SdlDrawCache::Draw> layers) {
 
 }  // namespace
 
-SDL_Rect LetterboxRect(int outputWidth, int outputHeight) {
-  constexpr int W = SdlPlatform::BackBufferWidth;
-  constexpr int H = SdlPlatform::BackBufferHeight;
+SDL_Rect LetterboxRect(int outputWidth, int outputHeight, SDL_Point picture) {
+  const int W = std::max(picture.x, 1);
+  const int H = std::max(picture.y, 1);
   if (outputWidth <= 0 || outputHeight <= 0) return SDL_Rect{0, 0, W, H};
   // Compare outputWidth / W with outputHeight / H without rounding.
   if (static_cast<long long>(outputWidth) * H <= static_cast<long long>(outputHeight) * W) {
@@ -114,22 +114,24 @@ void SdlPlatform::ClearDrawTarget() {
   if (renderer_) Submit(FrameDraw{});
 }
 
-SDL_Rect ScaledRect(Scaling scaling, int outputWidth, int outputHeight) {
-  constexpr int W = SdlPlatform::BackBufferWidth;
-  constexpr int H = SdlPlatform::BackBufferHeight;
+SDL_Rect ScaledRect(Scaling scaling, int outputWidth, int outputHeight, SDL_Point picture) {
+  const int W = std::max(picture.x, 1);
+  const int H = std::max(picture.y, 1);
   const int factor = std::min(outputWidth / W, outputHeight / H);
-  if (scaling != Scaling::Integer || factor < 1) return LetterboxRect(outputWidth, outputHeight);
+  if (scaling != Scaling::Integer || factor < 1) {
+    return LetterboxRect(outputWidth, outputHeight, picture);
+  }
   return SDL_Rect{(outputWidth - W * factor) / 2, (outputHeight - H * factor) / 2, W * factor,
                   H * factor};
 }
 
-SDL_Point FirstWindowSize(const SDL_Rect& usable) {
-  constexpr int W = SdlPlatform::BackBufferWidth;
-  constexpr int H = SdlPlatform::BackBufferHeight;
+SDL_Point FirstWindowSize(const SDL_Rect& usable, SDL_Point picture) {
+  const int W = std::max(picture.x, 1);
+  const int H = std::max(picture.y, 1);
   const int width = usable.w - WindowFrameWidth;
   const int height = usable.h - WindowFrameHeight;
   if (usable.w <= 0 || usable.h <= 0 || (width >= W && height >= H)) return SDL_Point{W, H};
-  const SDL_Rect fitted = LetterboxRect(std::max(width, 1), std::max(height, 1));
+  const SDL_Rect fitted = LetterboxRect(std::max(width, 1), std::max(height, 1), picture);
   return SDL_Point{std::max(fitted.w, 1), std::max(fitted.h, 1)};
 }
 
@@ -149,14 +151,14 @@ void SdlPlatform::ComposeWindow() {
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-  const SDL_Rect target = ScaledRect(scaling_, outputWidth, outputHeight);
+  const SDL_Rect target = ScaledRect(scaling_, outputWidth, outputHeight, PictureSize());
   if (target.w != outputWidth || target.h != outputHeight) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
   }
   // Whole factors keep their pixels sharp; other sizes look better smoothed.
-  const bool whole = target.w % BackBufferWidth == 0 && target.h % BackBufferHeight == 0;
+  const bool whole = target.w % bufferWidth_ == 0 && target.h % bufferHeight_ == 0;
   SDL_SetTextureScaleMode(backBuffer_.get(), whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_RenderCopy(renderer, backBuffer_.get(), nullptr, &target);
 }
@@ -198,8 +200,8 @@ void SdlPlatform::ShowWindow() {
 // Shows the frame. Drawn straight into the window's pixels, only the parts that changed since
 // the last frame go to the screen, unless that is most of it.
 void SdlPlatform::ShowChangedPixels() {
-  constexpr long long MostOfTheFrame = 1LL * BackBufferWidth * BackBufferHeight / 2;
-  if (!drawStraight_ || unshown_.Everything() || unshown_.Area() > MostOfTheFrame) {
+  const long long mostOfTheFrame = 1LL * bufferWidth_ * bufferHeight_ / 2;
+  if (!drawStraight_ || unshown_.Everything() || unshown_.Area() > mostOfTheFrame) {
     SDL_RenderPresent(renderer_.get());
     WaitForRefresh();
     return;
@@ -343,7 +345,7 @@ SDL_Rect SdlPlatform::MakeBox(const FrameDraw& draw) {
 SDL_Surface* SdlPlatform::FlushedWindowPixels() {
   if (!drawStraight_) return nullptr;
   SDL_Surface* pixels = SDL_GetWindowSurface(window_.get());
-  if (pixels == nullptr || pixels->w != BackBufferWidth || pixels->h != BackBufferHeight) {
+  if (pixels == nullptr || pixels->w != bufferWidth_ || pixels->h != bufferHeight_) {
     return nullptr;
   }
   SDL_RenderFlush(renderer_.get());  // what was drawn before lies under what comes next
@@ -432,7 +434,7 @@ std::size_t SdlPlatform::TextLayers(const FrameDraw& draw, std::string_view text
 SDL_Rect SdlPlatform::MakeText(const FrameDraw& draw, std::string_view text) {
   std::array<SdlDrawCache::Draw, SdlDrawCache::MaxLayers> layers;
   const std::size_t count = TextLayers(draw, text, layers);
-  drawCache_.DrawLayers(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
+  drawCache_.DrawLayers(renderer_.get(), DrawTarget(), bufferWidth_, bufferHeight_,
                         std::span(layers).first(count));
   return LayersArea(std::span(layers).first(count));
 }
@@ -442,7 +444,7 @@ SDL_Rect SdlPlatform::MakeText(const FrameDraw& draw, std::string_view text) {
 SDL_Rect SdlPlatform::Measure(const FrameDraw& draw, std::string_view text) {
   switch (draw.kind) {
     case FrameDraw::Kind::Clear:
-      return SDL_Rect{0, 0, BackBufferWidth, BackBufferHeight};
+      return SDL_Rect{0, 0, bufferWidth_, bufferHeight_};
     case FrameDraw::Kind::Box:
       return BoxOf(draw);
     case FrameDraw::Kind::Picture: {
@@ -527,9 +529,9 @@ bool SdlPlatform::FadeFrom(const std::uint32_t* from, const FrameDraw& draw) {
   Uint8 a = 0;
   SDL_GetRenderDrawBlendMode(renderer_.get(), &blend);
   SDL_GetRenderDrawColor(renderer_.get(), &r, &g, &b, &a);
-  const SDL_Rect box{0, 0, BackBufferWidth, BackBufferHeight};
-  if (!BlendFillBoxFrom(reinterpret_cast<const unsigned char*>(from), BackBufferWidth * 4, pixels,
-                        box, blend, r, g, b, a)) {
+  const SDL_Rect box{0, 0, bufferWidth_, bufferHeight_};
+  if (!BlendFillBoxFrom(reinterpret_cast<const unsigned char*>(from), bufferWidth_ * 4, pixels, box,
+                        blend, r, g, b, a)) {
     return false;
   }
   drawCache_.OnChanged(box);
@@ -611,7 +613,7 @@ bool SdlPlatform::KeepWindowPixels() {
   }
   // Only where the window's pixels may differ from those kept before.
   CopyRegion(keptDiffers_, static_cast<const unsigned char*>(pixels->pixels), pixels->pitch,
-             reinterpret_cast<unsigned char*>(keptPixels_.get()), BackBufferWidth * 4);
+             reinterpret_cast<unsigned char*>(keptPixels_.get()), bufferWidth_ * 4);
   keptDiffers_.Clear();
   drawCache_.Mark();
   return true;
@@ -621,7 +623,7 @@ void SdlPlatform::RestoreWindowPixels() {
   SDL_Surface* pixels = FlushedWindowPixels();
   if (pixels == nullptr || keptPixels_ == nullptr) return;
   CopyRegion(keptDiffers_, reinterpret_cast<const unsigned char*>(keptPixels_.get()),
-             BackBufferWidth * 4, static_cast<unsigned char*>(pixels->pixels), pixels->pitch);
+             bufferWidth_ * 4, static_cast<unsigned char*>(pixels->pixels), pixels->pitch);
   for (const SDL_Rect& rect : keptDiffers_.Rects()) unshown_.Add(rect);
   keptDiffers_.Clear();
   drawCache_.RestoreMark();
@@ -643,8 +645,8 @@ void SdlPlatform::MakeWhereDiffers(const FrameRecall::Step& step) {
     Follow(FrameRecall::Step{.restore = true, .replayFrom = recall_.KeptDraws(), .replayTo = end});
     whole = true;
   } else {
-    CopyRegion(region, reinterpret_cast<const unsigned char*>(keptPixels_.get()),
-               BackBufferWidth * 4, static_cast<unsigned char*>(pixels->pixels), pixels->pitch);
+    CopyRegion(region, reinterpret_cast<const unsigned char*>(keptPixels_.get()), bufferWidth_ * 4,
+               static_cast<unsigned char*>(pixels->pixels), pixels->pitch);
     for (const SDL_Rect& rect : region.Rects()) unshown_.Add(rect);
     for (const std::uint32_t index : recall_.Only()) {
       Make(recall_.Draw(index), recall_.Text(index));
@@ -673,23 +675,23 @@ void SdlPlatform::FadeOverUnfaded(const FrameDraw& fade, const PixelRegion* regi
   // menu).
   if (!unfadedPixels_ && drawCache_.LargeCopiesArea() <= MaxLargeCopiesAreaBesideUnfaded) {
     unfadedPixels_.reset(static_cast<std::uint32_t*>(
-        std::malloc(sizeof(std::uint32_t) * BackBufferWidth * BackBufferHeight)));
+        std::malloc(sizeof(std::uint32_t) * bufferWidth_ * bufferHeight_)));
   }
   if (pixels == nullptr || !unfadedPixels_) {
     recall_.ForgetUnfaded();
     Make(fade, {});
     return;
   }
-  static const PixelRegion Everything(BackBufferWidth, BackBufferHeight);
+  const PixelRegion everything(bufferWidth_, bufferHeight_);
   auto* unfaded = reinterpret_cast<unsigned char*>(unfadedPixels_.get());
-  CopyRegion(region != nullptr ? *region : Everything,
+  CopyRegion(region != nullptr ? *region : everything,
              static_cast<const unsigned char*>(pixels->pixels), pixels->pitch, unfaded,
-             BackBufferWidth * 4);
+             bufferWidth_ * 4);
   recall_.UnfadedKept();
   unfadedUsed_ = true;
   unfadedIdleFrames_ = 0;
   if (FadeFrom(unfadedPixels_.get(), fade)) return;
-  CopyRegion(Everything, unfaded, BackBufferWidth * 4, static_cast<unsigned char*>(pixels->pixels),
+  CopyRegion(everything, unfaded, bufferWidth_ * 4, static_cast<unsigned char*>(pixels->pixels),
              pixels->pitch);
   keptDiffers_.AddEverything();
   unshown_.AddEverything();
@@ -797,7 +799,7 @@ SDL_Rect SdlPlatform::MakeCell(const FrameDraw& draw) {
   const DrawStyle style = TextureStyle(draw.transparent);
   SDL_Rect whole{};
   if (angle == 0.0 && !mirror && WholePixels(target, &whole)) {
-    drawCache_.DrawPicture(renderer_.get(), DrawTarget(), BackBufferWidth, BackBufferHeight,
+    drawCache_.DrawPicture(renderer_.get(), DrawTarget(), bufferWidth_, bufferHeight_,
                            SdlDrawCache::Draw{cell->texture, cell->source, whole, style,
                                               cell->sharpAlpha, cell->pixels});
     return whole;
@@ -885,8 +887,8 @@ bool SdlPlatform::SaveBackBufferPng(const std::string& path) {
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   SDL_SetRenderTarget(renderer, DrawTarget());
   drawCache_.FinishClear(renderer);
-  SdlPtr<SDL_Surface> shot(SDL_CreateRGBSurfaceWithFormat(0, BackBufferWidth, BackBufferHeight, 24,
-                                                          SDL_PIXELFORMAT_RGB24));
+  SdlPtr<SDL_Surface> shot(
+      SDL_CreateRGBSurfaceWithFormat(0, bufferWidth_, bufferHeight_, 24, SDL_PIXELFORMAT_RGB24));
   bool saved = shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                             shot->pitch) == 0;
   SDL_SetRenderTarget(renderer, previous);
@@ -916,9 +918,9 @@ bool SdlPlatform::ReadBackBuffer(std::vector<std::uint32_t>* argb) {
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   SDL_SetRenderTarget(renderer, DrawTarget());
   drawCache_.FinishClear(renderer);
-  argb->assign(static_cast<std::size_t>(BackBufferWidth) * BackBufferHeight, 0);
+  argb->assign(static_cast<std::size_t>(bufferWidth_) * bufferHeight_, 0);
   const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(),
-                                         BackBufferWidth * 4) == 0;
+                                         bufferWidth_ * 4) == 0;
   SDL_SetRenderTarget(renderer, previous);
   return read;
 }

@@ -80,10 +80,12 @@ bool SdlPlatform::DrawErrorScreen(std::string_view title, std::string_view text)
   const int panelHeight = PanelPadding + titleHeight + LineGap * 2 +
                           static_cast<int>(lines.size()) * lineHeight + LineGap * 2 + ButtonHeight +
                           PanelPadding;
-  const SDL_Rect panel{(BackBufferWidth - PanelWidth) / 2, (BackBufferHeight - panelHeight) / 2,
-                       PanelWidth, panelHeight};
+  // A portrait picture is narrower than the panel.
+  const int panelWidth = std::min(PanelWidth, bufferWidth_ - 16);
+  const SDL_Rect panel{(bufferWidth_ - panelWidth) / 2, (bufferHeight_ - panelHeight) / 2,
+                       panelWidth, panelHeight};
   const int centreX = panel.x + panel.w / 2;
-  const int textWidth = PanelWidth - 2 * PanelPadding;
+  const int textWidth = panelWidth - 2 * PanelPadding;
   Fill(renderer, SDL_Rect{panel.x - 3, panel.y - 3, panel.w + 6, panel.h + 6}, 200, 56, 56);
   Fill(renderer, panel, 34, 36, 54);
 

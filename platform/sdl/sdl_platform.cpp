@@ -202,8 +202,14 @@ void SdlPlatform::SetVSyncWait(bool wait) {
   if (renderer_) SDL_RenderSetVSync(renderer_.get(), wait && !pacesPresents_ ? 1 : 0);
 }
 
-// The back buffer is always 1024 x 768 x 32; the requested mode is accepted and not used.
+// The back buffer is always 1024 x 768 x 32 (or the portrait size, see
+// SetPortraitScreenSize); the requested mode is accepted and not used.
 int SdlPlatform::SetScreenMode(int, int, int, int) { return 0; }
+
+void SdlPlatform::SetPortraitScreenSize(int width, int height) {
+  if (started_) return;
+  portraitSize_ = width > 0 && height > 0 ? SDL_Point{width, height} : SDL_Point{0, 0};
+}
 
 void SdlPlatform::SetLogOutput(bool enabled) {
   logOutput_ = enabled;
@@ -388,7 +394,7 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   coversDisplay_ = false;
   if (ownFullScreen) ApplyScreenMode();
   SDL_SetWindowTitle(window_.get(), caption_.c_str());
-  SDL_SetWindowMinimumSize(window_.get(), BackBufferWidth / 4, BackBufferHeight / 4);
+  SDL_SetWindowMinimumSize(window_.get(), bufferWidth_ / 4, bufferHeight_ / 4);
   const Uint32 common =
       SDL_RENDERER_TARGETTEXTURE | (vsync_ ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
   if (!softwareRenderer_) {
@@ -427,12 +433,36 @@ bool SdlPlatform::CreateWindowAndRenderer() {
   return true;
 }
 
+void SdlPlatform::ChoosePictureSize(SDL_Point area) {
+  const bool portrait = portraitSize_.x > 0 && portraitSize_.y > 0 && area.y > area.x;
+  const SDL_Point picture = portrait ? portraitSize_ : LandscapePicture;
+  bufferWidth_ = picture.x;
+  bufferHeight_ = picture.y;
+  keptDiffers_ = PixelRegion(bufferWidth_, bufferHeight_);
+  unshown_ = PixelRegion(bufferWidth_, bufferHeight_);
+  keptPixels_.reset();
+  recall_.SetMeasure(
+      [this](const FrameDraw& draw, std::string_view text) { return Measure(draw, text); },
+      bufferWidth_, bufferHeight_);
+  if (portrait) {
+    Log("picture: " + std::to_string(bufferWidth_) + " x " + std::to_string(bufferHeight_) +
+        " for a window taller than wide");
+  }
+}
+
 SDL_Point SdlPlatform::ChooseFirstWindowSize(int display) {
-  if (firstWidth_ > 0 && firstHeight_ > 0) return SDL_Point{firstWidth_, firstHeight_};
+  if (firstWidth_ > 0 && firstHeight_ > 0) {
+    ChoosePictureSize(SDL_Point{firstWidth_, firstHeight_});
+    return SDL_Point{firstWidth_, firstHeight_};
+  }
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{};
-  const SDL_Point size = FirstWindowSize(usable);
-  if (size.x != BackBufferWidth) {
+  // Full screen takes the display's shape; a window the desktop's.
+  SDL_Rect bounds = usable;
+  if (!windowed_ && SDL_GetDisplayBounds(display, &bounds) != 0) bounds = usable;
+  ChoosePictureSize(SDL_Point{bounds.w, bounds.h});
+  const SDL_Point size = FirstWindowSize(usable, PictureSize());
+  if (size.x != bufferWidth_) {
     Log("window: " + std::to_string(size.x) + " x " + std::to_string(size.y) + " to fit the " +
         std::to_string(usable.w) + " x " + std::to_string(usable.h) + " desktop");
   }
@@ -490,7 +520,7 @@ bool SdlPlatform::CreateBackBuffer() {
   const Uint32 format = BackBufferFormat();
   drawCache_.SetTargetFormat(format);
   backBuffer_.reset(SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_TARGET,
-                                      BackBufferWidth, BackBufferHeight));
+                                      bufferWidth_, bufferHeight_));
   if (!backBuffer_) {
     Log(std::string("cannot create the back buffer: ") + SDL_GetError());
     return false;
@@ -510,8 +540,8 @@ void SdlPlatform::ChooseDrawTarget() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
-  const bool straight = drawCache_.Enabled() && width == BackBufferWidth &&
-                        height == BackBufferHeight && BackBufferFormat() == SDL_PIXELFORMAT_RGB888;
+  const bool straight = drawCache_.Enabled() && width == bufferWidth_ && height == bufferHeight_ &&
+                        BackBufferFormat() == SDL_PIXELFORMAT_RGB888;
 #endif
   if (straight == drawStraight_ && (straight || backBuffer_)) return;
   recall_.Forget();
@@ -524,7 +554,7 @@ void SdlPlatform::ChooseDrawTarget() {
     // once they are written.
     if (!keptPixels_) {
       keptPixels_.reset(static_cast<std::uint32_t*>(
-          std::malloc(sizeof(std::uint32_t) * BackBufferWidth * BackBufferHeight)));
+          std::malloc(sizeof(std::uint32_t) * bufferWidth_ * bufferHeight_)));
     }
   } else {
     drawStraight_ = false;
@@ -656,12 +686,12 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(window_.get(), &width, &height);
-        const SDL_Rect shown = LetterboxRect(width, height);
+        const SDL_Rect shown = LetterboxRect(width, height, PictureSize());
         if (shown.w > 0 && shown.h > 0) {
-          pointerX_ = (event.button.x - shown.x) * BackBufferWidth / shown.w;
-          pointerY_ = (event.button.y - shown.y) * BackBufferHeight / shown.h;
-          pointerPressed_ = pointerX_ >= 0 && pointerX_ < BackBufferWidth && pointerY_ >= 0 &&
-                            pointerY_ < BackBufferHeight;
+          pointerX_ = (event.button.x - shown.x) * bufferWidth_ / shown.w;
+          pointerY_ = (event.button.y - shown.y) * bufferHeight_ / shown.h;
+          pointerPressed_ = pointerX_ >= 0 && pointerX_ < bufferWidth_ && pointerY_ >= 0 &&
+                            pointerY_ < bufferHeight_;
         }
       }
       break;

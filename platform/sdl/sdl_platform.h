@@ -1,4 +1,5 @@
-// The real platform on SDL2: window and renderer with a 1024 x 768 back buffer, pictures,
+// The real platform on SDL2: window and renderer with a 1024 x 768 back buffer (or a portrait
+// one in a window taller than wide, when the game offers a portrait size), pictures,
 // the default font, input from the keyboard and game controllers, the clock, sound and music
 // (through SdlAudio), message boxes and the log file.
 #pragma once
@@ -33,12 +34,16 @@ namespace Platform {
 
 class SdlAudio;
 
-// Where the back buffer lands in an output of the given size: scaled with its aspect kept
-// and centred, black bars filling the rest.
-SDL_Rect LetterboxRect(int outputWidth, int outputHeight);
+// The picture's size in a window wider than tall.
+inline constexpr SDL_Point LandscapePicture{1024, 768};
+
+// Where the back buffer (of size `picture`) lands in an output of the given size: scaled with
+// its aspect kept and centred, black bars filling the rest.
+SDL_Rect LetterboxRect(int outputWidth, int outputHeight, SDL_Point picture = LandscapePicture);
 // The same with integer scaling: the largest whole factor that fits, centred; an output too
 // small for factor 1 gets LetterboxRect.
-SDL_Rect ScaledRect(Scaling scaling, int outputWidth, int outputHeight);
+SDL_Rect ScaledRect(Scaling scaling, int outputWidth, int outputHeight,
+                    SDL_Point picture = LandscapePicture);
 // Room the window manager's frame and title bar take around a window, in pixels.
 inline constexpr int WindowFrameWidth = 16;
 inline constexpr int WindowFrameHeight = 48;
@@ -46,7 +51,7 @@ inline constexpr int WindowFrameHeight = 48;
 // buffer's own size when it fits with the window's frame, otherwise the largest size of its
 // aspect that does (a 1366 x 768 laptop gets a smaller window rather than one taller than the
 // screen).
-SDL_Point FirstWindowSize(const SDL_Rect& usable);
+SDL_Point FirstWindowSize(const SDL_Rect& usable, SDL_Point picture = LandscapePicture);
 // How much of a window's top must lie on one display's usable area for its title bar to be
 // grabbed: a band this tall along the top edge, at least this wide and half as tall on it.
 inline constexpr int TitleBarGrabHeight = 24;
@@ -69,8 +74,9 @@ std::string LatinErrorText(std::string_view text);
 // Files and folders are the operating system's (OsFiles); the rest is SDL's.
 class SdlPlatform : public Platform, public OsFiles {
  public:
-  static constexpr int BackBufferWidth = 1024;
-  static constexpr int BackBufferHeight = 768;
+  // The back buffer's size in a window wider than tall.
+  static constexpr int BackBufferWidth = LandscapePicture.x;
+  static constexpr int BackBufferHeight = LandscapePicture.y;
 
   SdlPlatform();
   ~SdlPlatform() override;
@@ -99,6 +105,8 @@ class SdlPlatform : public Platform, public OsFiles {
   void SetWindowPosition(int x, int y) override;
   void SelectDisplay(int index) override;
   void SetScaling(Scaling scaling) override;
+  void SetPortraitScreenSize(int width, int height) override;
+  bool PortraitScreen() const override { return bufferHeight_ > bufferWidth_; }
 
   int Start() override;
   void Shutdown() override;
@@ -178,6 +186,9 @@ class SdlPlatform : public Platform, public OsFiles {
     firstWidth_ = width;
     firstHeight_ = height;
   }
+  // The back buffer's size: the landscape one, or the portrait one where the window started
+  // taller than wide (decided at Start).
+  SDL_Point PictureSize() const { return SDL_Point{bufferWidth_, bufferHeight_}; }
   // The window's own size in pixels (0 x 0 before Start).
   SDL_Point WindowPixelSize();
   SDL_Window* Window() const { return window_.get(); }
@@ -224,6 +235,10 @@ class SdlPlatform : public Platform, public OsFiles {
   bool windowed_ = true;
   bool hardware_ = true;
 
+ protected:
+  // The portrait picture's size offered by the game ({0, 0}: none).
+  SDL_Point PortraitSize() const { return portraitSize_; }
+
  private:
   bool CreateWindowAndRenderer();
   // Puts the window in the mode windowed_ asks for (see SetWindowed).
@@ -231,6 +246,9 @@ class SdlPlatform : public Platform, public OsFiles {
   void StartOpenGlProbe();
   std::string SoftwareOpenGl();
   SDL_Point ChooseFirstWindowSize(int display);
+  // The back buffer's size for a window that starts in the given area (the first window, or
+  // the display for full screen): the portrait size where that is taller than wide.
+  void ChoosePictureSize(SDL_Point area);
   // Where the window opens (x, y for SDL_CreateWindow) on `display` in a window of `size`.
   SDL_Point ChooseWindowPosition(int display, SDL_Point size);
   Uint32 BackBufferFormat();
@@ -315,6 +333,10 @@ class SdlPlatform : public Platform, public OsFiles {
   Scaling scaling_ = Scaling::Fit;
   int firstWidth_ = 0;  // 0: fit the desktop
   int firstHeight_ = 0;
+  SDL_Point portraitSize_{0, 0};  // none offered: the landscape picture everywhere
+  // The back buffer's size, decided at Start.
+  int bufferWidth_ = BackBufferWidth;
+  int bufferHeight_ = BackBufferHeight;
 
   // Running state.
   bool started_ = false;

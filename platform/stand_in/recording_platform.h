@@ -103,6 +103,12 @@ class RecordingPlatform : public Platform {
   void SetWindowPosition(int x, int y) override;
   void SelectDisplay(int index) override;
   void SetScaling(Scaling scaling) override;
+  // Passed on without a record: the picture's shape is the inner platform's to choose, and a
+  // trace reads the same whatever the window's shape.
+  void SetPortraitScreenSize(int width, int height) override {
+    if (inner_) inner_->SetPortraitScreenSize(width, height);
+  }
+  bool PortraitScreen() const override { return inner_ != nullptr && inner_->PortraitScreen(); }
   int Start() override;
   void Shutdown() override;
   int ProcessMessages() override;

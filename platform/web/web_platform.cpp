@@ -75,6 +75,31 @@ int WebPlatform::Start() {
   // The page is not a window among others: a hidden tab gets no frames anyway, and waiting
   // for the focus would block the browser.
   SetPauseWhenInactive(false);
+  // The page's shape, not the screen's, decides the picture's: a canvas of the portrait
+  // picture's own size where the page is taller than wide (a phone held upright), the 4:3 one
+  // otherwise (the page's script fits the canvas to the page in the canvas's own shape).
+  // clang-format off
+  const bool upright = EM_ASM_INT({
+    const stage = document.getElementById('stage') || document.documentElement;
+    return stage.clientHeight > stage.clientWidth ? 1 : 0;
+  }) != 0;
+  // clang-format on
+  const SDL_Point portrait = PortraitSize();
+  if (upright && portrait.x > 0 && portrait.y > 0) {
+    SetFirstWindowSize(portrait.x, portrait.y);
+    // The page fits the canvas to the picture's shape; SDL then takes the canvas's size.
+    // (No commas inside the script: the macro would split it.)
+    // clang-format off
+    EM_ASM({
+      Module['picture'] = [];
+      Module['picture'].push($0);
+      Module['picture'].push($1);
+      if (typeof window.lumiveskFit === 'function') window.lumiveskFit();
+    }, portrait.x, portrait.y);
+    // clang-format on
+  } else {
+    SetPortraitScreenSize(0, 0);
+  }
   const int result = SdlPlatform::Start();
   if (result == 0 && PageHasParameter("seed")) {
     SetRandomSeed(static_cast<std::uint32_t>(PageNumberParameter("seed", 0)));

@@ -266,6 +266,90 @@ test('taps land where the player sees them on a smaller canvas', async () => {
   await context.close();
 });
 
+// A phone held upright: the game lays itself out for a picture of 480 x 960, the board across
+// its width at the bottom (cell (c, r) centred at 108 + 66c, 298 + 66r; 64-pixel cards).
+const upright = { width: 480, height: 960 };
+const uprightCard = (column, row) => ({ x: 108 + 66 * column, y: 298 + 66 * row });
+// The frame on which the countdown has ended and play has not begun: no band, no cursor bars.
+const uprightBarless = 373;
+
+// The mean brightness of a rectangle of a screenshot (in picture pixels, `f` shot pixels each).
+function brightness(picture, f, x, y, width, height) {
+  let sum = 0;
+  let count = 0;
+  for (let py = Math.round(y * f); py < Math.round((y + height) * f); ++py) {
+    for (let px = Math.round(x * f); px < Math.round((x + width) * f); ++px) {
+      const i = (py * picture.width + px) * 4;
+      sum += picture.data[i] + picture.data[i + 1] + picture.data[i + 2];
+      ++count;
+    }
+  }
+  return sum / (3 * count);
+}
+
+test('upright on a phone: cards are at least 44 px wide and a tap on a card\'s centre picks it', async () => {
+  const context = await browser.newContext({
+    viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const game = await openManual(context);
+  const { page } = game;
+  await game.press(100, 'Enter');
+  const box = await page.locator('#canvas').boundingBox();
+  assert.ok(box.height > box.width, `the canvas is upright (${box.width} x ${box.height})`);
+  const scale = box.width / upright.width;
+  assert.ok(Math.abs(box.height / upright.height - scale) < 0.01, 'the picture keeps its shape');
+  const cardWidth = 64 * scale;
+  assert.ok(cardWidth >= 44, `a card is ${cardWidth.toFixed(1)} CSS px wide`);
+
+  // The cursor's row and column bars reach 16 pixels beyond the board: left of it (x 60-76)
+  // only the row bar lights the background, above it (y 250-266) only the column bar does.
+  const rowStrip = (picture, f, row) => brightness(picture, f, 62, 298 + 66 * row - 20, 12, 40);
+  const columnStrip = (picture, f, column) =>
+    brightness(picture, f, 108 + 66 * column - 20, 252, 40, 12);
+  const lit = (picture, f, bare, count, strip) => {
+    const gains = Array.from({ length: count }, (_, i) => strip(picture, f, i) - strip(bare, f, i));
+    const best = gains.indexOf(Math.max(...gains));
+    return { best, gain: gains[best] };
+  };
+  // The colour target panel, which turns after every pick.
+  const panel = (picture, f) => crop(picture, Math.round(6 * f), Math.round(108 * f),
+                                     Math.round(128 * f), Math.round(128 * f));
+
+  // The canvas's part of the page in CSS pixels: its three device pixels each would add
+  // nothing here but time.
+  const cssShot = async () =>
+    PNG.sync.read(await page.screenshot({ clip: box, scale: 'css', timeout: 60000 }));
+  await game.runTo(uprightBarless + 1);
+  const bare = await cssShot();
+  const f = bare.width / upright.width;
+
+  // The 15 cards of the board, each row from the top one down, so that every cell tapped
+  // still holds a card (a matched card leaves; the ones above it fall, drops land on top).
+  let at = 420;
+  for (const row of [7, 8, 9]) {
+    for (let column = 0; column < 5; ++column) {
+      await game.runTo(at - 1);
+      const before = await cssShot();
+      const point = uprightCard(column, row);
+      await page.touchscreen.tap(box.x + point.x * scale, box.y + point.y * scale);
+      await game.runTo(at + 4);
+      const after = await cssShot();
+      const rowLit = lit(after, f, bare, 10, rowStrip);
+      const columnLit = lit(after, f, bare, 5, columnStrip);
+      assert.equal(rowLit.best, row, `the tap on (${column}, ${row}) put the cursor on row ${rowLit.best}`);
+      assert.equal(columnLit.best, column,
+                   `the tap on (${column}, ${row}) put the cursor on column ${columnLit.best}`);
+      assert.ok(rowLit.gain > 8 && columnLit.gain > 8, 'the cursor bars are lit');
+      const turned = compare(panel(after, f), panel(before, f));
+      assert.ok(turned.differing > 50, `the tap on (${column}, ${row}) picked the card (the targets turn)`);
+      // Time for the card to turn and for a drop after a third miss to land and settle.
+      at += 160;
+    }
+  }
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});
+
 test('the page runs by itself: loading bar, title, and quitting returns to the title', async () => {
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
