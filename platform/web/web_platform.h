@@ -31,6 +31,8 @@ class WebPlatform final : public SdlPlatform {
   std::string ExecutablePath() override;
   std::string ExecutableDirectory() override;
   std::int32_t GetMilliseconds() override;
+  // Also takes the instrument patches once the page has fetched them.
+  int ProcessMessages() override;
   void Present() override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string SystemLocale() override;

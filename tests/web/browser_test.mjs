@@ -314,6 +314,55 @@ test('a best score is kept when the page is reloaded right after the game ends',
   await context.close();
 });
 
+// The instrument patches are fetched only once the game shows its first frame, and the title
+// does not wait for them: the game plays on with silent music until they arrive (or for good
+// when they cannot be had), and the music is heard from then on.
+test('the title comes before the instrument patches, and the music once they arrive', async () => {
+  // [how the patches' download goes, whether the music is heard in the end]
+  for (const [download, heard] of [['held back', true], ['missing', false]]) {
+    const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    let askedAfterFrame = null;
+    await context.route('**/patches.data', async (route) => {
+      askedAfterFrame = await route.request().frame().page()
+        .evaluate(() => window.Module?.firstFrameAt > 0);
+      if (download === 'missing') return route.fulfill({ status: 404, body: '' });
+      await held;
+      return route.continue();
+    });
+    const game = await openManual(context);
+    const page = game.page;
+    const warnings = [];
+    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+    assert.equal(askedAfterFrame, null, `${download}: the patches were asked for before a frame`);
+    // The title, as on the desktop, while the patches are still to come.
+    await game.expectGolden('title_rest', 100);
+    assert.equal(askedAfterFrame, true, `${download}: asked for after the first frame`);
+    assert.equal(await page.evaluate(() => window.Module.musicHeard), undefined, download);
+
+    release();
+    if (heard) {
+      await page.waitForFunction(() => {
+        try { return window.FS.analyzePath('/timidity/timidity.cfg').exists; } catch { return false; }
+      }, null, { timeout: 30000 });
+    } else {
+      for (let i = 0; i < 100 && !warnings.some((w) => /instrument patches/.test(w)); ++i) {
+        await page.waitForTimeout(50);
+      }
+      assert.ok(warnings.some((w) => /instrument patches/.test(w)), `${download}: warned`);
+    }
+    // The game goes on (the settings, as on the desktop) with the music heard or silent.
+    await game.press(110, 'ArrowDown');
+    await game.press(130, 'z');
+    await game.expectGolden('config_menu', 270);
+    assert.equal(await page.evaluate(() => window.Module.musicHeard), heard ? 2 : undefined,
+                 `${download}: both pieces heard`);
+    assert.deepEqual(game.problems, []);
+    await context.close();
+  }
+});
+
 // Skipped until mended: with two game pages open, the later page's store of Game.ini never
 // completes (savesInFlight stays above 0), while the same merge on IndexedDB outside the game
 // keeps the higher score. How two game pages share the database is still to be found.
