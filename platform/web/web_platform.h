@@ -39,6 +39,10 @@ class WebPlatform final : public SdlPlatform {
   // A hidden page (another tab, the phone's home screen) is a window without the focus: the
   // game stands still and nothing is drawn. Shown again it stays paused for the player.
   bool HasFocus() override;
+  // A page must never wait inside a frame: nothing the player does can reach it until the frame
+  // returns to the browser, so a paused game waiting for a key would hold the page for good.
+  // The browser's frame callback paces the paused game instead.
+  void SetWaitForMessages(bool /*wait*/) override {}
   unsigned TakeRequests() override;
   // Whether the page's address has `?name` (or `&name=...`).
   static bool PageHasParameter(const char* name);

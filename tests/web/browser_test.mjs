@@ -363,6 +363,93 @@ test('the title comes before the instrument patches, and the music once they arr
   }
 });
 
+// A scripted gamepad with the standard mapping, there for the page's Gamepad API from its
+// first script on: absent until connect(), as a browser shows a pad only once it is used.
+// Buttons by their index in the standard mapping; every change is a new sample (timestamp).
+const padButton = { a: 0, b: 1, start: 9, up: 12, down: 13, left: 14, right: 15 };
+function scriptedPad() {
+  window.lumiveskPad = { connected: false, buttons: new Array(17).fill(false),
+                         axes: [0, 0, 0, 0], timestamp: 1 };
+  const state = window.lumiveskPad;
+  const pad = () => ({
+    id: 'Scripted pad (STANDARD GAMEPAD Vendor: 045e Product: 028e)',
+    index: 0, connected: true, mapping: 'standard', timestamp: state.timestamp,
+    axes: state.axes.slice(),
+    buttons: state.buttons.map((down) => ({ pressed: down, touched: down, value: down ? 1 : 0 })),
+  });
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    configurable: true,
+    value: () => (state.connected ? [pad(), null, null, null] : [null, null, null, null]),
+  });
+  state.connect = () => {
+    state.connected = true;
+    const event = new Event('gamepadconnected');
+    Object.defineProperty(event, 'gamepad', { value: pad() });
+    window.dispatchEvent(event);
+  };
+  state.set = (button, down) => {
+    state.buttons[button] = down;
+    state.timestamp += 1;
+  };
+}
+
+test('a gamepad with the standard mapping moves, decides, cancels, picks and pauses', async () => {
+  const context = await browser.newContext({ viewport });
+  await context.addInitScript(scriptedPad);
+  const game = await openManual(context);
+  const pad = {
+    // Holds a button for exactly the frame `at`, as game.press holds a key.
+    async press(at, button) {
+      await game.runTo(at);
+      await game.page.evaluate((b) => window.lumiveskPad.set(b, true), button);
+      await game.runTo(at + 1);
+      await game.page.evaluate((b) => window.lumiveskPad.set(b, false), button);
+    },
+  };
+  await game.runTo(10);
+  await game.page.evaluate(() => window.lumiveskPad.connect());
+
+  // As the settings golden with keys: down at 100, decide at 120.
+  await pad.press(100, padButton.down);
+  await pad.press(120, padButton.a);
+  await game.expectGolden('config_menu', 260);
+  // Cancel jumps to BACK, decide there stores the settings and goes back to the title.
+  await pad.press(280, padButton.b);
+  await pad.press(300, padButton.a);
+  await game.runTo(400);
+  assert.match(await game.readSave() ?? '', /SeVolume=/, 'BACK chosen with the pad');
+
+  // A game, its first picks with A every other frame: the play goldens, counted from the
+  // title's confirmation as on the desktop.
+  const confirm = 500;
+  await pad.press(confirm, padButton.a);
+  await game.expectGolden('play_countdown', confirm + 200);
+  await game.expectGolden('play_cursor_bars', confirm + 278);
+  for (let frame = confirm + 280; frame <= confirm + 292; frame += 2) {
+    await pad.press(frame, padButton.a);
+  }
+  await game.expectGolden('play_card_turn', confirm + 292);
+
+  // Start pauses: the picture stands still until Start again.
+  await pad.press(confirm + 300, padButton.start);
+  await game.runTo(confirm + 320);
+  const paused = await game.shot('pad_paused');
+  await game.runTo(confirm + 400);
+  assert.equal(compare(await game.shot('pad_still_paused'), paused).differing, 0, 'paused');
+  await pad.press(confirm + 400, padButton.start);
+  await game.runTo(confirm + 440);
+  const going = await game.shot('pad_resumed');
+  assert.ok(compare(going, paused).differing > 1000, 'going on');
+  // The key P pauses as well, and the page keeps running its (still) frames meanwhile.
+  await game.press(confirm + 440, 'p');
+  await game.runTo(confirm + 460);
+  const pausedByKey = await game.shot('key_paused');
+  await game.runTo(confirm + 520);
+  assert.equal(compare(await game.shot('key_still_paused'), pausedByKey).differing, 0, 'P pauses');
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});
+
 // Skipped until mended: with two game pages open, the later page's store of Game.ini never
 // completes (savesInFlight stays above 0), while the same merge on IndexedDB outside the game
 // keeps the higher score. How two game pages share the database is still to be found.
