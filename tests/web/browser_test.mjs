@@ -450,11 +450,13 @@ test('a gamepad with the standard mapping moves, decides, cancels, picks and pau
   await context.close();
 });
 
-// Skipped until mended: with two game pages open, the later page's store of Game.ini never
-// completes (savesInFlight stays above 0), while the same merge on IndexedDB outside the game
-// keeps the higher score. How two game pages share the database is still to be found.
+// Skipped until mended: with two game pages open, the later page's store of Game.ini sometimes
+// never completes (savesInFlight stays above 0; in one run of two it finished within 3 s, in the
+// other not within 10 s), while the same merge on IndexedDB outside the game keeps the higher
+// score. The earlier page is brought to the front before it is played: a page behind another
+// gets no keys, so its game never started.
 test('a tab opened earlier with a lower score does not overwrite the best score', {
-  skip: 'the later of two game pages never finishes storing',
+  skip: 'the later of two game pages does not always finish storing',
 }, async () => {
   const context = await browser.newContext({ viewport });
   const early = await openManual(context);  // opened first, before any best score
@@ -466,6 +468,7 @@ test('a tab opened earlier with a lower score does not overwrite the best score'
   assert.ok(best >= 100, `the later tab stored ${best}`);
 
   // The earlier tab plays a shorter game and leaves it: its game writes its own, lower score.
+  await early.page.bringToFront();
   await early.page.evaluate(() => {
     const store = Module.storeSettings;
     window.written = [];
