@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version into build/web/: index.html, index.js, index.wasm and index.data,
-# ready to be served as static files (any web server; `python3 -m http.server -d build/web`).
+# and patches.data (the music's instruments, fetched once the title shows), ready to be served as static files (any web server; `python3 -m http.server -d build/web`).
 #
 # The SDL2 libraries are built once by scripts/web_deps.sh into a cache outside the clone;
 # the font is cut down to the characters the game shows and the instrument patches to those
@@ -36,7 +36,8 @@ EOF
 echo "web: font $(wc -c <"$gen/web/font.ttf") bytes for $(wc -m <"$gen/chars.txt") characters"
 
 # The instruments: the Windows build's choice of freepats patches, and of each patch only
-# the samples the two pieces play. The game finds timidity/timidity.cfg beside itself.
+# the samples the two pieces play. The game finds timidity/timidity.cfg beside itself once
+# the page has put the files of patches.data there.
 python3 scripts/web_patches.py "$gen/timidity" packaging/windows/timidity.cfg \
   /usr/share/midi/freepats Resource/sound/hana.mid Resource/sound/peterwolf.mid
 
@@ -50,6 +51,7 @@ mkdir -p build/web
 for f in index.html index.js index.wasm index.data; do
   cp "build/web-build/$f" "build/web/$f"
 done
+python3 scripts/web_pack.py build/web/patches.data "$gen/timidity" timidity
 mkdir -p build/web/licences
 cp /usr/share/doc/fonts-vlgothic/copyright build/web/licences/vlgothic.txt
 cp /usr/share/doc/freepats/copyright build/web/licences/freepats.txt
@@ -58,4 +60,4 @@ python3 scripts/web_credits.py CREDITS.md build/web/licences/credits.html
 # Installable and offline: icons, manifests and the service worker, named after this build.
 python3 scripts/web_app.py build/web dist/icons/hicolor/512x512/apps/lumivesk.png \
   platform/web/sw.js
-echo "web: built build/web ($(du -cb build/web/index.* | tail -n1 | cut -f1) bytes before compression)"
+echo "web: built build/web ($(du -cb build/web/index.* build/web/patches.data | tail -n1 | cut -f1) bytes before compression)"

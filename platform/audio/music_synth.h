@@ -8,7 +8,9 @@
 //
 // On Windows (no FluidSynth) it is SDL_mixer's built-in Timidity with the instrument patches
 // shipped beside the executable: each piece is handed to SDL_mixer once, from the checked bytes
-// of its file, when it loads. Both keep the music's volume apart from the sound effects'.
+// of its file, when it loads. In a browser page the patches arrive after the game has started
+// (UsePatches): until then the pieces play silently. Both keep the music's volume apart from
+// the sound effects'.
 //
 // The rest of the audio code sees only this interface; music_synth.cpp and
 // music_synth_timidity.cpp are its two bodies.
@@ -75,24 +77,35 @@ class MusicSynth {
   // exists then.
   bool WaitUntilReady();
 
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
+  // Patches that arrive after the start (a browser page fetches them once the title shows):
+  // config is Timidity's configuration file, already given to SDL_mixer. Every piece prepared
+  // so far is handed to SDL_mixer now, and a looping piece that played silently starts again
+  // with sound. Returns how many pieces can now be heard.
+  int UsePatches(std::string config);
+#endif
+
   // Audio thread: fills frames frames of interleaved signed 16-bit samples, channels each
   // (silence on Windows, where SDL_mixer renders the music itself).
   void Render(std::int16_t* out, int frames, int channels);
 
  private:
   const int sampleRate_;
-  const std::string soundFont_;
+  std::string soundFont_;  // set once; on Timidity also when the patches arrive late
 
 #if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
   struct MusicDeleter {
     void operator()(_Mix_Music* piece) const;
   };
   struct Piece {
-    std::vector<unsigned char> file;  // SDL_mixer may read it while the piece plays
-    std::unique_ptr<_Mix_Music, MusicDeleter> music;
+    std::vector<unsigned char> file;                  // SDL_mixer may read it while the piece plays
+    std::unique_ptr<_Mix_Music, MusicDeleter> music;  // none (silent) until there are patches
   };
+  // Hands the piece to SDL_mixer; false when Timidity refuses it.
+  static bool Load(Piece& piece);
   std::map<const MidiSong*, Piece> pieces_;
   const MidiSong* song_ = nullptr;
+  bool loop_ = false;
   bool paused_ = false;
   int volume_ = 128;
 #else

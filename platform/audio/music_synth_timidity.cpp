@@ -1,7 +1,8 @@
 // MIDI music on SDL_mixer's built-in Timidity synthesizer (the Windows build, which has no
 // FluidSynth). SDL_mixer loads the patches Timidity's configuration names when a piece is
 // handed to it, so that happens in Prepare, at loading; its music volume is its own, apart
-// from the channels of the sound effects.
+// from the channels of the sound effects. A browser page gets its patches after the start: the
+// pieces are kept and play silently until UsePatches hands them to SDL_mixer.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -79,10 +80,7 @@ void MusicSynth::Detach() {
   song_ = nullptr;
 }
 
-bool MusicSynth::Prepare(const MidiSong* song, const std::vector<unsigned char>& file) {
-  if (soundFont_.empty()) return true;  // no patches: the piece plays silently
-  Piece piece;
-  piece.file = WithTrackEnds(file);
+bool MusicSynth::Load(Piece& piece) {
   SDL_RWops* stream = SDL_RWFromConstMem(piece.file.data(), static_cast<int>(piece.file.size()));
   if (stream == nullptr) return false;
   piece.music.reset(Mix_LoadMUSType_RW(stream, MUS_MID, SDL_TRUE));
@@ -90,8 +88,29 @@ bool MusicSynth::Prepare(const MidiSong* song, const std::vector<unsigned char>&
     std::fprintf(stderr, "lumivesk: audio: Timidity: %s\n", Mix_GetError());
     return false;
   }
+  return true;
+}
+
+// Without patches (none shipped, or not arrived yet) the piece is kept to play silently.
+bool MusicSynth::Prepare(const MidiSong* song, const std::vector<unsigned char>& file) {
+  Piece piece;
+  piece.file = WithTrackEnds(file);
+  if (!soundFont_.empty() && !Load(piece)) return false;
   pieces_[song] = std::move(piece);
   return true;
+}
+
+int MusicSynth::UsePatches(std::string config) {
+  if (!soundFont_.empty() || config.empty()) return 0;  // only the first arrival counts
+  soundFont_ = std::move(config);
+  int heard = 0;
+  for (auto& [song, piece] : pieces_) {
+    if (!piece.music && !Load(piece)) continue;  // refused: that piece stays silent
+    ++heard;
+  }
+  // A piece that plays once has gone by unheard; a looping one starts again, now heard.
+  if (song_ != nullptr && loop_) Play(song_, loop_);
+  return heard;
 }
 
 void MusicSynth::Forget(const MidiSong* song) {
@@ -104,8 +123,9 @@ void MusicSynth::Forget(const MidiSong* song) {
 void MusicSynth::Play(const MidiSong* song, bool loop) {
   Mix_HaltMusic();
   song_ = song;
+  loop_ = loop;
   const auto found = pieces_.find(song);
-  if (found == pieces_.end()) return;
+  if (found == pieces_.end() || !found->second.music) return;
   const bool looped = loop && song->hasNotes;
   if (Mix_PlayMusic(found->second.music.get(), looped ? -1 : 0) != 0) {
     std::fprintf(stderr, "lumivesk: audio: Timidity: %s\n", Mix_GetError());
@@ -138,7 +158,8 @@ void MusicSynth::SetPaused(bool paused) {
 bool MusicSynth::IsPlaying() const {
   if (song_ == nullptr) return false;
   // Without patches a piece "plays" silently until stopped, like a looping one.
-  return pieces_.find(song_) == pieces_.end() || Mix_PlayingMusic() != 0;
+  const auto found = pieces_.find(song_);
+  return found == pieces_.end() || !found->second.music || Mix_PlayingMusic() != 0;
 }
 
 bool MusicSynth::IsPaused() const { return paused_; }

@@ -33,12 +33,14 @@ constexpr int kChunkSamples = 1024;
 constexpr int kFullLevel = 255;
 constexpr int kPlayLoop = 3;
 
+#ifndef __EMSCRIPTEN__  // a page has only the patches it fetches
 // General MIDI soundfonts, in order of preference (Debian's timgm6mb-soundfont first).
 constexpr std::array<const char*, 3> kSoundFonts{
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
+#endif
 
 std::function<void(std::string_view)>& AudioLog() {
   static std::function<void(std::string_view)> log;
@@ -155,6 +157,7 @@ void SdlAudio::PickSoundFont() {
 #if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
   if (UseBundledPatches(soundFont)) return;
 #endif
+#ifndef __EMSCRIPTEN__  // a page fetches its patches once the title shows (TakeArrivedPatches)
   for (const char* candidate : kSoundFonts) {
     std::error_code error;
     if (std::filesystem::is_regular_file(candidate, error)) {
@@ -163,6 +166,7 @@ void SdlAudio::PickSoundFont() {
     }
   }
   if (soundFont.empty()) LogAudio("no General MIDI soundfont found, music stays silent", "");
+#endif
 }
 
 int SdlAudio::Open() {
@@ -188,7 +192,8 @@ int SdlAudio::Open() {
   // load the soundfont for each piece, on the main thread, when the piece loads.
   const bool sixteenBit = format == AUDIO_S16SYS && outputChannels > 0;
   if (!sixteenBit) LogAudio("the audio device is not 16-bit, music stays silent", "");
-  synth = SharedSynth(frequency, sixteenBit && synthesizeMusic ? soundFont : std::string());
+  musicOutput = sixteenBit && synthesizeMusic;
+  synth = SharedSynth(frequency, musicOutput ? soundFont : std::string());
   synth->SetVolume(MIX_MAX_VOLUME);
   synth->SetPaused(false);
   sampleRate = frequency;
@@ -360,5 +365,20 @@ int SdlAudio::StopMusic(int handle) {
 bool SdlAudio::IsMusicPlaying() const { return synth && synth->IsPlaying(); }
 float SdlAudio::MusicGain() const { return synth ? synth->Gain() : 0.0f; }
 bool SdlAudio::WaitForSynthesizer() { return synth && synth->WaitUntilReady(); }
+
+int SdlAudio::TakeArrivedPatches() {
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)  // SDL_mixer's Timidity
+  if (!open || !musicOutput || !soundFont.empty()) return 0;
+  std::string config;
+  if (!UseBundledPatches(config)) {
+    LogAudio("the instrument patches cannot be read, music stays silent", "");
+    return 0;
+  }
+  soundFont = config;
+  return synth->UsePatches(std::move(config));
+#else
+  return 0;
+#endif
+}
 
 }  // namespace Platform

@@ -74,6 +74,10 @@ class SdlAudio {
   float MusicGain() const;
   // Waits until the synthesizer has started; true when it has a soundfont.
   bool WaitForSynthesizer();
+  // The instrument patches have arrived after the start (a browser page fetches them once the
+  // title shows; timidity/timidity.cfg beside the program): the music loaded so far is heard
+  // from now on. Returns how many pieces can be heard (0 without patches or sound).
+  int TakeArrivedPatches();
 
  private:
   struct ChunkDeleter {
@@ -103,6 +107,7 @@ class SdlAudio {
   Music* FindMusic(int handle);
 
   bool synthesizeMusic = true;
+  bool musicOutput = false;  // the open device can carry synthesized music
   bool open = false;
   bool musicSilenced = false;
   int totalChannels = 0;

@@ -807,6 +807,7 @@ void SdlPlatform::SelectMidiMode(int) {}
 int SdlPlatform::SetMusicVolume(int level) { return audio_->SetMusicVolume(level); }
 int SdlPlatform::PlayMusic(int handle, int playType) { return audio_->PlayMusic(handle, playType); }
 int SdlPlatform::StopMusic(int handle) { return audio_->StopMusic(handle); }
+int SdlPlatform::TakeArrivedMusicPatches() { return audio_->TakeArrivedPatches(); }
 
 // ---- Input, time, randomness ----
 

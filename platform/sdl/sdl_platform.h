@@ -232,6 +232,8 @@ class SdlPlatform : public Platform, public OsFiles {
   void SetPauseWhenInactive(bool pause) { pauseWhenInactive_ = pause; }
   // An Enter that switched the screen mode with Alt does not decide until it is released.
   bool EnterSwallowed() const { return enterSwallowed_; }
+  // Instrument patches that arrived after the start (see SdlAudio::TakeArrivedPatches).
+  int TakeArrivedMusicPatches();
   bool windowed_ = true;
   bool hardware_ = true;
 

@@ -268,3 +268,43 @@ Module['refreshSettings'] = function () {
     };
   });
 };
+
+// The instrument patches (most of the download) come after the title: the page starts as soon
+// as the pictures, sounds and font are there, and the music is heard once the patches are in.
+// Until then, or for good when they cannot be fetched, the game plays on with silent music.
+// patches.data (made by scripts/web_pack.py) holds a little-endian 32-bit length, that many
+// bytes of JSON, [[path, size], ...], and the files' bytes one after another.
+var lumiveskPatchesAsked = false;
+Module['fetchPatches'] = function () {
+  if (lumiveskPatchesAsked) return;
+  lumiveskPatchesAsked = true;
+  fetch('patches.data').then(function (response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    return response.arrayBuffer();
+  }).then(function (buffer) {
+    const bytes = new Uint8Array(buffer);
+    if (bytes.length < 4) throw new Error('the file is cut short');
+    const length = new DataView(buffer).getUint32(0, true);
+    if (length > bytes.length - 4) throw new Error('the file is cut short');
+    const index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + length)));
+    let at = 4 + length;
+    const files = [];
+    for (const entry of index) {
+      const name = entry[0];
+      const size = entry[1];
+      if (!/^timidity\/[A-Za-z0-9_.-]+$/.test(name) || !(size >= 0) || size > bytes.length - at) {
+        throw new Error('a broken entry: ' + JSON.stringify(entry));
+      }
+      files.push({ name: name, data: bytes.subarray(at, at + size) });
+      at += size;
+    }
+    if (at !== bytes.length) throw new Error('the file is longer than its index');
+    // All checked before anything is written: the game never sees half of the patches.
+    FS.mkdirTree('/timidity');
+    for (const file of files) FS.writeFile('/' + file.name, file.data);
+    Module['_lumivesk_patches_arrived']();
+  }).catch(function (error) {
+    console.warn('Lumivesk: the music stays silent: the instrument patches could not be ' +
+                 'loaded: ' + error);
+  });
+};

@@ -36,6 +36,9 @@ VirtualDisplay manualDisplay(manualClock);
 bool pageHidden = false;
 bool pauseOwed = false;
 
+// Set by the page once the instrument patches are in the file system.
+bool patchesArrived = false;
+
 void RunFrame() {
   if (pageHidden) return;  // nothing runs and nothing is drawn for a page nobody sees
   if (!loopEnded && !loopFrame()) {
@@ -116,14 +119,35 @@ void WebPlatform::RunLoop(const std::function<bool()>& frame) {
   emscripten_set_main_loop(RunFrame, 0, 1);
 }
 
-// The page notes when the first frame was shown (the benchmark's time to first frame).
+// The page notes when the first frame was shown (the benchmark's time to first frame) and
+// only then fetches the instrument patches: the title does not wait for the music.
 void WebPlatform::Present() {
   SdlPlatform::Present();
   if (manualMode) manualClock = manualDisplay.FrameShown(manualClock);
   if (!presented_) {
     presented_ = true;
-    EM_ASM({ Module['firstFrameAt'] = performance.now(); });
+    // clang-format off
+    EM_ASM({
+      Module['firstFrameAt'] = performance.now();
+      if (Module['fetchPatches']) Module['fetchPatches']();
+    });
+    // clang-format on
   }
+}
+
+// The music is heard from the frame after the patches arrive; the page learns how many pieces
+// can be heard (its tests wait for that).
+int WebPlatform::ProcessMessages() {
+  if (std::exchange(patchesArrived, false)) {
+    const int heard = TakeArrivedMusicPatches();
+    // clang-format off
+    EM_ASM({
+      Module['musicHeard'] = $0;
+      Module['musicHeardAt'] = performance.now();
+    }, heard);
+    // clang-format on
+  }
+  return SdlPlatform::ProcessMessages();
 }
 
 // The page's own monotonic clock (performance.now()): Emscripten's clock_gettime knows no
@@ -194,6 +218,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lumivesk_page_hidden(int hidden) {
   if (hidden != 0) Platform::pauseOwed = true;
   Platform::pageHidden = hidden != 0;
 }
+
+// The page has put the instrument patches into the file system (timidity/).
+extern "C" EMSCRIPTEN_KEEPALIVE void lumivesk_patches_arrived() { Platform::patchesArrived = true; }
 
 // The test page's handle on a manually driven game: runs `count` frames of the loop, each
 // after the page's key presses so far have reached the game; returns the frames run (fewer

@@ -31,12 +31,18 @@ class WebPlatform final : public SdlPlatform {
   std::string ExecutablePath() override;
   std::string ExecutableDirectory() override;
   std::int32_t GetMilliseconds() override;
+  // Also takes the instrument patches once the page has fetched them.
+  int ProcessMessages() override;
   void Present() override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   std::string SystemLocale() override;
   // A hidden page (another tab, the phone's home screen) is a window without the focus: the
   // game stands still and nothing is drawn. Shown again it stays paused for the player.
   bool HasFocus() override;
+  // A page must never wait inside a frame: nothing the player does can reach it until the frame
+  // returns to the browser, so a paused game waiting for a key would hold the page for good.
+  // The browser's frame callback paces the paused game instead.
+  void SetWaitForMessages(bool /*wait*/) override {}
   unsigned TakeRequests() override;
   // A paused game waits for the next event on the desktop. A page must never block: the
   // browser delivers events only between frames, so the wait would freeze the page for good.

@@ -398,11 +398,149 @@ test('a best score is kept when the page is reloaded right after the game ends',
   await context.close();
 });
 
-// Skipped until mended: with two game pages open, the later page's store of Game.ini never
-// completes (savesInFlight stays above 0), while the same merge on IndexedDB outside the game
-// keeps the higher score. How two game pages share the database is still to be found.
+// The instrument patches are fetched only once the game shows its first frame, and the title
+// does not wait for them: the game plays on with silent music until they arrive (or for good
+// when they cannot be had), and the music is heard from then on.
+test('the title comes before the instrument patches, and the music once they arrive', async () => {
+  // [how the patches' download goes, whether the music is heard in the end]
+  for (const [download, heard] of [['held back', true], ['missing', false]]) {
+    const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    let askedAfterFrame = null;
+    await context.route('**/patches.data', async (route) => {
+      askedAfterFrame = await route.request().frame().page()
+        .evaluate(() => window.Module?.firstFrameAt > 0);
+      if (download === 'missing') return route.fulfill({ status: 404, body: '' });
+      await held;
+      return route.continue();
+    });
+    const game = await openManual(context);
+    const page = game.page;
+    const warnings = [];
+    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+    assert.equal(askedAfterFrame, null, `${download}: the patches were asked for before a frame`);
+    // The title, as on the desktop, while the patches are still to come.
+    await game.expectGolden('title_rest', 100);
+    assert.equal(askedAfterFrame, true, `${download}: asked for after the first frame`);
+    assert.equal(await page.evaluate(() => window.Module.musicHeard), undefined, download);
+
+    release();
+    if (heard) {
+      await page.waitForFunction(() => {
+        try { return window.FS.analyzePath('/timidity/timidity.cfg').exists; } catch { return false; }
+      }, null, { timeout: 30000 });
+    } else {
+      for (let i = 0; i < 100 && !warnings.some((w) => /instrument patches/.test(w)); ++i) {
+        await page.waitForTimeout(50);
+      }
+      assert.ok(warnings.some((w) => /instrument patches/.test(w)), `${download}: warned`);
+    }
+    // The game goes on (the settings, as on the desktop) with the music heard or silent.
+    await game.press(110, 'ArrowDown');
+    await game.press(130, 'z');
+    await game.expectGolden('config_menu', 270);
+    assert.equal(await page.evaluate(() => window.Module.musicHeard), heard ? 2 : undefined,
+                 `${download}: both pieces heard`);
+    assert.deepEqual(game.problems, []);
+    await context.close();
+  }
+});
+
+// A scripted gamepad with the standard mapping, there for the page's Gamepad API from its
+// first script on: absent until connect(), as a browser shows a pad only once it is used.
+// Buttons by their index in the standard mapping; every change is a new sample (timestamp).
+const padButton = { a: 0, b: 1, start: 9, up: 12, down: 13, left: 14, right: 15 };
+function scriptedPad() {
+  window.lumiveskPad = { connected: false, buttons: new Array(17).fill(false),
+                         axes: [0, 0, 0, 0], timestamp: 1 };
+  const state = window.lumiveskPad;
+  const pad = () => ({
+    id: 'Scripted pad (STANDARD GAMEPAD Vendor: 045e Product: 028e)',
+    index: 0, connected: true, mapping: 'standard', timestamp: state.timestamp,
+    axes: state.axes.slice(),
+    buttons: state.buttons.map((down) => ({ pressed: down, touched: down, value: down ? 1 : 0 })),
+  });
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    configurable: true,
+    value: () => (state.connected ? [pad(), null, null, null] : [null, null, null, null]),
+  });
+  state.connect = () => {
+    state.connected = true;
+    const event = new Event('gamepadconnected');
+    Object.defineProperty(event, 'gamepad', { value: pad() });
+    window.dispatchEvent(event);
+  };
+  state.set = (button, down) => {
+    state.buttons[button] = down;
+    state.timestamp += 1;
+  };
+}
+
+test('a gamepad with the standard mapping moves, decides, cancels, picks and pauses', async () => {
+  const context = await browser.newContext({ viewport });
+  await context.addInitScript(scriptedPad);
+  const game = await openManual(context);
+  const pad = {
+    // Holds a button for exactly the frame `at`, as game.press holds a key.
+    async press(at, button) {
+      await game.runTo(at);
+      await game.page.evaluate((b) => window.lumiveskPad.set(b, true), button);
+      await game.runTo(at + 1);
+      await game.page.evaluate((b) => window.lumiveskPad.set(b, false), button);
+    },
+  };
+  await game.runTo(10);
+  await game.page.evaluate(() => window.lumiveskPad.connect());
+
+  // As the settings golden with keys: down at 100, decide at 120.
+  await pad.press(100, padButton.down);
+  await pad.press(120, padButton.a);
+  await game.expectGolden('config_menu', 260);
+  // Cancel jumps to BACK, decide there stores the settings and goes back to the title.
+  await pad.press(280, padButton.b);
+  await pad.press(300, padButton.a);
+  await game.runTo(400);
+  assert.match(await game.readSave() ?? '', /SeVolume=/, 'BACK chosen with the pad');
+
+  // A game, its first picks with A every other frame: the play goldens, counted from the
+  // title's confirmation as on the desktop.
+  const confirm = 500;
+  await pad.press(confirm, padButton.a);
+  await game.expectGolden('play_countdown', confirm + 200);
+  await game.expectGolden('play_cursor_bars', confirm + 278);
+  for (let frame = confirm + 280; frame <= confirm + 292; frame += 2) {
+    await pad.press(frame, padButton.a);
+  }
+  await game.expectGolden('play_card_turn', confirm + 292);
+
+  // Start pauses: the picture stands still until Start again.
+  await pad.press(confirm + 300, padButton.start);
+  await game.runTo(confirm + 320);
+  const paused = await game.shot('pad_paused');
+  await game.runTo(confirm + 400);
+  assert.equal(compare(await game.shot('pad_still_paused'), paused).differing, 0, 'paused');
+  await pad.press(confirm + 400, padButton.start);
+  await game.runTo(confirm + 440);
+  const going = await game.shot('pad_resumed');
+  assert.ok(compare(going, paused).differing > 1000, 'going on');
+  // The key P pauses as well, and the page keeps running its (still) frames meanwhile.
+  await game.press(confirm + 440, 'p');
+  await game.runTo(confirm + 460);
+  const pausedByKey = await game.shot('key_paused');
+  await game.runTo(confirm + 520);
+  assert.equal(compare(await game.shot('key_still_paused'), pausedByKey).differing, 0, 'P pauses');
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});
+
+// Skipped until mended: with two game pages open, the later page's store of Game.ini sometimes
+// never completes (savesInFlight stays above 0; in one run of two it finished within 3 s, in the
+// other not within 10 s), while the same merge on IndexedDB outside the game keeps the higher
+// score. The earlier page is brought to the front before it is played: a page behind another
+// gets no keys, so its game never started.
 test('a tab opened earlier with a lower score does not overwrite the best score', {
-  skip: 'the later of two game pages never finishes storing',
+  skip: 'the later of two game pages does not always finish storing',
 }, async () => {
   const context = await browser.newContext({ viewport });
   const early = await openManual(context);  // opened first, before any best score
@@ -414,6 +552,7 @@ test('a tab opened earlier with a lower score does not overwrite the best score'
   assert.ok(best >= 100, `the later tab stored ${best}`);
 
   // The earlier tab plays a shorter game and leaves it: its game writes its own, lower score.
+  await early.page.bringToFront();
   await early.page.evaluate(() => {
     const store = Module.storeSettings;
     window.written = [];
