@@ -44,10 +44,6 @@ class WebPlatform final : public SdlPlatform {
   // The browser's frame callback paces the paused game instead.
   void SetWaitForMessages(bool /*wait*/) override {}
   unsigned TakeRequests() override;
-  // A paused game waits for the next event on the desktop. A page must never block: the
-  // browser delivers events only between frames, so the wait would freeze the page for good.
-  // The browser paces a paused page's frames as any other's.
-  void SetWaitForMessages(bool) override {}
   // Whether the page's address has `?name` (or `&name=...`).
   static bool PageHasParameter(const char* name);
 
