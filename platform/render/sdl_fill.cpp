@@ -16,7 +16,7 @@
 namespace Platform {
 namespace {
 
-constexpr std::uint32_t RgbMask = 0x00FFFFFFu;  // SDL writes XRGB pixels with X = 0
+[[maybe_unused]] constexpr std::uint32_t RgbMask = 0x00FFFFFFu;  // SDL writes XRGB pixels with X = 0
 
 // x / 255 rounded down for every x up to 255 * 255, as SDL's blending divides.
 constexpr unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
